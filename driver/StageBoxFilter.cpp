@@ -1,0 +1,7 @@
+// (stage not built yet)
+#include "driver/Stages.h"
+
+bool b_Stage_BoxFilter(TRun &)
+{
+	return true;
+}

@@ -1,0 +1,76 @@
+// Frame buffer objects of GL_EXT_framebuffer_object for render to texture and
+// multiple render targets.
+#ifndef KESTRAVA_GL_FRAMEBUFFER_FRAMEBUFFER_H
+#define KESTRAVA_GL_FRAMEBUFFER_FRAMEBUFFER_H
+
+#include <GL/gl.h>
+
+class CGLState;
+class CGLTexture;
+
+/**
+ * Creates the frame buffer object and the renderbuffers the caller does not
+ * supply as textures; binds itself directly (not through the guard) and
+ * owns a private state guard. Calling order: construct, b_Status, Bind,
+ * BindColorTexture per index, render, detach with name 0, Release.
+ */
+class CGLFrameBuffer {
+public:
+	struct TColorBinding {
+		GLenum n_Target;
+		GLuint n_Texture;
+	};
+
+protected:
+	CGLState *p_State;
+
+public:
+	int n_Width;
+	int n_Height;
+
+protected:
+	int n_ColorBufferNum;
+	GLenum n_ColorFormat;
+	bool b_DepthBuffer;
+	GLenum n_DepthFormat;
+	bool b_StencilBuffer;
+	GLenum n_StencilFormat;
+	bool b_ColorTextureTarget;
+	bool b_DepthTextureTarget;
+	bool b_StencilTextureTarget;
+	TColorBinding t_ColorBinding[16];
+	bool b_Created;
+	bool b_Bound;
+	GLuint n_Framebuffer;
+	GLuint n_ColorRenderbuffer[16];
+	GLuint n_DepthRenderbuffer;
+	GLuint n_StencilRenderbuffer;
+	int n_MaxDrawBufferNum;
+	GLint n_SavedDrawBuffer[16];
+	int n_MaxColorAttachmentNum;
+
+public:
+	CGLFrameBuffer(int n_width, int n_height, int n_color_buffer_num,
+		bool b_color_texture_target, GLenum n_color_format,
+		bool b_depth_buffer, bool b_depth_texture_target, GLenum n_depth_format,
+		bool b_stencil_buffer, bool b_stencil_texture_target, GLenum n_stencil_format);
+	~CGLFrameBuffer();
+	CGLFrameBuffer(const CGLFrameBuffer &r_other) = delete;
+	CGLFrameBuffer &operator =(const CGLFrameBuffer &r_other) = delete;
+
+	/** GL_EXT_framebuffer_object listed and its entry points all found (loads them). */
+	static bool b_Supported();
+
+	/** False when creation failed; while bound, true only when complete. */
+	bool b_Status() const;
+	bool Bind();
+	bool Release();
+	bool BindColorTexture(const CGLTexture &r_texture, GLenum n_target, int n_index);
+	/** Attaches level 0 of the named texture; name 0 detaches. */
+	bool BindColorTexture(GLuint n_texture, GLenum n_target, int n_index);
+
+protected:
+	bool b_Create();
+};
+
+#endif // KESTRAVA_GL_FRAMEBUFFER_FRAMEBUFFER_H

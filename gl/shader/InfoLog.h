@@ -1,0 +1,56 @@
+// Assembly of the info logs that the shader layers hand to their callers.
+#ifndef KESTRAVA_GL_SHADER_INFOLOG_H
+#define KESTRAVA_GL_SHADER_INFOLOG_H
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+/**
+ * Appends one section to an info log: a new buffer of exactly the old text,
+ * the separator "\n\n" (only when there is an old text), the header and a
+ * message of n_message_size bytes (its terminating zero included), which
+ * f_fill writes in place behind the header (so an OpenGL info log can be
+ * fetched straight into it). The old buffer is deleted and *p_s_info_log
+ * points to the new one. When the buffer cannot be allocated, returns false
+ * and leaves *p_s_info_log as it was.
+ */
+template <class TFill>
+bool b_AppendInfoLogSection(char **p_s_info_log, const char *p_s_header,
+	size_t n_message_size, TFill f_fill)
+{
+	char *p_s_old = *p_s_info_log;
+	const size_t n_old_length = (p_s_old)? std::strlen(p_s_old) : 0;
+	const size_t n_separator_length = (p_s_old)? 2 : 0;
+	const size_t n_header_length = std::strlen(p_s_header);
+	if(!n_message_size)
+		n_message_size = 1; // room for the terminating zero at least
+	const size_t n_size = n_old_length + n_separator_length + n_header_length + n_message_size;
+	char *p_s_new = new(std::nothrow) char[n_size];
+	if(!p_s_new)
+		return false;
+	char *p_s_dest = p_s_new;
+	if(p_s_old) {
+		std::memcpy(p_s_dest, p_s_old, n_old_length);
+		std::memcpy(p_s_dest + n_old_length, "\n\n", 2);
+		p_s_dest += n_old_length + 2;
+	}
+	std::memcpy(p_s_dest, p_s_header, n_header_length);
+	p_s_dest += n_header_length;
+	*p_s_dest = 0;
+	f_fill(p_s_dest);
+	p_s_new[n_size - 1] = 0; // whatever the fill wrote, the text ends in the buffer
+	delete[] p_s_old;
+	*p_s_info_log = p_s_new;
+	return true;
+}
+
+/** Appends a section whose message is a plain text. */
+inline bool b_AppendInfoLogText(char **p_s_info_log, const char *p_s_header, const char *p_s_message)
+{
+	const size_t n_size = std::strlen(p_s_message) + 1;
+	return b_AppendInfoLogSection(p_s_info_log, p_s_header, n_size,
+		[=](char *p_s_dest) { std::memcpy(p_s_dest, p_s_message, n_size); });
+}
+
+#endif // KESTRAVA_GL_SHADER_INFOLOG_H

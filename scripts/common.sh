@@ -1,0 +1,63 @@
+# Shared by run.sh, test.sh and bench.sh: package installation and a headless
+# X server. Source it; it changes nothing until its functions are called.
+
+KESTRAVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Installs the packages of scripts/packages.txt (and any extra names given)
+# that are missing. Without root it prints the apt-get line and fails.
+kestrava_install_packages() {
+	local wanted missing=() p
+	wanted=$(grep -v '^#' "$KESTRAVA_ROOT/scripts/packages.txt" | tr -s ' \n' ' ')
+	for p in $wanted "$@"; do
+		dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+	done
+	[ ${#missing[@]} -eq 0 ] && return 0
+	if [ "$(id -u)" -ne 0 ]; then
+		echo "missing Debian packages; install them with:" >&2
+		echo "  sudo apt-get install -y ${missing[*]}" >&2
+		return 1
+	fi
+	echo "installing: ${missing[*]}"
+	export DEBIAN_FRONTEND=noninteractive
+	apt-get update -qq >/dev/null && apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# Starts Xvfb on a free display when DISPLAY is not set, and stops it when the
+# calling script exits.
+kestrava_start_x() {
+	[ -n "${DISPLAY:-}" ] && return 0
+	local n
+	for n in $(seq 90 199); do
+		[ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+		Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+		KESTRAVA_XVFB_PID=$!
+		local i
+		for i in $(seq 1 50); do
+			[ -e "/tmp/.X11-unix/X$n" ] && break
+			kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null || break
+			sleep 0.1
+		done
+		if kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null; then
+			export DISPLAY=":$n"
+			trap kestrava_stop_x EXIT
+			return 0
+		fi
+	done
+	echo "could not start Xvfb" >&2
+	return 1
+}
+
+kestrava_stop_x() {
+	if [ -n "${KESTRAVA_XVFB_PID:-}" ]; then
+		kill "$KESTRAVA_XVFB_PID" 2>/dev/null
+		wait "$KESTRAVA_XVFB_PID" 2>/dev/null
+		KESTRAVA_XVFB_PID=
+	fi
+}
+
+# Configures and builds one build tree: kestrava_build DIR [cmake options...]
+kestrava_build() {
+	local dir=$1; shift
+	cmake -S "$KESTRAVA_ROOT" -B "$dir" "$@" >/dev/null &&
+	cmake --build "$dir" -j"$(nproc)"
+}

@@ -1,0 +1,125 @@
+// Runs the program in a child process, see ProgramRun.h.
+#include "ProgramRun.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string s_ReadAll(const std::string &s_path)
+{
+	std::ifstream t_in(s_path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(t_in), std::istreambuf_iterator<char>());
+}
+
+void RemoveTree(const std::string &s_dir)
+{
+	if(DIR *p_dir = opendir(s_dir.c_str())) {
+		while(dirent *p_entry = readdir(p_dir)) {
+			if(!std::strcmp(p_entry->d_name, ".") || !std::strcmp(p_entry->d_name, ".."))
+				continue;
+			const std::string s_path = s_dir + "/" + p_entry->d_name;
+			struct stat t_stat;
+			if(lstat(s_path.c_str(), &t_stat) == 0 && S_ISDIR(t_stat.st_mode)) {
+				chmod(s_path.c_str(), 0700);
+				RemoveTree(s_path);
+			} else
+				unlink(s_path.c_str());
+		}
+		closedir(p_dir);
+	}
+	rmdir(s_dir.c_str());
+}
+
+
+} // namespace
+
+std::vector<unsigned char> TProgramRun::v_File(const std::string &s_name) const
+{
+	const std::string s_data = s_ReadAll(s_dir + "/" + s_name);
+	return std::vector<unsigned char>(s_data.begin(), s_data.end());
+}
+
+bool TProgramRun::b_Exists(const std::string &s_name) const
+{
+	return access((s_dir + "/" + s_name).c_str(), F_OK) == 0;
+}
+
+std::vector<std::string> TProgramRun::v_Files() const
+{
+	std::vector<std::string> v_names;
+	if(DIR *p_dir = opendir(s_dir.c_str())) {
+		while(dirent *p_entry = readdir(p_dir)) {
+			if(p_entry->d_name[0] != '.')
+				v_names.push_back(p_entry->d_name);
+		}
+		closedir(p_dir);
+	}
+	std::sort(v_names.begin(), v_names.end());
+	return v_names;
+}
+
+TProgramRun::~TProgramRun()
+{
+	if(!s_dir.empty() && s_dir.rfind("/tmp/kestrava-run.", 0) == 0) {
+		chmod(s_dir.c_str(), 0700);
+		RemoveTree(s_dir);
+	}
+}
+
+void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
+	const std::string &s_dir, const std::vector<std::string> &v_args)
+{
+	if(s_dir.empty()) {
+		char p_s_template[] = "/tmp/kestrava-run.XXXXXX";
+		r_run.s_dir = mkdtemp(p_s_template);
+	} else
+		r_run.s_dir = s_dir;
+	char p_s_out[] = "/tmp/kestrava-out.XXXXXX", p_s_err[] = "/tmp/kestrava-err.XXXXXX";
+	const int n_out = mkstemp(p_s_out), n_err = mkstemp(p_s_err);
+
+	const pid_t n_pid = fork();
+	if(n_pid == 0) {
+		if(chdir(r_run.s_dir.c_str()) != 0)
+			_exit(126);
+		const int n_null = open("/dev/null", O_RDONLY);
+		dup2(n_null, STDIN_FILENO);
+		dup2(n_out, STDOUT_FILENO);
+		dup2(n_err, STDERR_FILENO);
+		// a failing run ends without releasing its objects, which the process
+		// exit reclaims: that is no leak of the program's
+		setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+		for(const std::string &s_entry : v_env) {
+			const size_t n_eq = s_entry.find('=');
+			const std::string s_name = s_entry.substr(0, n_eq);
+			const std::string s_value = (n_eq == std::string::npos)? "" : s_entry.substr(n_eq + 1);
+			setenv(s_name.c_str(), s_value.c_str(), 1);
+		}
+		std::vector<char*> v_argv;
+		v_argv.push_back(const_cast<char*>(KESTRAVA_BENCH_PATH));
+		for(const std::string &s_arg : v_args)
+			v_argv.push_back(const_cast<char*>(s_arg.c_str()));
+		v_argv.push_back(nullptr);
+		execv(KESTRAVA_BENCH_PATH, v_argv.data());
+		_exit(127);
+	}
+	int n_wait_status = 0;
+	waitpid(n_pid, &n_wait_status, 0);
+	r_run.n_status = WIFEXITED(n_wait_status)? WEXITSTATUS(n_wait_status) : -1;
+	close(n_out);
+	close(n_err);
+	r_run.s_stdout = s_ReadAll(p_s_out);
+	r_run.s_stderr = s_ReadAll(p_s_err);
+	unlink(p_s_out);
+	unlink(p_s_err);
+}

@@ -1,0 +1,34 @@
+// Runs the benchmark program as a user would: in a fresh temporary
+// directory, with chosen environment variables, capturing everything.
+#ifndef KESTRAVA_TESTS_PROGRAM_PROGRAMRUN_H
+#define KESTRAVA_TESTS_PROGRAM_PROGRAMRUN_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct TProgramRun {
+	std::string s_dir;     ///< the working directory the program ran in (kept until destruction)
+	std::string s_stdout;
+	std::string s_stderr;
+	int n_status = -1;     ///< exit status (0..255), or -1 when it did not exit normally
+
+	/** Bytes of a file the program wrote into its directory; empty when missing. */
+	std::vector<unsigned char> v_File(const std::string &s_name) const;
+	bool b_Exists(const std::string &s_name) const;
+	/** Names of the files in the directory, sorted. */
+	std::vector<std::string> v_Files() const;
+	~TProgramRun();
+};
+
+/**
+ * Runs build/kestrava-bench with its standard input closed. v_env entries
+ * "NAME=value" are added to (or, with an empty value "NAME=", replace) the
+ * environment. When s_dir is given the program runs there and the directory
+ * is not removed afterwards; otherwise a new temporary directory is made and
+ * removed with the result. v_args go to the program's command line.
+ */
+void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env = {},
+	const std::string &s_dir = "", const std::vector<std::string> &v_args = {});
+
+#endif // KESTRAVA_TESTS_PROGRAM_PROGRAMRUN_H
