@@ -181,6 +181,14 @@ std::vector<GLfloat> GetTexGen(int n_unit, GLenum n_coord, GLenum n_pname);
 bool b_InsideBeginEnd();
 void SetInsideBeginEnd(bool b_inside);
 
+// ---- for the fake's own files (FakeGL.cpp, fake_gl11.cpp, fake_platform.cpp) ---
+
+const GLubyte *p_String(GLenum n_name);          ///< what glGetString answers
+GLenum n_PopError();                             ///< what glGetError answers
+TGLProc p_CountedLookup(const char *p_s_name);   ///< p_Resolved, counted as a lookup
+void AddNotice(const char *p_s_caption, const char *p_s_text);
+void UnbindEverywhere(GLuint n_texture);         ///< a deleted name reverts to 0 on every unit
+
 } // namespace fakegl
 
 /** Registers fake entry point `func` under the OpenGL name `name` at start-up. */

@@ -99,6 +99,9 @@ void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 		// a failing run ends without releasing its objects, which the process
 		// exit reclaims: that is no leak of the program's
 		setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+		// a hanging program is killed rather than hanging the tests (the alarm
+		// survives the exec)
+		alarm(300);
 		for(const std::string &s_entry : v_env) {
 			const size_t n_eq = s_entry.find('=');
 			const std::string s_name = s_entry.substr(0, n_eq);
