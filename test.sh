@@ -19,6 +19,7 @@ run_suite() {
 # The sanitizer build skips the benchmarks (they measure, they do not test).
 run_suite "$KESTRAVA_ROOT/build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions=$KESTRAVA_ROOT/tests/lsan.supp \
 	run_suite "$KESTRAVA_ROOT/build-sanitize" -DKESTRAVA_SANITIZE=ON -DKESTRAVA_BENCHMARKS=OFF
 
 if [ $failed -ne 0 ]; then

@@ -1,0 +1,549 @@
+// The output verifier against images built here: a run's correct set of
+// images, and each kind of fault a broken run could leave in it.
+#include "verify/Verify.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+const int n_size = 256;
+const float f_pi = 3.14159265f;
+
+void Fill(TVerifyImage &r_image, unsigned char n_b, unsigned char n_g, unsigned char n_r, unsigned char n_a)
+{
+	r_image.Resize(n_size, n_size);
+	for(int i = 0; i < n_size * n_size; ++ i) {
+		r_image.v_bgra[4 * i] = n_b;
+		r_image.v_bgra[4 * i + 1] = n_g;
+		r_image.v_bgra[4 * i + 2] = n_r;
+		r_image.v_bgra[4 * i + 3] = n_a;
+	}
+}
+
+/** Blends a colour over a pixel with coverage f_alpha, as the clock's smoothed lines do. */
+void Blend(unsigned char *p_pixel, float f_b, float f_g, float f_r, float f_alpha)
+{
+	const float p_src[4] = {f_b * 255, f_g * 255, f_r * 255, f_alpha * 255};
+	for(int n_c = 0; n_c < 4; ++ n_c)
+		p_pixel[n_c] = (unsigned char)std::lround(f_alpha * p_src[n_c] + (1 - f_alpha) * p_pixel[n_c]);
+}
+
+float f_SegmentDistance(float f_x, float f_y, float f_angle, float f_from, float f_to)
+{
+	const float f_dx = std::sin(f_angle), f_dy = std::cos(f_angle);
+	const float f_t = std::min(std::max(f_x * f_dx + f_y * f_dy, f_from), f_to);
+	return std::hypot(f_x - f_t * f_dx, f_y - f_t * f_dy);
+}
+
+/** Coverage of a 3-pixel line at a distance, smoothed over one more pixel. */
+float f_Coverage(float f_distance)
+{
+	return std::min(std::max(2.5f - f_distance * 128, 0.0f), 1.0f);
+}
+
+struct TClockLook {
+	float f_hour_angle = 1.0f;   ///< radians, turning from straight up towards +x
+	float f_minute_angle = 4.0f;
+	bool b_face = true;
+	bool b_hands = true;
+	int n_missing_mark = -1;
+	bool b_ring = true;
+};
+
+/** Draws the clock over the given background, in the file's pixel order. */
+TVerifyImage t_DrawClock(const TVerifyImage &r_background, const TClockLook &r_look = TClockLook())
+{
+	TVerifyImage t_image = r_background;
+	for(int n_y = 0; n_y < n_size; ++ n_y) {
+		for(int n_x = 0; n_x < n_size; ++ n_x) {
+			const float f_x = (n_x + 0.5f) / 128 - 1, f_y = (n_y + 0.5f) / 128 - 1;
+			unsigned char *p_pixel = t_image.p_Pixel(n_x, n_y);
+			if(r_look.b_face && std::hypot(f_x, f_y) <= 0.945f) {
+				const unsigned char p_grey[4] = {191, 191, 191, 255};
+				std::copy(p_grey, p_grey + 4, p_pixel);
+			}
+			for(int n_mark = 0; n_mark < 12; ++ n_mark) {
+				if(n_mark != r_look.n_missing_mark) {
+					const float f_d = f_SegmentDistance(f_x, f_y, n_mark * f_pi / 6, 0.7f, 0.9f);
+					Blend(p_pixel, 0, 1, 0, f_Coverage(f_d));
+				}
+			}
+			if(r_look.b_hands) {
+				Blend(p_pixel, 0, 0, 0, f_Coverage(f_SegmentDistance(f_x, f_y, r_look.f_hour_angle, 0, 0.3f)));
+				Blend(p_pixel, 0, 0, 0, f_Coverage(f_SegmentDistance(f_x, f_y, r_look.f_minute_angle, 0, 0.8f)));
+			}
+			if(r_look.b_ring)
+				Blend(p_pixel, 0, 0, 1, f_Coverage(std::fabs(std::hypot(f_x, f_y) - 0.95f)));
+		}
+	}
+	return t_image;
+}
+
+/**
+ * The box filter written another way than the verifier's: level 1 rounded to
+ * bytes, and the bilinear weights 1/4 and 3/4 read off the pixel's parity.
+ */
+TVerifyImage t_FilterByParity(const TVerifyImage &r_clock, int n_shift_x = 0, int n_shift_y = 0)
+{
+	const int n_half = n_size / 2;
+	std::vector<int> v_level(size_t(n_half) * n_half * 4);
+	for(int n_y = 0; n_y < n_half; ++ n_y) {
+		for(int n_x = 0; n_x < n_half; ++ n_x) {
+			for(int n_c = 0; n_c < 4; ++ n_c) {
+				v_level[(n_y * n_half + n_x) * 4 + n_c] = (r_clock.p_Pixel(2 * n_x, 2 * n_y)[n_c] +
+					r_clock.p_Pixel(2 * n_x + 1, 2 * n_y)[n_c] + r_clock.p_Pixel(2 * n_x, 2 * n_y + 1)[n_c] +
+					r_clock.p_Pixel(2 * n_x + 1, 2 * n_y + 1)[n_c] + 2) / 4;
+			}
+		}
+	}
+	// pixel 2k samples level-1 texels k-1 and k at 1/4 and 3/4, pixel 2k+1 texels k and k+1 at 3/4 and 1/4
+	auto Taps = [&](int n_pixel, int n_texel[2], float f_weight[2]) {
+		const int n_k = n_pixel / 2;
+		n_texel[0] = (n_pixel % 2)? n_k : n_k - 1;
+		f_weight[0] = (n_pixel % 2)? 0.75f : 0.25f;
+		n_texel[1] = n_texel[0] + 1;
+		f_weight[1] = 1 - f_weight[0];
+	};
+	const float p_kernel[3] = {0.25f, 0.5f, 0.25f};
+	TVerifyImage t_result;
+	t_result.Resize(n_size, n_size);
+	for(int n_y = 0; n_y < n_size; ++ n_y) {
+		for(int n_x = 0; n_x < n_size; ++ n_x) {
+			int p_tx[2], p_ty[2];
+			float p_wx[2], p_wy[2];
+			Taps(n_x, p_tx, p_wx);
+			Taps(n_y, p_ty, p_wy);
+			float p_sum[4] = {0, 0, 0, 0};
+			for(int n_ky = 0; n_ky < 3; ++ n_ky) for(int n_kx = 0; n_kx < 3; ++ n_kx)
+			for(int n_iy = 0; n_iy < 2; ++ n_iy) for(int n_ix = 0; n_ix < 2; ++ n_ix) {
+				const int n_lx = ((p_tx[n_ix] + n_kx - 1) % n_half + n_half) % n_half;
+				const int n_ly = ((p_ty[n_iy] + n_ky - 1) % n_half + n_half) % n_half;
+				const float f_w = p_kernel[n_kx] * p_kernel[n_ky] * p_wx[n_ix] * p_wy[n_iy];
+				for(int n_c = 0; n_c < 4; ++ n_c)
+					p_sum[n_c] += f_w * v_level[(n_ly * n_half + n_lx) * 4 + n_c];
+			}
+			unsigned char *p_out = t_result.p_Pixel((n_x + n_shift_x + n_size) % n_size,
+				(n_y + n_shift_y + n_size) % n_size);
+			for(int n_c = 0; n_c < 4; ++ n_c)
+				p_out[n_c] = (unsigned char)std::lround(p_sum[n_c]);
+		}
+	}
+	return t_result;
+}
+
+/** The images of a correct run, built once. */
+struct TRunImages {
+	TVerifyImage t_empty, t_noise, t_clock, t_left, t_right, t_arbfp, t_glsl;
+
+	TRunImages()
+	{
+		Fill(t_empty, 0, 0, 0, 0);
+		// the noise as the texture stage makes it: rand() bytes as red, green, blue
+		std::srand(1);
+		t_noise.Resize(n_size, n_size);
+		for(int i = 0; i < n_size * n_size; ++ i) {
+			for(int n_c = 2; n_c >= 0; -- n_c)
+				t_noise.v_bgra[4 * i + n_c] = (unsigned char)(std::rand() & 0xff);
+			t_noise.v_bgra[4 * i + 3] = 0xff;
+		}
+		t_clock = t_DrawClock(t_noise);
+		Fill(t_left, 0x00, 0xff, 0x00, 0xff);
+		Fill(t_right, 0x00, 0x00, 0xff, 0xff);
+		t_arbfp = t_FilterByParity(t_clock);
+		t_glsl = t_arbfp;
+	}
+
+	std::map<std::string, TVerifyInput> t_Files() const
+	{
+		const TVerifyImage *p_images[8] = {&t_empty, &t_empty, &t_noise, &t_clock, &t_left, &t_right,
+			&t_arbfp, &t_glsl};
+		std::map<std::string, TVerifyInput> t_files;
+		for(int i = 0; i < 8; ++ i)
+			t_files[r_v_VerifyFileNames()[i]].v_bytes = v_EncodeTGA(*p_images[i]);
+		return t_files;
+	}
+};
+
+const TRunImages &r_Run()
+{
+	static const TRunImages t_run;
+	return t_run;
+}
+
+/** Verdict of one file after a change to the correct set. */
+TFileVerdict t_VerdictOf(const std::map<std::string, TVerifyInput> &r_files, const std::string &s_name)
+{
+	for(const TFileVerdict &r_verdict : v_VerifyFiles(r_files)) {
+		if(r_verdict.s_name == s_name)
+			return r_verdict;
+	}
+	ADD_FAILURE() << "no verdict for " << s_name;
+	return TFileVerdict();
+}
+
+void SetImage(std::map<std::string, TVerifyInput> &r_files, const std::string &s_name, const TVerifyImage &r_image)
+{
+	r_files[s_name].v_bytes = v_EncodeTGA(r_image);
+}
+
+} // namespace
+
+TEST(Verify, CorrectRunIsConsistentThroughout)
+{
+	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(r_Run().t_Files());
+	ASSERT_EQ(v_verdicts.size(), 8u);
+	for(size_t i = 0; i < v_verdicts.size(); ++ i) {
+		EXPECT_EQ(v_verdicts[i].s_name, r_v_VerifyFileNames()[i]);
+		EXPECT_EQ(s_FormatVerdict(v_verdicts[i]), v_verdicts[i].s_name + ": consistent");
+	}
+}
+
+TEST(Verify, MissingFilesAreReportedAsMissingOnly)
+{
+	// a run that failed in the box filter stage writes the first six files
+	std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+	t_files.erase("6_clock_box_arbfp.tga");
+	t_files.erase("7_clock_box_glsl.tga");
+	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+	for(int i = 0; i < 6; ++ i)
+		EXPECT_EQ(v_verdicts[i].n_verdict, verdict_Consistent) << s_FormatVerdict(v_verdicts[i]);
+	EXPECT_EQ(s_FormatVerdict(v_verdicts[6]), "6_clock_box_arbfp.tga: missing");
+	EXPECT_EQ(s_FormatVerdict(v_verdicts[7]), "7_clock_box_glsl.tga: missing");
+
+	// the filter cannot be judged without its source
+	t_files = r_Run().t_Files();
+	t_files.erase("3_clock.tga");
+	const TFileVerdict t_verdict = t_VerdictOf(t_files, "6_clock_box_arbfp.tga");
+	EXPECT_EQ(t_verdict.n_verdict, verdict_Inconsistent);
+	EXPECT_NE(t_verdict.s_reason.find("3_clock.tga"), std::string::npos) << t_verdict.s_reason;
+}
+
+TEST(Verify, BrokenFileFramesAreCaught)
+{
+	struct TCase {
+		const char *p_s_what;
+		std::function<void(std::vector<unsigned char>&)> t_break;
+		const char *p_s_reason_part;
+	} p_cases[] = {
+		{"compressed image type", [](std::vector<unsigned char> &v) { v[2] = 10; }, "image type"},
+		{"24 bits per pixel", [](std::vector<unsigned char> &v) { v[16] = 24; }, "bits per pixel"},
+		{"bottom-up rows", [](std::vector<unsigned char> &v) { v[17] = 0x00; }, "descriptor"},
+		{"attribute bits counted", [](std::vector<unsigned char> &v) { v[17] = 0x28; }, "descriptor"},
+		{"width 255", [](std::vector<unsigned char> &v) { v[12] = 0xff; v[13] = 0; }, "width"},
+		{"identification field", [](std::vector<unsigned char> &v) { v[0] = 1; }, "identification"},
+		{"one byte short", [](std::vector<unsigned char> &v) { v.pop_back(); }, "262162"},
+		{"one byte long", [](std::vector<unsigned char> &v) { v.push_back(0); }, "262162"},
+		{"header only", [](std::vector<unsigned char> &v) { v.resize(18); }, "262162"},
+		{"shorter than a header", [](std::vector<unsigned char> &v) { v.resize(10); }, "header"},
+		{"empty", [](std::vector<unsigned char> &v) { v.clear(); }, "header"},
+	};
+	for(const TCase &r_case : p_cases) {
+		for(const char *p_s_name : {"0_empty.tga", "4_left.tga"}) {
+			std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+			r_case.t_break(t_files[p_s_name].v_bytes);
+			const TFileVerdict t_verdict = t_VerdictOf(t_files, p_s_name);
+			EXPECT_EQ(t_verdict.n_verdict, verdict_Inconsistent) << r_case.p_s_what << " in " << p_s_name;
+			EXPECT_NE(t_verdict.s_reason.find(r_case.p_s_reason_part), std::string::npos)
+				<< r_case.p_s_what << ": " << t_verdict.s_reason;
+		}
+	}
+}
+
+TEST(Verify, NoiseIsTheUnseededRandSequence)
+{
+	// the first three values of this C library's unseeded rand() are
+	// 0x6B8B4567, 0x327B23C6, 0x643C9869: the first texel's red, green, blue
+	std::rand(); // earlier calls of the process must not matter
+	const TVerifyImage t_noise = t_NoiseImage();
+	const unsigned char p_first[4] = {0x69, 0xc6, 0x67, 0xff};
+	EXPECT_TRUE(std::equal(p_first, p_first + 4, t_noise.p_Pixel(0, 0)));
+	EXPECT_EQ(t_noise.v_bgra, r_Run().t_noise.v_bgra);
+
+	struct TCase {
+		const char *p_s_what;
+		std::function<void(TVerifyImage&)> t_break;
+	} p_cases[] = {
+		{"one byte off by one", [](TVerifyImage &r) { r.p_Pixel(100, 200)[1] ^= 1; }},
+		{"last byte off by one", [](TVerifyImage &r) { r.p_Pixel(255, 255)[0] ^= 1; }},
+		{"alpha not opaque", [](TVerifyImage &r) { r.p_Pixel(7, 7)[3] = 0xfe; }},
+		{"red and blue swapped", [](TVerifyImage &r) {
+			for(int i = 0; i < n_size * n_size; ++ i)
+				std::swap(r.v_bgra[4 * i], r.v_bgra[4 * i + 2]);
+		}},
+		{"sequence one byte late", [](TVerifyImage &r) {
+			std::srand(1);
+			std::rand();
+			for(int i = 0; i < n_size * n_size; ++ i) {
+				for(int n_c = 2; n_c >= 0; -- n_c)
+					r.v_bgra[4 * i + n_c] = (unsigned char)(std::rand() & 0xff);
+			}
+		}},
+		{"another seed", [](TVerifyImage &r) {
+			std::srand(2);
+			for(int i = 0; i < n_size * n_size; ++ i) {
+				for(int n_c = 2; n_c >= 0; -- n_c)
+					r.v_bgra[4 * i + n_c] = (unsigned char)(std::rand() & 0xff);
+			}
+		}},
+	};
+	for(const TCase &r_case : p_cases) {
+		TVerifyImage t_image = r_Run().t_noise;
+		r_case.t_break(t_image);
+		std::string s_reason;
+		EXPECT_FALSE(b_CheckNoise(t_image, s_reason)) << r_case.p_s_what;
+		EXPECT_NE(s_reason.find("noise"), std::string::npos) << s_reason;
+	}
+}
+
+TEST(Verify, ClockPassesWhereverTheHandsPoint)
+{
+	// hands apart, on top of each other, on a mark's line, at the wrap of the angle
+	const float p_angles[][2] = {{0, f_pi}, {1.0f, 1.0f}, {f_pi / 2, 0}, {2 * f_pi - 0.01f, 0.01f},
+		{5.5f, 3.3f}, {f_pi / 6, f_pi / 6 + 0.05f}};
+	for(const auto &r_angles : p_angles) {
+		TClockLook t_look;
+		t_look.f_hour_angle = r_angles[0];
+		t_look.f_minute_angle = r_angles[1];
+		std::string s_reason;
+		EXPECT_TRUE(b_CheckClock(t_DrawClock(r_Run().t_noise, t_look), r_Run().t_noise, s_reason))
+			<< "hands at " << r_angles[0] << " and " << r_angles[1] << ": " << s_reason;
+	}
+}
+
+TEST(Verify, ClockFaultsAreCaught)
+{
+	const TRunImages &r_run = r_Run();
+	// (64, 128) lies on the face, left of the centre, far from marks and hands
+	struct TCase {
+		const char *p_s_what;
+		std::function<TVerifyImage()> t_make;
+		const char *p_s_reason_part;
+	} p_cases[] = {
+		{"a face pixel coloured", [&]() {
+			TVerifyImage t = r_run.t_clock;
+			t.p_Pixel(64, 128)[2] = 0xff;
+			return t;
+		}, "(64, 128)"},
+		{"a face pixel darkened away from the hands", [&]() {
+			TVerifyImage t = r_run.t_clock;
+			std::fill(t.p_Pixel(64, 128), t.p_Pixel(64, 128) + 3, 100);
+			return t;
+		}, "(64, 128)"},
+		{"a face pixel transparent", [&]() {
+			TVerifyImage t = r_run.t_clock;
+			t.p_Pixel(64, 128)[3] = 0;
+			return t;
+		}, "(64, 128)"},
+		{"a noise pixel changed outside", [&]() {
+			TVerifyImage t = r_run.t_clock;
+			t.p_Pixel(2, 3)[0] ^= 0x10;
+			return t;
+		}, "outside the face"},
+		{"drawn over a cleared target", [&]() {
+			TVerifyImage t_black;
+			Fill(t_black, 0, 0, 0, 0xff);
+			return t_DrawClock(t_black);
+		}, "outside the face"},
+		{"no face", [&]() {
+			TClockLook t_look;
+			t_look.b_face = false;
+			return t_DrawClock(r_run.t_noise, t_look);
+		}, "face pixel"},
+		{"no hands", [&]() {
+			TClockLook t_look;
+			t_look.b_hands = false;
+			return t_DrawClock(r_run.t_noise, t_look);
+		}, "minute hand"},
+		{"a mark missing", [&]() {
+			TClockLook t_look;
+			t_look.n_missing_mark = 4;
+			return t_DrawClock(r_run.t_noise, t_look);
+		}, "120 degrees"},
+		{"no ring", [&]() {
+			TClockLook t_look;
+			t_look.b_ring = false;
+			return t_DrawClock(r_run.t_noise, t_look);
+		}, "ring"},
+		{"the plain noise", [&]() { return r_run.t_noise; }, "face pixel"},
+	};
+	for(const TCase &r_case : p_cases) {
+		std::string s_reason;
+		EXPECT_FALSE(b_CheckClock(r_case.t_make(), r_run.t_noise, s_reason)) << r_case.p_s_what;
+		EXPECT_NE(s_reason.find(r_case.p_s_reason_part), std::string::npos)
+			<< r_case.p_s_what << ": " << s_reason;
+	}
+}
+
+TEST(Verify, LeftAndRightMustBeTheirColours)
+{
+	std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+	SetImage(t_files, "4_left.tga", r_Run().t_right);
+	SetImage(t_files, "5_right.tga", r_Run().t_left);
+	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+	EXPECT_EQ(v_verdicts[4].n_verdict, verdict_Inconsistent);
+	EXPECT_EQ(v_verdicts[5].n_verdict, verdict_Inconsistent);
+	EXPECT_NE(v_verdicts[4].s_reason.find("65536 pixels are not 00 FF 00 FF"), std::string::npos)
+		<< v_verdicts[4].s_reason;
+
+	// one stray pixel, and an alpha that is not opaque
+	TVerifyImage t_left = r_Run().t_left;
+	t_left.p_Pixel(255, 0)[0] = 1;
+	std::string s_reason;
+	EXPECT_FALSE(b_CheckSolid(t_left, r_Run().t_left.p_Pixel(0, 0), s_reason));
+	EXPECT_NE(s_reason.find("1 pixels are not 00 FF 00 FF, first at (255, 0)"), std::string::npos) << s_reason;
+	TVerifyImage t_right;
+	Fill(t_right, 0x00, 0x00, 0xff, 0x00);
+	EXPECT_FALSE(b_CheckSolid(t_right, r_Run().t_right.p_Pixel(0, 0), s_reason));
+}
+
+TEST(Verify, WrongFilterOutputsAreCaught)
+{
+	const TRunImages &r_run = r_Run();
+	std::string s_reason;
+	ASSERT_TRUE(b_CheckFiltered(r_run.t_arbfp, r_run.t_clock, s_reason)) << s_reason;
+
+	// the binomial kernel over level 0 instead of level 1 (no bias)
+	auto NoBias = [&]() {
+		TVerifyImage t = r_run.t_clock;
+		for(int n_y = 0; n_y < n_size; ++ n_y) {
+			for(int n_x = 0; n_x < n_size; ++ n_x) {
+				for(int n_c = 0; n_c < 4; ++ n_c) {
+					int n_sum = 0;
+					for(int n_dy = -1; n_dy <= 1; ++ n_dy) for(int n_dx = -1; n_dx <= 1; ++ n_dx)
+						n_sum += (2 - std::abs(n_dx)) * (2 - std::abs(n_dy)) *
+							r_run.t_clock.p_Pixel((n_x + n_dx + n_size) % n_size, (n_y + n_dy + n_size) % n_size)[n_c];
+					t.p_Pixel(n_x, n_y)[n_c] = (unsigned char)((n_sum + 8) / 16);
+				}
+			}
+		}
+		return t;
+	};
+	struct TCase {
+		const char *p_s_what;
+		std::function<TVerifyImage()> t_make;
+	} p_cases[] = {
+		{"the clock copied unfiltered", [&]() { return r_run.t_clock; }},
+		{"shifted right by one pixel", [&]() { return t_FilterByParity(r_run.t_clock, 1, 0); }},
+		{"shifted up by one pixel", [&]() { return t_FilterByParity(r_run.t_clock, 0, 1); }},
+		{"the noise filtered, without the clock", [&]() { return t_FilterByParity(r_run.t_noise); }},
+		{"filtered at level 0", NoBias},
+		{"target left cleared to white", [&]() {
+			TVerifyImage t;
+			Fill(t, 0xff, 0xff, 0xff, 0xff);
+			return t;
+		}},
+		{"filtered twice", [&]() { return t_FilterByParity(t_FilterByParity(r_run.t_clock)); }},
+	};
+	for(const TCase &r_case : p_cases) {
+		std::map<std::string, TVerifyInput> t_files = r_run.t_Files();
+		SetImage(t_files, "7_clock_box_glsl.tga", r_case.t_make());
+		const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+		EXPECT_EQ(v_verdicts[7].n_verdict, verdict_Inconsistent) << r_case.p_s_what;
+		EXPECT_NE(v_verdicts[7].s_reason.find("filtered clock"), std::string::npos)
+			<< r_case.p_s_what << ": " << v_verdicts[7].s_reason;
+		// one broken pass does not blame the other
+		EXPECT_EQ(v_verdicts[6].n_verdict, verdict_Consistent) << r_case.p_s_what << ": " << v_verdicts[6].s_reason;
+	}
+}
+
+TEST(Verify, FilterToleratesRoundingOnly)
+{
+	const TRunImages &r_run = r_Run();
+	struct TCase {
+		const char *p_s_what;
+		int n_delta;
+		int n_rows; ///< rows of the image changed by n_delta on every channel but alpha
+		bool b_consistent;
+	} p_cases[] = {
+		{"off by 2 everywhere", 2, n_size, true},
+		{"off by 3 everywhere", -3, n_size, true},
+		{"off by 8 on two rows", 8, 2, true},
+		{"off by 8 on three rows", 8, 3, false},
+		{"off by 5 everywhere", 5, n_size, false},
+	};
+	for(const TCase &r_case : p_cases) {
+		TVerifyImage t_image = r_run.t_arbfp;
+		for(int n_y = 0; n_y < r_case.n_rows; ++ n_y) {
+			for(int n_x = 0; n_x < n_size; ++ n_x) {
+				for(int n_c = 0; n_c < 3; ++ n_c) {
+					unsigned char &r_n_byte = t_image.p_Pixel(n_x, n_y)[n_c];
+					r_n_byte = (unsigned char)std::min(std::max(r_n_byte + r_case.n_delta, 0), 255);
+				}
+			}
+		}
+		std::string s_reason;
+		EXPECT_EQ(b_CheckFiltered(t_image, r_run.t_clock, s_reason), r_case.b_consistent)
+			<< r_case.p_s_what << ": " << s_reason;
+	}
+}
+
+TEST(Verify, TheTwoPassesMustAgree)
+{
+	// both match the filter within its tolerance, yet differ by 2 from each other
+	TVerifyImage t_glsl = r_Run().t_glsl;
+	for(int n_x = 10; n_x < 20; ++ n_x)
+		t_glsl.p_Pixel(n_x, 50)[1] = (unsigned char)(t_glsl.p_Pixel(n_x, 50)[1] ^ 2);
+	std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+	SetImage(t_files, "7_clock_box_glsl.tga", t_glsl);
+	std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+	EXPECT_EQ(s_FormatVerdict(v_verdicts[6]).find("6_clock_box_arbfp.tga: inconsistent: differs from "
+		"7_clock_box_glsl.tga: 10 pixels differ by more than 1, first at (10, 50)"), 0u) << v_verdicts[6].s_reason;
+	EXPECT_EQ(v_verdicts[7].n_verdict, verdict_Inconsistent);
+	EXPECT_NE(v_verdicts[7].s_reason.find("differs from 6_clock_box_arbfp.tga"), std::string::npos);
+
+	// a difference of 1 is rounding
+	t_glsl = r_Run().t_glsl;
+	for(unsigned char &r_n_byte : t_glsl.v_bgra)
+		r_n_byte = (unsigned char)((r_n_byte < 255)? r_n_byte + 1 : r_n_byte);
+	SetImage(t_files, "7_clock_box_glsl.tga", t_glsl);
+	v_verdicts = v_VerifyFiles(t_files);
+	EXPECT_EQ(v_verdicts[6].n_verdict, verdict_Consistent) << v_verdicts[6].s_reason;
+	EXPECT_EQ(v_verdicts[7].n_verdict, verdict_Consistent) << v_verdicts[7].s_reason;
+}
+
+TEST(Verify, ReadsARunDirectory)
+{
+	char p_s_dir[] = "/tmp/kestrava-verify-test.XXXXXX";
+	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
+	const std::string s_dir = p_s_dir;
+	const std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+	for(const auto &r_file : t_files) {
+		if(r_file.first == "5_right.tga" || r_file.first == "7_clock_box_glsl.tga")
+			continue; // left out
+		const std::string s_path = s_dir + "/" + r_file.first;
+		if(r_file.first == "4_left.tga") {
+			ASSERT_EQ(mkdir(s_path.c_str(), 0700), 0); // exists, but cannot be read as a file
+			continue;
+		}
+		FILE *p_file = std::fopen(s_path.c_str(), "wb");
+		ASSERT_NE(p_file, nullptr);
+		ASSERT_EQ(std::fwrite(r_file.second.v_bytes.data(), 1, r_file.second.v_bytes.size(), p_file),
+			r_file.second.v_bytes.size());
+		std::fclose(p_file);
+	}
+	const std::map<std::string, TVerifyInput> t_read = t_ReadRunFiles(s_dir);
+	std::vector<std::string> v_lines;
+	for(const TFileVerdict &r_verdict : v_VerifyFiles(t_read))
+		v_lines.push_back(s_FormatVerdict(r_verdict));
+	ASSERT_EQ(v_lines.size(), 8u);
+	EXPECT_EQ(v_lines[3], "3_clock.tga: consistent");
+	EXPECT_EQ(v_lines[4].find("4_left.tga: inconsistent: cannot be read: "), 0u) << v_lines[4];
+	EXPECT_EQ(v_lines[5], "5_right.tga: missing");
+	EXPECT_EQ(v_lines[6], "6_clock_box_arbfp.tga: consistent");
+	EXPECT_EQ(v_lines[7], "7_clock_box_glsl.tga: missing");
+	EXPECT_EQ(t_read.at("2_noise.tga").v_bytes, t_files.at("2_noise.tga").v_bytes);
+
+	for(const auto &r_file : t_files)
+		std::remove((s_dir + "/" + r_file.first).c_str());
+	rmdir((s_dir + "/4_left.tga").c_str());
+	rmdir(s_dir.c_str());
+}

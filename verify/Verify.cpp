@@ -1,0 +1,639 @@
+// The checks of the output verifier, see Verify.h.
+#include "verify/Verify.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const int n_size = n_verify_image_size;
+const int n_noise_byte_num = n_size * n_size * 3;
+const float f_pi = 3.14159265f;
+
+/** The header every file of a run starts with. */
+const unsigned char p_expected_header[18] = {
+	0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+	n_size & 0xff, n_size >> 8, n_size & 0xff, n_size >> 8, 32, 0x20
+};
+
+/** Names of the header bytes, for the reasons. */
+const char *p_s_HeaderField(int n_offset)
+{
+	switch(n_offset) {
+	case 0: return "identification field length";
+	case 1: return "colour map type";
+	case 2: return "image type";
+	case 3: case 4: return "first colour map entry";
+	case 5: case 6: return "colour map length";
+	case 7: return "colour map entry size";
+	case 8: case 9: return "x origin";
+	case 10: case 11: return "y origin";
+	case 12: case 13: return "width";
+	case 14: case 15: return "height";
+	case 16: return "bits per pixel";
+	default: return "image descriptor";
+	}
+}
+
+std::string s_Printf(const char *p_s_format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string s_Printf(const char *p_s_format, ...)
+{
+	char p_s_buffer[512];
+	va_list t_args;
+	va_start(t_args, p_s_format);
+	std::vsnprintf(p_s_buffer, sizeof(p_s_buffer), p_s_format, t_args);
+	va_end(t_args);
+	return p_s_buffer;
+}
+
+std::string s_PixelText(const unsigned char *p_pixel)
+{
+	return s_Printf("%02X %02X %02X %02X", p_pixel[0], p_pixel[1], p_pixel[2], p_pixel[3]);
+}
+
+bool b_CheckSize(const TVerifyImage &r_image, const char *p_s_what, std::string &r_s_reason)
+{
+	if(r_image.n_width == n_size && r_image.n_height == n_size &&
+	   r_image.v_bgra.size() == size_t(n_size) * n_size * 4)
+		return true;
+	r_s_reason = s_Printf("%s is %d by %d pixels, expected %d by %d", p_s_what,
+		r_image.n_width, r_image.n_height, n_size, n_size);
+	return false;
+}
+
+/*
+ * Clock geometry, in normalised device coordinates of the 256 by 256 target:
+ * one pixel is 1/128, pixel (x, y) of the file has its centre at
+ * ((x + 0.5) / 128 - 1, (y + 0.5) / 128 - 1). The marks and the ring are
+ * symmetric, so the file's top-to-bottom mirroring does not matter to them.
+ */
+const float f_px = 1.0f / 128;
+const float f_face_radius = 0.95f;
+/** Smoothed 3-pixel lines reach about 2.5 pixels from their axis. */
+const float f_margin = 4 * f_px;
+/** Largest distance of a hand pixel from the hand's axis. */
+const float f_hand_reach = 3.5f * f_px;
+const float f_minute_length = 0.8f;
+const float f_hour_length = 0.3f;
+
+struct TPoint {
+	float f_x, f_y;
+};
+
+TPoint t_PixelCentre(int n_x, int n_y)
+{
+	return TPoint{(n_x + 0.5f) * f_px - 1, (n_y + 0.5f) * f_px - 1};
+}
+
+/** Distance of p from the segment from the origin to f_length in direction f_angle. */
+float f_RayDistance(TPoint t_p, float f_angle, float f_length)
+{
+	const float f_dx = std::sin(f_angle), f_dy = std::cos(f_angle);
+	const float f_along = std::min(std::max(t_p.f_x * f_dx + t_p.f_y * f_dy, 0.0f), f_length);
+	return std::hypot(t_p.f_x - f_along * f_dx, t_p.f_y - f_along * f_dy);
+}
+
+/** Distance of p from hour mark k (radius 0.7 to 0.9 at k times 30 degrees). */
+float f_MarkDistance(TPoint t_p, int n_mark)
+{
+	const float f_angle = n_mark * f_pi / 6;
+	const float f_dx = std::sin(f_angle), f_dy = std::cos(f_angle);
+	const float f_along = std::min(std::max(t_p.f_x * f_dx + t_p.f_y * f_dy, 0.7f), 0.9f);
+	return std::hypot(t_p.f_x - f_along * f_dx, t_p.f_y - f_along * f_dy);
+}
+
+bool b_IsFaceGrey(const unsigned char *p_pixel)
+{
+	// 0.75 of 255 is 191.25; either neighbour is a fair rounding
+	for(int i = 0; i < 3; ++ i) {
+		if(p_pixel[i] != 191 && p_pixel[i] != 192)
+			return false;
+	}
+	return p_pixel[3] == 0xff;
+}
+
+/** Black blended over the grey face: equal channels, not brighter than the face. */
+bool b_IsHandShade(const unsigned char *p_pixel)
+{
+	const int n_lo = std::min({p_pixel[0], p_pixel[1], p_pixel[2]});
+	const int n_hi = std::max({p_pixel[0], p_pixel[1], p_pixel[2]});
+	return n_hi - n_lo <= 1 && n_hi <= 192;
+}
+
+/**
+ * Finds the direction of a hand of the given length that covers the most of
+ * the points; the step of a quarter degree moves the hand's tip by less than
+ * half a pixel.
+ */
+float f_FitHand(const std::vector<TPoint> &r_v_points, float f_length)
+{
+	float f_best_angle = 0;
+	size_t n_best_count = 0;
+	for(int n_step = 0; n_step < 1440; ++ n_step) {
+		const float f_angle = n_step * f_pi / 720;
+		size_t n_count = 0;
+		for(const TPoint &r_p : r_v_points) {
+			if(f_RayDistance(r_p, f_angle, f_length) <= f_hand_reach)
+				++ n_count;
+		}
+		if(n_count > n_best_count) {
+			n_best_count = n_count;
+			f_best_angle = f_angle;
+		}
+	}
+	return f_best_angle;
+}
+
+/** Whether some pixel of the 3 by 3 block around a point satisfies the test. */
+template <class TTest>
+bool b_FindNear(const TVerifyImage &r_image, float f_radius, float f_angle, TTest t_test)
+{
+	const int n_cx = int(std::lround((f_radius * std::sin(f_angle) + 1) * 128 - 0.5f));
+	const int n_cy = int(std::lround((f_radius * std::cos(f_angle) + 1) * 128 - 0.5f));
+	for(int n_y = n_cy - 1; n_y <= n_cy + 1; ++ n_y) {
+		for(int n_x = n_cx - 1; n_x <= n_cx + 1; ++ n_x) {
+			if(n_x >= 0 && n_y >= 0 && n_x < n_size && n_y < n_size &&
+			   t_test(r_image.p_Pixel(n_x, n_y)))
+				return true;
+		}
+	}
+	return false;
+}
+
+/** Level 1 of the mipmap chain: the 2 x 2 box average, four floats per texel. */
+std::vector<float> v_HalfLevel(const TVerifyImage &r_image)
+{
+	const int n_half = n_size / 2;
+	std::vector<float> v_level(size_t(n_half) * n_half * 4);
+	for(int n_y = 0; n_y < n_half; ++ n_y) {
+		for(int n_x = 0; n_x < n_half; ++ n_x) {
+			for(int n_c = 0; n_c < 4; ++ n_c) {
+				const int n_sum = r_image.p_Pixel(2 * n_x, 2 * n_y)[n_c] +
+					r_image.p_Pixel(2 * n_x + 1, 2 * n_y)[n_c] +
+					r_image.p_Pixel(2 * n_x, 2 * n_y + 1)[n_c] +
+					r_image.p_Pixel(2 * n_x + 1, 2 * n_y + 1)[n_c];
+				v_level[(size_t(n_y) * n_half + n_x) * 4 + n_c] = n_sum * 0.25f;
+			}
+		}
+	}
+	return v_level;
+}
+
+} // namespace
+
+void TVerifyImage::Resize(int n_new_width, int n_new_height)
+{
+	n_width = n_new_width;
+	n_height = n_new_height;
+	v_bgra.assign(size_t(n_width) * n_height * 4, 0);
+}
+
+unsigned char *TVerifyImage::p_Pixel(int n_x, int n_y)
+{
+	return &v_bgra[(size_t(n_y) * n_width + n_x) * 4];
+}
+
+const unsigned char *TVerifyImage::p_Pixel(int n_x, int n_y) const
+{
+	return &v_bgra[(size_t(n_y) * n_width + n_x) * 4];
+}
+
+bool b_DecodeTGA(const std::vector<unsigned char> &r_v_file, TVerifyImage &r_image,
+	std::string &r_s_reason)
+{
+	if(r_v_file.size() < sizeof(p_expected_header)) {
+		r_s_reason = s_Printf("file of %zu bytes is shorter than the 18-byte header",
+			r_v_file.size());
+		return false;
+	}
+	for(size_t i = 0; i < sizeof(p_expected_header); ++ i) {
+		if(r_v_file[i] != p_expected_header[i]) {
+			r_s_reason = s_Printf("header byte %zu (%s) is 0x%02X, expected 0x%02X", i,
+				p_s_HeaderField(int(i)), r_v_file[i], p_expected_header[i]);
+			return false;
+		}
+	}
+	if(r_v_file.size() != size_t(n_verify_file_size)) {
+		r_s_reason = s_Printf("file is %zu bytes, expected %d", r_v_file.size(),
+			n_verify_file_size);
+		return false;
+	}
+	r_image.n_width = n_size;
+	r_image.n_height = n_size;
+	r_image.v_bgra.assign(r_v_file.begin() + sizeof(p_expected_header), r_v_file.end());
+	return true;
+}
+
+std::vector<unsigned char> v_EncodeTGA(const TVerifyImage &r_image)
+{
+	std::vector<unsigned char> v_file(sizeof(p_expected_header) + r_image.v_bgra.size());
+	std::copy(p_expected_header, p_expected_header + sizeof(p_expected_header), v_file.begin());
+	std::copy(r_image.v_bgra.begin(), r_image.v_bgra.end(), v_file.begin() + sizeof(p_expected_header));
+	v_file[12] = (unsigned char)(r_image.n_width & 0xff);
+	v_file[13] = (unsigned char)((r_image.n_width >> 8) & 0xff);
+	v_file[14] = (unsigned char)(r_image.n_height & 0xff);
+	v_file[15] = (unsigned char)((r_image.n_height >> 8) & 0xff);
+	return v_file;
+}
+
+std::vector<unsigned char> v_NoiseBytes()
+{
+	// the C library defines the sequence of an unseeded generator as that of
+	// seed 1, so this is the run's sequence whatever rand() was called before
+	std::srand(1);
+	std::vector<unsigned char> v_noise(n_noise_byte_num);
+	for(unsigned char &r_n_byte : v_noise)
+		r_n_byte = (unsigned char)(std::rand() & 0xff);
+	return v_noise;
+}
+
+TVerifyImage t_NoiseImage()
+{
+	const std::vector<unsigned char> v_noise = v_NoiseBytes();
+	TVerifyImage t_image;
+	t_image.Resize(n_size, n_size);
+	for(int i = 0; i < n_size * n_size; ++ i) {
+		// uploaded as red, green, blue; read back as blue, green, red, alpha
+		t_image.v_bgra[4 * i + 0] = v_noise[3 * i + 2];
+		t_image.v_bgra[4 * i + 1] = v_noise[3 * i + 1];
+		t_image.v_bgra[4 * i + 2] = v_noise[3 * i + 0];
+		t_image.v_bgra[4 * i + 3] = 0xff;
+	}
+	return t_image;
+}
+
+bool b_CheckNoise(const TVerifyImage &r_image, std::string &r_s_reason)
+{
+	if(!b_CheckSize(r_image, "image", r_s_reason))
+		return false;
+	const TVerifyImage t_noise = t_NoiseImage();
+	size_t n_diff_num = 0, n_first = 0;
+	for(size_t i = 0; i < r_image.v_bgra.size(); ++ i) {
+		if(r_image.v_bgra[i] != t_noise.v_bgra[i]) {
+			if(!n_diff_num ++)
+				n_first = i;
+		}
+	}
+	if(!n_diff_num)
+		return true;
+	const int n_pixel = int(n_first / 4);
+	r_s_reason = s_Printf("%zu bytes differ from the noise of rand(), first at pixel (%d, %d) byte %d: "
+		"0x%02X, expected 0x%02X", n_diff_num, n_pixel % n_size, n_pixel / n_size, int(n_first % 4),
+		r_image.v_bgra[n_first], t_noise.v_bgra[n_first]);
+	return false;
+}
+
+bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
+	std::string &r_s_reason)
+{
+	if(!b_CheckSize(r_image, "image", r_s_reason) || !b_CheckSize(r_noise, "noise", r_s_reason))
+		return false;
+	// the face is a 24-gon of circumradius 0.95: its edges come to 0.95 cos 7.5 degrees
+	const float f_face_inside = f_face_radius * std::cos(7.5f * f_pi / 180) - f_margin;
+	const float f_outside = f_face_radius + f_margin;
+
+	size_t n_noise_diff_num = 0;
+	int n_noise_x = 0, n_noise_y = 0;
+	std::vector<TPoint> v_dark; // face pixels that only a hand can explain
+	std::vector<std::pair<int, int> > v_dark_pixel;
+	for(int n_y = 0; n_y < n_size; ++ n_y) {
+		for(int n_x = 0; n_x < n_size; ++ n_x) {
+			const TPoint t_p = t_PixelCentre(n_x, n_y);
+			const float f_r = std::hypot(t_p.f_x, t_p.f_y);
+			const unsigned char *p_pixel = r_image.p_Pixel(n_x, n_y);
+			if(f_r > f_outside) {
+				if(std::memcmp(p_pixel, r_noise.p_Pixel(n_x, n_y), 4)) {
+					if(!n_noise_diff_num ++) {
+						n_noise_x = n_x;
+						n_noise_y = n_y;
+					}
+				}
+				continue;
+			}
+			if(f_r >= f_face_inside)
+				continue; // the face's edge and the ring
+			bool b_near_mark = false;
+			for(int n_mark = 0; n_mark < 12 && !b_near_mark; ++ n_mark)
+				b_near_mark = f_MarkDistance(t_p, n_mark) <= f_margin;
+			if(b_near_mark || b_IsFaceGrey(p_pixel))
+				continue;
+			if(!b_IsHandShade(p_pixel)) {
+				r_s_reason = s_Printf("face pixel (%d, %d) is %s, neither the grey face nor a black hand",
+					n_x, n_y, s_PixelText(p_pixel).c_str());
+				return false;
+			}
+			v_dark.push_back(t_p);
+			v_dark_pixel.push_back(std::make_pair(n_x, n_y));
+		}
+	}
+	if(n_noise_diff_num) {
+		r_s_reason = s_Printf("%zu pixels outside the face differ from the noise, first at (%d, %d): %s, "
+			"expected %s", n_noise_diff_num, n_noise_x, n_noise_y,
+			s_PixelText(r_image.p_Pixel(n_noise_x, n_noise_y)).c_str(),
+			s_PixelText(r_noise.p_Pixel(n_noise_x, n_noise_y)).c_str());
+		return false;
+	}
+
+	// the minute hand is the only thing dark beyond the hour hand's reach
+	std::vector<TPoint> v_beyond_hour;
+	for(const TPoint &r_p : v_dark) {
+		if(std::hypot(r_p.f_x, r_p.f_y) > f_hour_length + f_margin)
+			v_beyond_hour.push_back(r_p);
+	}
+	if(v_beyond_hour.size() < 40) {
+		r_s_reason = "no minute hand on the face";
+		return false;
+	}
+	const float f_minute_angle = f_FitHand(v_beyond_hour, f_minute_length + f_margin);
+	std::vector<TPoint> v_rest;
+	std::vector<std::pair<int, int> > v_rest_pixel;
+	for(size_t i = 0; i < v_dark.size(); ++ i) {
+		if(f_RayDistance(v_dark[i], f_minute_angle, f_minute_length + f_margin) > f_hand_reach) {
+			v_rest.push_back(v_dark[i]);
+			v_rest_pixel.push_back(v_dark_pixel[i]);
+		}
+	}
+	if(!v_rest.empty()) {
+		// what the minute hand does not explain must be the hour hand
+		const float f_hour_angle = f_FitHand(v_rest, f_hour_length + f_margin);
+		size_t n_stray_num = 0, n_first = 0;
+		for(size_t i = 0; i < v_rest.size(); ++ i) {
+			if(f_RayDistance(v_rest[i], f_hour_angle, f_hour_length + f_margin) > f_hand_reach) {
+				if(!n_stray_num ++)
+					n_first = i;
+			}
+		}
+		if(n_stray_num) {
+			const int n_x = v_rest_pixel[n_first].first, n_y = v_rest_pixel[n_first].second;
+			r_s_reason = s_Printf("%zu face pixels are neither the grey face nor on a hand, first at "
+				"(%d, %d): %s", n_stray_num, n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str());
+			return false;
+		}
+	}
+
+	for(int n_mark = 0; n_mark < 12; ++ n_mark) {
+		// 0.87 lies on the mark and beyond the tip of the minute hand
+		if(!b_FindNear(r_image, 0.87f, n_mark * f_pi / 6, [](const unsigned char *p_pixel) {
+			return p_pixel[1] >= 160 && p_pixel[0] <= 96 && p_pixel[2] <= 96;
+		})) {
+			r_s_reason = s_Printf("no green hour mark at %d degrees", n_mark * 30);
+			return false;
+		}
+	}
+	for(int n_degrees = 0; n_degrees < 360; n_degrees += 10) {
+		if(!b_FindNear(r_image, f_face_radius, n_degrees * f_pi / 180, [](const unsigned char *p_pixel) {
+			return p_pixel[2] >= 160 && p_pixel[0] <= 96 && p_pixel[1] <= 96;
+		})) {
+			r_s_reason = s_Printf("no red ring at %d degrees", n_degrees);
+			return false;
+		}
+	}
+	return true;
+}
+
+bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
+	std::string &r_s_reason)
+{
+	if(!b_CheckSize(r_image, "image", r_s_reason))
+		return false;
+	size_t n_diff_num = 0;
+	int n_first = 0;
+	for(int i = 0; i < n_size * n_size; ++ i) {
+		if(std::memcmp(&r_image.v_bgra[4 * i], p_bgra, 4)) {
+			if(!n_diff_num ++)
+				n_first = i;
+		}
+	}
+	if(!n_diff_num)
+		return true;
+	r_s_reason = s_Printf("%zu pixels are not %s, first at (%d, %d): %s", n_diff_num,
+		s_PixelText(p_bgra).c_str(), n_first % n_size, n_first / n_size,
+		s_PixelText(&r_image.v_bgra[4 * n_first]).c_str());
+	return false;
+}
+
+std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock)
+{
+	const int n_half = n_size / 2;
+	const std::vector<float> v_level = v_HalfLevel(r_clock);
+	// bilinear lookup at level 1 with repeating edges, at texture coordinates (u, v)
+	auto Sample = [&](float f_u, float f_v, float *p_result) {
+		const float f_tx = f_u * n_half - 0.5f, f_ty = f_v * n_half - 0.5f;
+		const float f_x0 = std::floor(f_tx), f_y0 = std::floor(f_ty);
+		const float f_wx = f_tx - f_x0, f_wy = f_ty - f_y0;
+		const int n_x0 = ((int(f_x0) % n_half) + n_half) % n_half, n_x1 = (n_x0 + 1) % n_half;
+		const int n_y0 = ((int(f_y0) % n_half) + n_half) % n_half, n_y1 = (n_y0 + 1) % n_half;
+		for(int n_c = 0; n_c < 4; ++ n_c) {
+			auto Texel = [&](int n_x, int n_y) {
+				return v_level[(size_t(n_y) * n_half + n_x) * 4 + n_c];
+			};
+			p_result[n_c] = (1 - f_wy) * ((1 - f_wx) * Texel(n_x0, n_y0) + f_wx * Texel(n_x1, n_y0)) +
+				f_wy * ((1 - f_wx) * Texel(n_x0, n_y1) + f_wx * Texel(n_x1, n_y1));
+		}
+	};
+	const float f_step = 1.0f / 128; // one level-1 texel
+	std::vector<float> v_result(size_t(n_size) * n_size * 4, 0.0f);
+	for(int n_y = 0; n_y < n_size; ++ n_y) {
+		for(int n_x = 0; n_x < n_size; ++ n_x) {
+			const float f_u = (n_x + 0.5f) / n_size, f_v = (n_y + 0.5f) / n_size;
+			float *p_out = &v_result[(size_t(n_y) * n_size + n_x) * 4];
+			for(int n_dy = -1; n_dy <= 1; ++ n_dy) {
+				for(int n_dx = -1; n_dx <= 1; ++ n_dx) {
+					// binomial weights 1 2 1 / 2 4 2 / 1 2 1, over 16
+					const float f_weight = float((2 - std::abs(n_dx)) * (2 - std::abs(n_dy))) / 16;
+					float p_tap[4];
+					Sample(f_u + n_dx * f_step, f_v + n_dy * f_step, p_tap);
+					for(int n_c = 0; n_c < 4; ++ n_c)
+						p_out[n_c] += f_weight * p_tap[n_c];
+				}
+			}
+		}
+	}
+	return v_result;
+}
+
+bool b_CheckFiltered(const TVerifyImage &r_filtered, const TVerifyImage &r_clock,
+	std::string &r_s_reason)
+{
+	if(!b_CheckSize(r_filtered, "image", r_s_reason) || !b_CheckSize(r_clock, "clock", r_s_reason))
+		return false;
+	// rounding of the mipmap and of the sampler costs a unit or two; a wrong
+	// image misses by far more on the noise around the face
+	const float f_tolerance = 3.5f;
+	const int n_allowed_num = n_size * n_size / 100;
+	const std::vector<float> v_expected = v_FilterOnCPU(r_clock);
+	int n_bad_num = 0, n_worst = 0;
+	float f_worst = 0;
+	for(int i = 0; i < n_size * n_size; ++ i) {
+		float f_diff = 0;
+		for(int n_c = 0; n_c < 4; ++ n_c)
+			f_diff = std::max(f_diff, std::fabs(r_filtered.v_bgra[4 * i + n_c] - v_expected[4 * i + n_c]));
+		if(f_diff > f_tolerance)
+			++ n_bad_num;
+		if(f_diff > f_worst) {
+			f_worst = f_diff;
+			n_worst = i;
+		}
+	}
+	if(n_bad_num <= n_allowed_num)
+		return true;
+	const float *p_expected = &v_expected[4 * n_worst];
+	r_s_reason = s_Printf("%d of %d pixels differ from the filtered clock by more than 3, the most at "
+		"(%d, %d): %s, expected %.1f %.1f %.1f %.1f", n_bad_num, n_size * n_size, n_worst % n_size,
+		n_worst / n_size, s_PixelText(&r_filtered.v_bgra[4 * n_worst]).c_str(), p_expected[0],
+		p_expected[1], p_expected[2], p_expected[3]);
+	return false;
+}
+
+bool b_CheckAgreement(const TVerifyImage &r_first, const TVerifyImage &r_second,
+	std::string &r_s_reason)
+{
+	if(!b_CheckSize(r_first, "image", r_s_reason) || !b_CheckSize(r_second, "other image", r_s_reason))
+		return false;
+	size_t n_diff_num = 0;
+	int n_first = 0;
+	for(int i = 0; i < n_size * n_size; ++ i) {
+		for(int n_c = 0; n_c < 4; ++ n_c) {
+			if(std::abs(r_first.v_bgra[4 * i + n_c] - r_second.v_bgra[4 * i + n_c]) > 1) {
+				if(!n_diff_num ++)
+					n_first = i;
+				break;
+			}
+		}
+	}
+	if(!n_diff_num)
+		return true;
+	r_s_reason = s_Printf("%zu pixels differ by more than 1, first at (%d, %d): %s against %s",
+		n_diff_num, n_first % n_size, n_first / n_size, s_PixelText(&r_first.v_bgra[4 * n_first]).c_str(),
+		s_PixelText(&r_second.v_bgra[4 * n_first]).c_str());
+	return false;
+}
+
+const std::vector<std::string> &r_v_VerifyFileNames()
+{
+	static const std::vector<std::string> v_names = {
+		"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga", "4_left.tga",
+		"5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"
+	};
+	return v_names;
+}
+
+std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput> &r_files)
+{
+	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
+	const size_t n_file_num = r_v_names.size();
+	std::vector<TFileVerdict> v_verdicts(n_file_num);
+	std::vector<TVerifyImage> v_images(n_file_num);
+	std::vector<bool> v_decoded(n_file_num, false);
+	for(size_t i = 0; i < n_file_num; ++ i) {
+		TFileVerdict &r_verdict = v_verdicts[i];
+		r_verdict.s_name = r_v_names[i];
+		const auto p_found = r_files.find(r_v_names[i]);
+		if(p_found == r_files.end()) {
+			r_verdict.n_verdict = verdict_Missing;
+			continue;
+		}
+		r_verdict.n_verdict = verdict_Inconsistent;
+		if(!p_found->second.b_read_ok)
+			r_verdict.s_reason = "cannot be read: " + p_found->second.s_read_error;
+		else if(b_DecodeTGA(p_found->second.v_bytes, v_images[i], r_verdict.s_reason)) {
+			v_decoded[i] = true;
+			r_verdict.n_verdict = verdict_Consistent;
+		}
+	}
+
+	const int n_clock = 3, n_arbfp = 6, n_glsl = 7;
+	const unsigned char p_green[4] = {0x00, 0xff, 0x00, 0xff}, p_red[4] = {0x00, 0x00, 0xff, 0xff};
+	for(size_t i = 2; i < n_file_num; ++ i) {
+		if(!v_decoded[i])
+			continue;
+		std::string &r_s_reason = v_verdicts[i].s_reason;
+		bool b_ok = true;
+		switch(i) {
+		case 2:
+			b_ok = b_CheckNoise(v_images[i], r_s_reason);
+			break;
+		case n_clock:
+			b_ok = b_CheckClock(v_images[i], t_NoiseImage(), r_s_reason);
+			break;
+		case 4:
+			b_ok = b_CheckSolid(v_images[i], p_green, r_s_reason);
+			break;
+		case 5:
+			b_ok = b_CheckSolid(v_images[i], p_red, r_s_reason);
+			break;
+		default:
+			// a run that wrote a filtered file wrote the clock before it
+			if(!v_decoded[n_clock]) {
+				r_s_reason = (v_verdicts[n_clock].n_verdict == verdict_Missing)?
+					"3_clock.tga, the filter's source, is missing" :
+					"3_clock.tga, the filter's source, cannot be decoded";
+				b_ok = false;
+			} else
+				b_ok = b_CheckFiltered(v_images[i], v_images[n_clock], r_s_reason);
+			break;
+		}
+		if(!b_ok)
+			v_verdicts[i].n_verdict = verdict_Inconsistent;
+	}
+	// both passes compute the same filter; compared only when each matches it,
+	// so that one broken pass does not blame the other
+	if(v_verdicts[n_arbfp].n_verdict == verdict_Consistent &&
+	   v_verdicts[n_glsl].n_verdict == verdict_Consistent) {
+		std::string s_reason;
+		if(!b_CheckAgreement(v_images[n_arbfp], v_images[n_glsl], s_reason)) {
+			v_verdicts[n_arbfp].n_verdict = verdict_Inconsistent;
+			v_verdicts[n_arbfp].s_reason = "differs from " + r_v_names[n_glsl] + ": " + s_reason;
+			v_verdicts[n_glsl].n_verdict = verdict_Inconsistent;
+			v_verdicts[n_glsl].s_reason = "differs from " + r_v_names[n_arbfp] + ": " + s_reason;
+		}
+	}
+	return v_verdicts;
+}
+
+std::map<std::string, TVerifyInput> t_ReadRunFiles(const std::string &s_dir)
+{
+	std::map<std::string, TVerifyInput> t_files;
+	for(const std::string &r_s_name : r_v_VerifyFileNames()) {
+		const std::string s_path = s_dir + "/" + r_s_name;
+		errno = 0;
+		FILE *p_file = std::fopen(s_path.c_str(), "rb");
+		if(!p_file) {
+			if(errno == ENOENT)
+				continue;
+			TVerifyInput &r_input = t_files[r_s_name];
+			r_input.b_read_ok = false;
+			r_input.s_read_error = std::strerror(errno);
+			continue;
+		}
+		TVerifyInput &r_input = t_files[r_s_name];
+		unsigned char p_buffer[65536];
+		size_t n_read;
+		while((n_read = std::fread(p_buffer, 1, sizeof(p_buffer), p_file)) > 0)
+			r_input.v_bytes.insert(r_input.v_bytes.end(), p_buffer, p_buffer + n_read);
+		if(std::ferror(p_file)) {
+			r_input.b_read_ok = false;
+			r_input.s_read_error = (errno)? std::strerror(errno) : "read error";
+		}
+		std::fclose(p_file);
+	}
+	return t_files;
+}
+
+std::string s_FormatVerdict(const TFileVerdict &r_verdict)
+{
+	switch(r_verdict.n_verdict) {
+	case verdict_Consistent:
+		return r_verdict.s_name + ": consistent";
+	case verdict_Inconsistent:
+		return r_verdict.s_name + ": inconsistent: " + r_verdict.s_reason;
+	default:
+		return r_verdict.s_name + ": missing";
+	}
+}

@@ -1,0 +1,123 @@
+// The output verifier: checks the TGA files of a benchmark run against what
+// a correct run must show. Everything here works on bytes in memory, so the
+// checks run without OpenGL and without files.
+#ifndef KESTRAVA_VERIFY_VERIFY_H
+#define KESTRAVA_VERIFY_VERIFY_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+/** Side of every image the benchmark writes, in pixels. */
+const int n_verify_image_size = 256;
+/** Size of every file the benchmark writes: 18-byte header, 32-bit pixels. */
+const int n_verify_file_size = 18 + n_verify_image_size * n_verify_image_size * 4;
+
+/**
+ * A decoded 32-bit image: pixels in file order (the first row is the
+ * texture's row 0, the bottom of anything rendered), 4 bytes each in the
+ * order blue, green, red, alpha.
+ */
+struct TVerifyImage {
+	int n_width = 0;
+	int n_height = 0;
+	std::vector<unsigned char> v_bgra;
+
+	/** Allocates n_width by n_height pixels, all bytes 0. */
+	void Resize(int n_new_width, int n_new_height);
+	unsigned char *p_Pixel(int n_x, int n_y);
+	const unsigned char *p_Pixel(int n_x, int n_y) const;
+};
+
+/**
+ * Decodes one benchmark file: checks the 18 header bytes and the size, then
+ * copies the pixels. On failure r_s_reason says what is wrong.
+ */
+bool b_DecodeTGA(const std::vector<unsigned char> &r_v_file, TVerifyImage &r_image,
+	std::string &r_s_reason);
+
+/** Encodes an image the way the benchmark writes it (header, 32-bit pixels). */
+std::vector<unsigned char> v_EncodeTGA(const TVerifyImage &r_image);
+
+/**
+ * The noise bytes of a run: byte i is the low 8 bits of the (i + 1)-th rand()
+ * of a generator in its initial state (it is reset to that state first, so
+ * earlier rand() calls of the process do not matter), 256 x 256 x 3 bytes.
+ */
+std::vector<unsigned char> v_NoiseBytes();
+
+/** The image "2_noise.tga" must show: the noise bytes as opaque B, G, R, FF. */
+TVerifyImage t_NoiseImage();
+
+/** "2_noise.tga": equal to the noise image, byte for byte. */
+bool b_CheckNoise(const TVerifyImage &r_image, std::string &r_s_reason);
+
+/**
+ * "3_clock.tga": the noise unchanged outside the face, the flat grey face
+ * inside wherever no mark, ring or hand lies (the hands point anywhere: every
+ * non-grey face pixel must lie on one of at most two dark hands from the
+ * centre), the twelve green marks and the red ring present.
+ */
+bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
+	std::string &r_s_reason);
+
+/** Every pixel equal to the given bytes (blue, green, red, alpha). */
+bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
+	std::string &r_s_reason);
+
+/**
+ * The box filter computed from the clock image: binomial 3 by 3 kernel over
+ * the level-1 mipmap (the 2 x 2 box average of the image), sampled bilinearly
+ * with repeating edges at the centres of the pixels of a same-size target,
+ * taps one level-1 texel apart. Four floats per pixel, in file order and
+ * byte order (blue, green, red, alpha), in units of the 8-bit channel.
+ */
+std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock);
+
+/**
+ * A filtered file against the filter of the clock image: almost every pixel
+ * within a few units on every channel, so that rounding does not fail it
+ * while an unfiltered, shifted or differently filtered image does.
+ */
+bool b_CheckFiltered(const TVerifyImage &r_filtered, const TVerifyImage &r_clock,
+	std::string &r_s_reason);
+
+/** The two filtered files of a run: every channel of every pixel within 1. */
+bool b_CheckAgreement(const TVerifyImage &r_first, const TVerifyImage &r_second,
+	std::string &r_s_reason);
+
+/** A file as read from a run's directory. */
+struct TVerifyInput {
+	bool b_read_ok = true;       ///< false: the file exists but could not be read
+	std::string s_read_error;    ///< why, when b_read_ok is false
+	std::vector<unsigned char> v_bytes;
+};
+
+enum {
+	verdict_Consistent,
+	verdict_Inconsistent,
+	verdict_Missing
+};
+
+struct TFileVerdict {
+	std::string s_name;
+	int n_verdict = verdict_Missing;
+	std::string s_reason; ///< for verdict_Inconsistent
+};
+
+/** The eight file names of a run, in the order the run writes them. */
+const std::vector<std::string> &r_v_VerifyFileNames();
+
+/**
+ * Checks a run's files; r_files holds the files that exist, by name. Returns
+ * one verdict per file name, in the order of r_v_VerifyFileNames().
+ */
+std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput> &r_files);
+
+/** Reads the eight files from a directory (absent ones are left out). */
+std::map<std::string, TVerifyInput> t_ReadRunFiles(const std::string &s_dir);
+
+/** "NAME: consistent", "NAME: inconsistent: REASON" or "NAME: missing". */
+std::string s_FormatVerdict(const TFileVerdict &r_verdict);
+
+#endif // KESTRAVA_VERIFY_VERIFY_H
