@@ -1,7 +1,217 @@
-// (stage not built yet)
+// The box filter stage: the clock texture filtered into texture 0 by a shader
+// object, once as an assembly fragment program and once as GLSL.
+#include "driver/BoxFilterSources.h"
 #include "driver/Stages.h"
 
-bool b_Stage_BoxFilter(TRun &)
+#include "gl/framebuffer/FrameBuffer.h"
+#include "gl/shaderobject/ShaderInfo.h"
+#include "gl/shaderobject/ShaderObject.h"
+#include "gl/shaderobject/ShaderParams.h"
+#include "gl/state/State.h"
+#include "gl/texture/Texture.h"
+#include "image/TextureSnapshot.h"
+
+#include <cstdio>
+#include <new>
+
+const char *const p_s_box_filter_glsl_source =
+	"uniform sampler2D n_tex;\n"
+	"uniform vec4 v_pix;\n"
+	"void main()\n"
+	"{\n"
+	"    vec4 v_accum = texture2D(n_tex, gl_TexCoord[0].xy, 1.0);\n"
+	"    v_accum += texture2D(n_tex, gl_TexCoord[0].xy + v_pix.xw, 1.0) * .5;\n"
+	"    v_accum += texture2D(n_tex, gl_TexCoord[0].xy - v_pix.xw, 1.0) * .5;\n"
+	"    v_accum += texture2D(n_tex, gl_TexCoord[0].xy + v_pix.wy, 1.0) * .5;\n"
+	"    v_accum += texture2D(n_tex, gl_TexCoord[0].xy - v_pix.wy, 1.0) * .5;\n"
+	"    v_accum += texture2D(n_tex, gl_TexCoord[0].xy + v_pix.xy, 1.0) * .25;\n"
+	"    v_accum += texture2D(n_tex, gl_TexCoord[0].xy - v_pix.xy, 1.0) * .25;\n"
+	"    v_accum += texture2D(n_tex, gl_TexCoord[0].xy + v_pix.xz, 1.0) * .25;\n"
+	"    v_accum += texture2D(n_tex, gl_TexCoord[0].xy - v_pix.xz, 1.0) * .25;\n"
+	"    gl_FragColor = v_accum * .25;\n"
+	"}\n";
+
+const char *const p_s_box_filter_arbfp_source =
+	"!!ARBfp1.0\n"
+	"OPTION NV_fragment_program2;\n"
+	"PARAM c[2] = { program.local[0],\n"
+	"\t\t{ 1, 0.5, 0.25, 2.0 } };\n"
+	"TEMP R0;\n"
+	"TEMP R1;\n"
+	"TEMP R2;\n"
+	"TEMP R3;\n"
+	"TEMP RC;\n"
+	"TEMP HC;\n"
+	"OUTPUT oCol = result.color;\n"
+	"ADDR  R3, fragment.texcoord[0].xyxy, c[0].xwwy;\n"
+	"ADDR  R2, fragment.texcoord[0].xyxy, -c[0].xwwy;\n"
+	"MOVR  R0.z, c[1].x;\n"
+	"MOVR  R0.xy, fragment.texcoord[0];\n"
+	"TXB   R0, R0.xyzz, texture[0], 2D;\n"
+	"MOVR  R1.z, c[1].x;\n"
+	"MOVR  R1.xy, R3;\n"
+	"TXB   R1, R1.xyzz, texture[0], 2D;\n"
+	"MADR  R1, R1, c[1].y, R0;\n"
+	"MOVR  R0.z, c[1].x;\n"
+	"MOVR  R0.xy, R2;\n"
+	"TXB   R0, R0.xyzz, texture[0], 2D;\n"
+	"MADR  R1, R0, c[1].y, R1;\n"
+	"MOVR  R0.z, c[1].x;\n"
+	"MOVR  R0.xy, R3.zwzw;\n"
+	"TXB   R0, R0.xyzz, texture[0], 2D;\n"
+	"MADR  R1, R0, c[1].y, R1;\n"
+	"MOVR  R0.z, c[1].x;\n"
+	"MOVR  R0.xy, R2.zwzw;\n"
+	"TXB   R0, R0.xyzz, texture[0], 2D;\n"
+	"MADR  R0, R0, c[1].y, R1;\n"
+	"MOVR  R1.z, c[1].x;\n"
+	"MOVR  R1.xy, R3.xwzw;\n"
+	"TXB   R1, R1.xyzz, texture[0], 2D;\n"
+	"MADR  R0, R1, c[1].z, R0;\n"
+	"MOVR  R1.z, c[1].x;\n"
+	"MOVR  R1.xy, R2.xwzw;\n"
+	"TXB   R1, R1.xyzz, texture[0], 2D;\n"
+	"MADR  R1, R1, c[1].z, R0;\n"
+	"MOVR  R0.z, c[1].x;\n"
+	"ADDR  R0.xy, fragment.texcoord[0], c[0].xzzw;\n"
+	"TXB   R0, R0.xyzz, texture[0], 2D;\n"
+	"MADR  R1, R0, c[1].z, R1;\n"
+	"MOVR  R0.z, c[1].x;\n"
+	"ADDR  R0.xy, fragment.texcoord[0], -c[0].xzzw;\n"
+	"TXB   R0, R0.xyzz, texture[0], 2D;\n"
+	"MADR  R0, R0, c[1].z, R1;\n"
+	"MULR oCol, R0, c[1].z;\n"
+	"END\n"
+	"# 39 instructions, 4 R-regs, 0 H-regs\n"
+	"\n";
+
+namespace {
+
+/** The filter's step: two texels at level 0 of the 256 by 256 clock, one at level 1. */
+const float p_pixel_step[4] = {0.0078125f, 0.0078125f, -0.0078125f, 0};
+
+const char *p_s_LogText(const char *p_s_log)
 {
+	return (p_s_log)? p_s_log : "(null)";
+}
+
+/**
+ * Pass steps 1 to 7: the descriptor, the shader object compiled and linked,
+ * a table holding the step vector. The descriptor lives in this function
+ * only, so it is gone on every return, the failures included; the object and
+ * the table are not released on failure (the run ends right after).
+ */
+bool b_BuildFilter(int n_pass, CGLShaderObject *&r_p_object, CGLShaderParams *&r_p_params)
+{
+	CGLShaderInfo t_info;
+	if(n_pass == 0) {
+		t_info = CGLShaderInfo("filter", 1, p_s_box_filter_arbfp_source, "v_pix:l:0", "n_tex");
+		std::printf("\tusing low-level GL_ARB_fragment_program\n");
+	} else {
+		t_info = CGLShaderInfo("filter", 1, p_s_box_filter_glsl_source, "n_tex");
+		std::printf("\tusing high-level OpenGL 2.0 core fragment shader\n");
+	}
+
+	CGLShaderObject *p_object = new(std::nothrow) CGLShaderObject(nullptr, nullptr, &t_info);
+	if(!p_object) {
+		std::fprintf(stderr, "error: not enough memory\n");
+		return false;
+	}
+	r_p_object = p_object;
+
+	char *p_s_compile_log = nullptr, *p_s_link_log = nullptr;
+	if(!p_object->b_Compile_Link(p_state, &p_s_compile_log, &p_s_link_log)) {
+		std::fprintf(stderr, "error: error compiling shader:\n%s\n%s\n",
+			p_s_LogText(p_s_compile_log), p_s_LogText(p_s_link_log));
+		delete[] p_s_compile_log;
+		delete[] p_s_link_log;
+		return false;
+	}
+	if(p_s_compile_log) {
+		std::fprintf(stderr, "warning: while compiling shader:\n%s\n", p_s_compile_log);
+		delete[] p_s_compile_log;
+	}
+	if(p_s_link_log) {
+		std::fprintf(stderr, "warning: while linking shader:\n%s\n", p_s_link_log);
+		delete[] p_s_link_log;
+	}
+
+	CGLShaderParams *p_params = p_object->p_GetParameterBuffer();
+	if(!p_params) {
+		std::fprintf(stderr, "error: not enough memory\n");
+		return false;
+	}
+	r_p_params = p_params;
+
+	{
+		CGLShaderParamRef t_pix = p_params->t_Find_Parameter("v_pix");
+		if(!t_pix.p_Value)
+			std::fprintf(stderr, "warning: v_pix uniform not found\n"); // renders with zeros
+		else if(t_pix.n_Components >= 4) {
+			for(int i = 0; i < 4; ++ i)
+				t_pix.p_Value[i] = p_pixel_step[i];
+		}
+	} // the reference goes here, before the table is used
+	return true;
+}
+
+} // namespace
+
+bool b_Stage_BoxFilter(TRun &r_run)
+{
+	std::printf("bulid box filter shader, using CGLShaderObject\n");
+	const char *const p_s_file_list[2] = {"6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"};
+	for(int n_pass = 0; n_pass < 2; ++ n_pass) {
+		CGLShaderObject *p_object = nullptr;
+		CGLShaderParams *p_params = nullptr;
+		if(!b_BuildFilter(n_pass, p_object, p_params))
+			return false;
+
+		CGLFrameBuffer *p_fbo = r_run.p_clock_fbo;
+		if(!p_fbo->b_Status() || !p_fbo->Bind() ||
+		   !p_fbo->BindColorTexture(r_run.p_texture0->n_Id, GL_TEXTURE_2D, 0)) {
+			std::fprintf(stderr, "error: failed to bind FBO for r2t\n");
+			return false;
+		}
+		glViewport(0, 0, p_fbo->n_Width, p_fbo->n_Height);
+		glMatrixMode(GL_PROJECTION);
+		glLoadIdentity();
+		glMatrixMode(GL_MODELVIEW);
+		glLoadIdentity();
+		p_state->ClearColor4f(1, 1, 1, 1);
+		p_state->EnableDepthTest();
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+		p_object->Bind(p_state, p_params); // binds and uploads v_pix (and n_tex's unit for GLSL)
+		r_run.p_clock_texture->Bind_Enable(p_state); // sampled on the active unit, unit 0
+
+		glBegin(GL_QUADS);
+		glTexCoord2f(0, 0);
+		glVertex2f(-1, -1);
+		glTexCoord2f(1, 0);
+		glVertex2f(1, -1);
+		glTexCoord2f(1, 1);
+		glVertex2f(1, 1);
+		glTexCoord2f(0, 1);
+		glVertex2f(-1, 1);
+		glEnd();
+
+		if(!p_fbo->BindColorTexture(0, GL_TEXTURE_2D, 0) || !p_fbo->Release()) {
+			std::fprintf(stderr, "error: failed to release FBO\n");
+			return false;
+		}
+		p_state->BindProgramObject(0);
+		// the same record through the other interface: where GL_ARB_shader_objects
+		// is missing the call above cannot clear an OpenGL 2.0 program; where it
+		// did clear, this finds 0 in the record and makes no call
+		p_state->BindProgram(0);
+
+		if(!b_SaveTextureTGA(p_s_file_list[n_pass], r_run.p_texture0)) {
+			std::fprintf(stderr, "error: error saving texture to file\n");
+			return false;
+		}
+		delete p_params; // detaches it from the object
+		delete p_object;
+	}
 	return true;
 }

@@ -48,6 +48,12 @@ protected:
 	int n_MaxDrawBufferNum;
 	GLint n_SavedDrawBuffer[16];
 	int n_MaxColorAttachmentNum;
+	/**
+	 * glDrawBuffers may be called (OpenGL 2.0 and the entry point present);
+	 * otherwise Bind and Release save and select the one draw buffer of
+	 * OpenGL 1.1, and creation refuses more than one colour buffer.
+	 */
+	bool b_DrawBuffersAvailable;
 
 public:
 	CGLFrameBuffer(int n_width, int n_height, int n_color_buffer_num,
@@ -71,6 +77,15 @@ public:
 
 protected:
 	bool b_Create();
+	/** Creation failed after names were generated: unbinds and deletes them, returns false. */
+	bool b_CreateFailed();
+	/** Deletes the renderbuffers and the frame buffer object generated so far. */
+	void DeleteNames();
+	bool b_ColorRenderbuffers() const;
+	bool b_DepthRenderbuffer() const;
+	bool b_StencilRenderbuffer() const;
+	/** GL_MAX_DRAW_BUFFERS within 1 to 16 when glDrawBuffers is usable, else 1. */
+	int n_DrawBufferLimit() const;
 };
 
 #endif // KESTRAVA_GL_FRAMEBUFFER_FRAMEBUFFER_H

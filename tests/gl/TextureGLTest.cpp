@@ -1,0 +1,133 @@
+// Texture objects and the texture snapshot on real OpenGL.
+#include "gl/state/State.h"
+#include "gl/texture/Texture.h"
+#include "image/TextureSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<unsigned char> TBytes;
+
+/** A guard of its own (the record captured afresh), installed as the run's guard. */
+class TextureGLTest : public testing::Test {
+protected:
+	CGLState *p_saved_state = nullptr;
+	CGLState *p_guard = nullptr;
+	std::string s_path;
+
+	void SetUp() override
+	{
+		while(glGetError() != GL_NO_ERROR)
+			;
+		p_saved_state = p_state;
+		p_guard = new CGLState();
+		p_guard->Update(); // other tests may have changed state behind a guard's back
+		p_state = p_guard;
+		char p_s_template[] = "/tmp/kestrava-gltex.XXXXXX";
+		const int n_fd = mkstemp(p_s_template);
+		ASSERT_GE(n_fd, 0);
+		close(n_fd);
+		s_path = p_s_template;
+	}
+
+	void TearDown() override
+	{
+		p_state = p_saved_state;
+		delete p_guard;
+		unlink(s_path.c_str());
+	}
+
+	TBytes v_Snapshot(CGLTexture_2D *p_texture)
+	{
+		EXPECT_TRUE(b_SaveTextureTGA(s_path.c_str(), p_texture));
+		std::ifstream t_in(s_path, std::ios::binary);
+		return TBytes(std::istreambuf_iterator<char>(t_in), std::istreambuf_iterator<char>());
+	}
+};
+
+} // namespace
+
+TEST_F(TextureGLTest, CapabilitiesOfThisContext)
+{
+	const uint32_t n_saved = CGLTextureParams::n_Capabilities;
+	CGLTextureParams::n_Capabilities = 0; // detect again, for this test only
+	CGLTextureParams t_params(GL_TEXTURE_2D);
+	const uint32_t n_detected = CGLTextureParams::n_Capabilities;
+	CGLTextureParams::n_Capabilities = n_saved;
+	// an OpenGL 1.4 or newer context has all the version-given capabilities
+	EXPECT_EQ(n_detected & ~0x40U, 0x8000003FU) << std::hex << n_detected;
+}
+
+TEST_F(TextureGLTest, TheStagesTextureHasMipmapsAndReadsBackItsNoise)
+{
+	TBytes v_rgb(256 * 256 * 3);
+	for(size_t i = 0; i < v_rgb.size(); ++ i)
+		v_rgb[i] = (unsigned char)(i * 7 + i / 768);
+	CGLTexture_2D t_texture(p_state, 256, 256, GL_RGBA8, true, 0, GL_RGB, GL_UNSIGNED_BYTE, v_rgb.data());
+	ASSERT_NE(t_texture.n_Id, 0u);
+	EXPECT_EQ(t_texture.t_Params.n_MinFilter, GLenum(GL_LINEAR_MIPMAP_LINEAR));
+	EXPECT_EQ(t_texture.t_Params.n_MagFilter, GLenum(GL_LINEAR));
+	EXPECT_TRUE(t_texture.t_Params.b_GenerateMipmap);
+	GLint n_bound = 0;
+	glGetIntegerv(GL_TEXTURE_BINDING_2D, &n_bound);
+	EXPECT_EQ(GLuint(n_bound), t_texture.n_Id);
+	EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+	// level 1 exists: the chain was built from the upload
+	GLint n_level1_width = 0;
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &n_level1_width);
+	EXPECT_EQ(n_level1_width, 128);
+
+	const TBytes v_file = v_Snapshot(&t_texture);
+	ASSERT_EQ(v_file.size(), 262162u);
+	size_t n_wrong = 0;
+	for(size_t i = 0; i < 256 * 256; ++ i) {
+		const unsigned char *p_pixel = &v_file[18 + 4 * i], *p_texel = &v_rgb[3 * i];
+		n_wrong += p_pixel[0] != p_texel[2] || p_pixel[1] != p_texel[1] ||
+			p_pixel[2] != p_texel[0] || p_pixel[3] != 0xff;
+	}
+	EXPECT_EQ(n_wrong, 0u);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TextureGLTest, OpaqueWhiteReadsBackAsAllOnes)
+{
+	const TBytes v_white(4 * 4 * 4, 0xff);
+	CGLTexture_2D t_texture(p_state, 4, 4, GL_RGBA8, false, 0, GL_RGBA, GL_UNSIGNED_BYTE, v_white.data());
+	ASSERT_NE(t_texture.n_Id, 0u);
+	const TBytes v_file = v_Snapshot(&t_texture);
+	ASSERT_EQ(v_file.size(), 18u + 4 * 4 * 4);
+	EXPECT_EQ(TBytes(v_file.begin() + 18, v_file.end()), v_white);
+}
+
+TEST_F(TextureGLTest, ASizeOpenGLRejectsLeavesNoNameAndNoError)
+{
+	GLint n_max_size = 0;
+	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n_max_size);
+	const struct {
+		const char *p_s_case;
+		int n_width, n_height, n_internal_format;
+	} p_case_list[] = {
+		{"wider than the limit", n_max_size * 2, 1, GL_RGBA8},
+		{"negative height", 4, -4, GL_RGBA8},
+		{"not an internal format", 4, 4, 0x1234}
+	};
+	for(const auto &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.p_s_case);
+		CGLTexture_2D t_texture(p_state, r_case.n_width, r_case.n_height,
+			r_case.n_internal_format, true, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+		EXPECT_EQ(t_texture.n_Id, 0u);
+		EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+		GLint n_bound = -1;
+		glGetIntegerv(GL_TEXTURE_BINDING_2D, &n_bound);
+		EXPECT_EQ(n_bound, 0);
+		EXPECT_FALSE(b_SaveTextureTGA(s_path.c_str(), &t_texture));
+	}
+}
