@@ -1,7 +1,8 @@
 // The box filter stage: the clock texture filtered into texture 0 by a shader
 // object, once as an assembly fragment program and once as GLSL.
+#include "driver/StageBoxFilter.h"
+
 #include "driver/BoxFilterSources.h"
-#include "driver/Stages.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shaderobject/ShaderInfo.h"
@@ -101,11 +102,12 @@ const char *p_s_LogText(const char *p_s_log)
  * only, so it is gone on every return, the failures included; the object and
  * the table are not released on failure (the run ends right after).
  */
-bool b_BuildFilter(int n_pass, CGLShaderObject *&r_p_object, CGLShaderParams *&r_p_params)
+bool b_BuildFilter(int n_pass, const char *p_s_arbfp_source, CGLShaderObject *&r_p_object,
+	CGLShaderParams *&r_p_params)
 {
 	CGLShaderInfo t_info;
 	if(n_pass == 0) {
-		t_info = CGLShaderInfo("filter", 1, p_s_box_filter_arbfp_source, "v_pix:l:0", "n_tex");
+		t_info = CGLShaderInfo("filter", 1, p_s_arbfp_source, "v_pix:l:0", "n_tex");
 		std::printf("\tusing low-level GL_ARB_fragment_program\n");
 	} else {
 		t_info = CGLShaderInfo("filter", 1, p_s_box_filter_glsl_source, "n_tex");
@@ -159,12 +161,17 @@ bool b_BuildFilter(int n_pass, CGLShaderObject *&r_p_object, CGLShaderParams *&r
 
 bool b_Stage_BoxFilter(TRun &r_run)
 {
+	return b_Stage_BoxFilter(r_run, p_s_box_filter_arbfp_source);
+}
+
+bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
+{
 	std::printf("bulid box filter shader, using CGLShaderObject\n");
 	const char *const p_s_file_list[2] = {"6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"};
 	for(int n_pass = 0; n_pass < 2; ++ n_pass) {
 		CGLShaderObject *p_object = nullptr;
 		CGLShaderParams *p_params = nullptr;
-		if(!b_BuildFilter(n_pass, p_object, p_params))
+		if(!b_BuildFilter(n_pass, p_s_arbfp_source, p_object, p_params))
 			return false;
 
 		CGLFrameBuffer *p_fbo = r_run.p_clock_fbo;

@@ -40,6 +40,11 @@ kestrava_start_x() {
 		if kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null; then
 			export DISPLAY=":$n"
 			trap kestrava_stop_x EXIT
+			# a script killed by a signal still stops its server
+			trap 'exit 130' INT
+			trap 'exit 143' TERM
+			trap 'exit 129' HUP
+			trap 'exit 141' PIPE
 			return 0
 		fi
 	done

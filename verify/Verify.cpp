@@ -613,9 +613,13 @@ std::map<std::string, TVerifyInput> t_ReadRunFiles(const std::string &s_dir)
 			continue;
 		}
 		TVerifyInput &r_input = t_files[r_s_name];
+		// every image of a run is far smaller than this; the cap keeps a
+		// device or an endless file from being read for ever
+		const size_t n_max_bytes = size_t(1) << 22;
 		unsigned char p_buffer[65536];
 		size_t n_read;
-		while((n_read = std::fread(p_buffer, 1, sizeof(p_buffer), p_file)) > 0)
+		while(r_input.v_bytes.size() < n_max_bytes &&
+		   (n_read = std::fread(p_buffer, 1, sizeof(p_buffer), p_file)) > 0)
 			r_input.v_bytes.insert(r_input.v_bytes.end(), p_buffer, p_buffer + n_read);
 		if(std::ferror(p_file)) {
 			r_input.b_read_ok = false;

@@ -20,7 +20,10 @@ struct TLightState {
  * One record for the whole process, reference-counted by the guards
  * (CGLState). Tables of [2] are indexed 0 for the back face, 1 for the front.
  * Per unit, per light and per plane tables have 32 entries; the capture fills
- * only the entries below the counts it found. The value -1 in a blend factor
+ * only the entries below the counts it found, which it keeps within 0 to 32
+ * (a context may report more units, lights or planes than the tables hold).
+ * The record is value-initialised when allocated, so entries the capture
+ * leaves unwritten read as disabled and unbound. The value -1 in a blend factor
  * or blend equation field marks a value the record does not know.
  */
 struct CGLStateShadow {

@@ -54,6 +54,11 @@ struct TContext {
 
 const int n_max_units = 32; // GL_TEXTURE0 to GL_TEXTURE31 are all the unit enumerants there are
 
+// Calls in progress: plain values, constant-initialised, so that the
+// registrations at start-up may already open scopes.
+int n_call_scope_depth = 0;
+bool b_recorded_call = false; ///< between a Record and its AfterCall
+
 void LoadInitialState(TContext &r_t)
 {
 	r_t.t_strings[GL_VERSION] = std::string("2.1 Fake");
@@ -394,6 +399,7 @@ size_t n_LookupCount()
 /** For the platform fake: a counted lookup. */
 TGLProc p_CountedLookup(const char *p_s_name)
 {
+	const CCallScope t_scope; // the name lookups build strings of the fake's own
 	++r_Ctx().n_lookups;
 	return p_Resolved(p_s_name);
 }
@@ -445,6 +451,7 @@ std::vector<std::string> Calls(const char *p_s_prefix)
 
 void Record(const char *p_s_function, const char *p_s_format, ...)
 {
+	b_recorded_call = true; // every faked call begins here and ends in AfterCall
 	if(!r_Ctx().b_logging)
 		return;
 	va_list t_args, t_args_copy;
@@ -479,6 +486,7 @@ const std::vector<std::string> &Notices()
 /** For the platform fake. */
 void AddNotice(const char *p_s_caption, const char *p_s_text)
 {
+	const CCallScope t_scope;
 	r_Ctx().v_notices.push_back(std::string(p_s_caption? p_s_caption : "") + ": " +
 		(p_s_text? p_s_text : ""));
 }
@@ -508,6 +516,8 @@ void ErrorOnCall(const char *p_s_function, GLenum n_error, int n_nth)
 
 void AfterCall(const char *p_s_function)
 {
+	const CCallScope t_scope; // the call ends when this bookkeeping is done
+	b_recorded_call = false;
 	// Counted whether or not logging is on: the error belongs to the call, not to the log.
 	std::vector<TErrorOnCall> &r_v_pending = r_Ctx().v_error_on_call;
 	for(size_t i = 0; i < r_v_pending.size();) {
@@ -523,6 +533,23 @@ void AfterCall(const char *p_s_function)
 bool b_ErrorPending()
 {
 	return !r_Ctx().t_errors.empty();
+}
+
+// ---- calls in progress -------------------------------------------------------
+
+bool b_InsideCall()
+{
+	return n_call_scope_depth > 0 || b_recorded_call;
+}
+
+CCallScope::CCallScope()
+{
+	++n_call_scope_depth;
+}
+
+CCallScope::~CCallScope()
+{
+	--n_call_scope_depth;
 }
 
 // ---- state ----------------------------------------------------------------------

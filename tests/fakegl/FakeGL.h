@@ -189,11 +189,45 @@ TGLProc p_CountedLookup(const char *p_s_name);   ///< p_Resolved, counted as a l
 void AddNotice(const char *p_s_caption, const char *p_s_text);
 void UnbindEverywhere(GLuint n_texture);         ///< a deleted name reverts to 0 on every unit
 
+// ---- calls in progress -------------------------------------------------------
+//
+// The allocation-failure tests fail only the library's own allocations, never
+// the fake's bookkeeping, so they ask whether a faked call is running. A call
+// runs for the whole of a registered entry point (FAKEGL_ENTRY_POINT wraps
+// it in a CCallScope), from a faked OpenGL 1.1 function's Record to its
+// AfterCall, and during lookups and notices.
+
+/** True while a faked call runs. */
+bool b_InsideCall();
+
+/** Marks a faked call as running for its lifetime (scopes nest). */
+class CCallScope {
+public:
+	CCallScope();
+	~CCallScope();
+	CCallScope(const CCallScope &r_other) = delete;
+	CCallScope &operator =(const CCallScope &r_other) = delete;
+};
+
+/** The entry point p_func, run inside a CCallScope (its arguments included). */
+template <auto p_func>
+struct TScopedEntryPoint;
+
+template <class TResult, class... TArgs, TResult (GLAPIENTRY *p_func)(TArgs...)>
+struct TScopedEntryPoint<p_func> {
+	static TResult GLAPIENTRY Call(TArgs... t_args)
+	{
+		CCallScope t_scope;
+		return p_func(t_args...);
+	}
+};
+
 } // namespace fakegl
 
 /** Registers fake entry point `func` under the OpenGL name `name` at start-up. */
 #define FAKEGL_ENTRY_POINT(name, func) \
 	static const bool fakegl_registered_##name = \
-		(fakegl::RegisterEntryPoint(#name, reinterpret_cast<fakegl::TEntryPoint>(&func)), true)
+		(fakegl::RegisterEntryPoint(#name, reinterpret_cast<fakegl::TEntryPoint>( \
+		&fakegl::TScopedEntryPoint<&func>::Call)), true)
 
 #endif // KESTRAVA_TESTS_FAKEGL_FAKEGL_H

@@ -163,7 +163,7 @@ TEST_F(ClockTest, NoiseStaysOutsideTheFaceAndTheFaceIsFlatGreyInside)
 		for(int n_col = 0; n_col < n_size; ++ n_col) {
 			const float f_x = (n_col + 0.5f) / 128 - 1, f_y = (n_row + 0.5f) / 128 - 1;
 			const float f_radius = std::sqrt(f_x * f_x + f_y * f_y);
-			if(f_radius > 0.99f) { // beyond the ring's smoothed edge
+			if(f_radius > 0.975f) { // beyond the ring's smoothed edge (about 0.965)
 				++ n_outside;
 				const TPixel t_have = t_level0.t_At(n_col, n_row);
 				ASSERT_TRUE(b_Near(t_have, t_Noise(n_col, n_row), 0))
@@ -181,6 +181,14 @@ TEST_F(ClockTest, NoiseStaysOutsideTheFaceAndTheFaceIsFlatGreyInside)
 			EXPECT_TRUE(b_Near(t_have, t_grey, 1)) << f_radius << " at " << f_degrees << ": " << t_have;
 		}
 	}
+	// the face is the 24-gon of radius 0.95 (corners every 15 degrees): grey
+	// right up to the ring's inner edge, also halfway between the hour marks
+	for(int n_degrees = 15; n_degrees < 360; n_degrees += 30) {
+		for(float f_radius = 0.4f; f_radius < 0.922f; f_radius += 0.01f) {
+			const TPixel t_have = t_level0.t_AtPolar(f_radius, float(n_degrees));
+			EXPECT_TRUE(b_Near(t_have, t_grey, 1)) << f_radius << " at " << n_degrees << ": " << t_have;
+		}
+	}
 }
 
 TEST_F(ClockTest, MarksAreGreenAndTheRingIsRed)
@@ -191,6 +199,18 @@ TEST_F(ClockTest, MarksAreGreenAndTheRingIsRed)
 		// 0.85 lies on every mark and beyond the minute hand's end at 0.8
 		const TPixel t_have = t_level0.t_AtPolar(0.85f, k * 30.0f);
 		EXPECT_TRUE(b_Near(t_have, t_green, 24)) << "mark " << k << ": " << t_have;
+		// twelve marks only: halfway between two of them lies the face
+		const TPixel t_between = t_level0.t_AtPolar(0.8f, k * 30.0f + 15);
+		EXPECT_TRUE(b_Near(t_between, t_grey, 1)) << "after mark " << k << ": " << t_between;
+	}
+	// the ring is a 72-gon of radius 0.95, 3 texels wide: its inner edge lies
+	// at 0.95 less 1.5 texels (0.012) all round, also halfway between the
+	// corners of any coarser polygon
+	for(int n_degrees = 10; n_degrees < 360; n_degrees += 20) {
+		float f_edge = 0.92f; // beyond the marks' ends
+		while(f_edge < 0.99f && b_Near(t_level0.t_AtPolar(f_edge, float(n_degrees)), t_grey, 1))
+			f_edge += 0.002f;
+		EXPECT_NEAR(f_edge, 0.938f, 0.006f) << "ring at " << n_degrees;
 	}
 	for(int n_degrees = 2; n_degrees < 360; n_degrees += 37) {
 		// the texel nearest the ring's centre line across its width is fully covered
@@ -210,23 +230,27 @@ TEST_F(ClockTest, HandsPointWhereTheTimeSays)
 		int n_hour, n_minute;
 		std::vector<std::pair<float, float>> v_black; ///< points on the hands (x, y in OpenGL's coordinates)
 		std::vector<std::pair<float, float>> v_grey;  ///< points where a wrong hand would be
+		int n_second = 0;
 	} p_cases[] = {
 		// 03:00: minute hand to (0, -0.8), that is to row 0, the file's top edge;
 		// hour hand to (0.3, 0), to the right edge
 		{3, 0, {{0.0f, -0.4f}, {0.0f, -0.75f}, {0.15f, 0.0f}, {0.27f, 0.0f}},
-			{{0.0f, 0.4f}, {0.0f, 0.6f}, {-0.15f, 0.0f}, {0.5f, 0.0f}, {0.4f, -0.4f}}},
+			{{0.0f, 0.4f}, {0.0f, 0.6f}, {-0.15f, 0.0f}, {0.36f, 0.0f}, {0.5f, 0.0f}, {0.4f, -0.4f}}},
 		// 12:30: minute hand to (0, 0.8); hour hand a twelfth of a turn from
 		// straight down, as at 00:30
 		{12, 30, {{0.0f, 0.4f}, {0.0f, 0.75f}, {0.2f * 0.258819f, -0.2f * 0.965926f}},
-			{{0.0f, -0.5f}, {-0.05f, -0.2f}, {0.2f, 0.0f}, {-0.2f, 0.0f}}},
+			{{0.0f, -0.5f}, {-0.05f, -0.2f}, {0.2f, 0.0f}, {-0.2f, 0.0f},
+			{0.4f * 0.258819f, -0.4f * 0.965926f}}}, // beyond the hour hand's end
 		// 09:45: minute hand to (-0.8, 0); hour hand most of the way to (-0.3, 0)
 		{9, 45, {{-0.4f, 0.0f}, {-0.75f, 0.0f}},
 			{{0.4f, 0.0f}, {0.0f, -0.4f}, {0.0f, 0.4f}}},
+		// 00:00:59: the seconds turn the minute hand by 5.9 degrees towards +x
+		{0, 0, {{0.6f * 0.102793f, -0.6f * 0.994703f}}, {{0.0f, -0.6f}, {-0.06f, -0.6f}}, 59},
 	};
 	for(const TCase &t_case : p_cases) {
-		SCOPED_TRACE(testing::Message() << t_case.n_hour << ":" << t_case.n_minute);
+		SCOPED_TRACE(testing::Message() << t_case.n_hour << ":" << t_case.n_minute << ":" << t_case.n_second);
 		TImage t_level0;
-		RenderClock(t_case.n_hour, t_case.n_minute, 0, t_level0);
+		RenderClock(t_case.n_hour, t_case.n_minute, t_case.n_second, t_level0);
 		for(const std::pair<float, float> &t_point : t_case.v_black) {
 			const TPixel t_have = t_level0.t_AtNDC(t_point.first, t_point.second);
 			EXPECT_TRUE(b_Near(t_have, t_black, 24))
@@ -266,6 +290,17 @@ TEST_F(ClockTest, TheStageRebuildsLevelOneFromTheRenderedLevelZeroAndWritesIt)
 	TRun t_run;
 	t_run.p_clock_texture = new CGLTexture_2D(p_guard.get(), n_size, n_size, GL_RGBA8, true, 0,
 		GL_RGB, GL_UNSIGNED_BYTE, v_noise.data());
+	// what an earlier stage may leave: another texture bound, another
+	// viewport and matrices; the stage sets up all it needs itself
+	const std::vector<uint8_t> v_other_rgb(4 * 4 * 3, 0x40);
+	CGLTexture_2D t_other(p_guard.get(), 4, 4, GL_RGBA8, true, 0, GL_RGB, GL_UNSIGNED_BYTE, v_other_rgb.data());
+	glViewport(0, 0, 1, 1);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glScalef(0.5f, 0.5f, 1);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glTranslatef(0.3f, 0, 0);
 	p_state = p_guard.get();
 	testing::internal::CaptureStdout();
 	const bool b_done = b_Stage_Clock(t_run);
@@ -278,10 +313,19 @@ TEST_F(ClockTest, TheStageRebuildsLevelOneFromTheRenderedLevelZeroAndWritesIt)
 	rmdir(p_s_dir);
 	ASSERT_TRUE(b_done);
 	EXPECT_EQ(s_stdout, "create render-buffer for r2t (with depth buffer)\nrender something to the texture\n");
+	// the clock texture is left bound and enabled for the later stages
+	GLint n_bound = 0;
+	glGetIntegerv(GL_TEXTURE_BINDING_2D, &n_bound);
+	EXPECT_EQ(GLuint(n_bound), t_run.p_clock_texture->n_Id);
+	EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
 
 	const TImage t_level0 = t_ReadLevel(t_run.p_clock_texture->n_Id, 0);
 	const TImage t_level1 = t_ReadLevel(t_run.p_clock_texture->n_Id, 1);
 	ASSERT_EQ(t_level1.n_width, n_size / 2);
+	// drawn over the whole texture, in normalised device coordinates
+	EXPECT_TRUE(b_Near(t_level0.t_AtPolar(0.5f, 45), t_grey, 1)) << t_level0.t_AtPolar(0.5f, 45);
+	EXPECT_TRUE(b_Near(t_level0.t_AtPolar(0.9f, 15), t_grey, 1)) << t_level0.t_AtPolar(0.9f, 15);
+	EXPECT_TRUE(b_Near(t_level0.t_At(0, 0), t_Noise(0, 0), 0)) << t_level0.t_At(0, 0);
 	int n_off = 0;
 	for(int n_row = 0; n_row < n_size / 2; ++ n_row) {
 		for(int n_col = 0; n_col < n_size / 2; ++ n_col) {

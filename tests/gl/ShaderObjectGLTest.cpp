@@ -141,6 +141,8 @@ protected:
 
 	void TearDown() override
 	{
+		if(!p_state)
+			return; // a skipped child test never set up
 		p_state->BindProgram(0);
 		p_state->DisableFragmentProgram();
 		p_state->DisableVertexProgram();
@@ -324,6 +326,25 @@ TEST_F(ShaderObjectChildGLTest, WithoutOpenGL20)
 	// that API has no upload call for unsigned and non-square uniforms
 	for(const char *p_s_source : {p_s_unsigned_fs, p_s_nonsquare_fs})
 		EXPECT_EQ(-1, n_BuildFragment(p_High(p_s_source), true)) << p_s_source;
+	{
+		// the failed build keeps the linked program and its default table, so
+		// tables are still handed out; Bind binds but uploads none of them
+		CGLShaderObject t_failed(nullptr, nullptr, p_High(p_s_unsigned_fs));
+		char *p_s_compile_log = nullptr, *p_s_link_log = nullptr;
+		EXPECT_FALSE(t_failed.b_Compile_Link(p_state.get(), &p_s_compile_log, &p_s_link_log));
+		s_TakeLog(p_s_compile_log);
+		s_TakeLog(p_s_link_log);
+		CGLShaderParams *p_params = t_failed.p_GetParameterBuffer();
+		ASSERT_NE(nullptr, p_params);
+		WriteVec4(p_params, "v_c", 1, 2, 3, 4);
+		EXPECT_FALSE(t_failed.Bind(p_state.get(), p_params));
+		const GLhandleARB n_program = glep::glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
+		EXPECT_NE(GLhandleARB(0), n_program);
+		std::vector<GLfloat> v_value(4, -1);
+		glep::glGetUniformfvARB(n_program, glep::glGetUniformLocationARB(n_program, "v_c"), v_value.data());
+		EXPECT_EQ((std::vector<GLfloat>{0, 0, 0, 0}), v_value);
+		delete p_params;
+	}
 
 	// and uploads through the ARB calls
 	CGLShaderObject t_object(nullptr, nullptr, p_High(p_s_glsl_fs));

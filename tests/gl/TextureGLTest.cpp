@@ -1,4 +1,5 @@
 // Texture objects and the texture snapshot on real OpenGL.
+#include "driver/Stages.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "image/TextureSnapshot.h"
@@ -7,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -130,4 +133,96 @@ TEST_F(TextureGLTest, ASizeOpenGLRejectsLeavesNoNameAndNoError)
 		EXPECT_EQ(n_bound, 0);
 		EXPECT_FALSE(b_SaveTextureTGA(s_path.c_str(), &t_texture));
 	}
+}
+
+namespace {
+
+/** Level 0 or 1 of a texture as BGRA bytes, bound directly (behind the guard). */
+TBytes v_ReadLevel(GLuint n_texture, int n_level, GLint &r_n_width)
+{
+	glBindTexture(GL_TEXTURE_2D, n_texture);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_WIDTH, &r_n_width);
+	TBytes v_bgra(size_t(r_n_width) * size_t(r_n_width) * 4);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glGetTexImage(GL_TEXTURE_2D, n_level, GL_BGRA, GL_UNSIGNED_BYTE, v_bgra.data());
+	return v_bgra;
+}
+
+} // namespace
+
+TEST_F(TextureGLTest, TheFirstStageLeavesThreeMipmappedTexturesWithTheNoiseBound)
+{
+	// the stage itself, in a directory of its own, from rand()'s first values
+	char p_s_dir[] = "/tmp/kestrava-stage.XXXXXX";
+	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
+	char p_s_old_dir[4096];
+	ASSERT_NE(getcwd(p_s_old_dir, sizeof(p_s_old_dir)), nullptr);
+	ASSERT_EQ(chdir(p_s_dir), 0);
+	p_state = nullptr; // the stage creates the run's guard
+	std::srand(1); // a generator never seeded gives the sequence of seed 1
+	TRun t_run;
+	testing::internal::CaptureStdout();
+	const bool b_done = b_Stage_StateAndTextures(t_run);
+	const std::string s_stdout = testing::internal::GetCapturedStdout();
+	for(const char *p_s_name : {"0_empty.tga", "1_empty.tga", "2_noise.tga"})
+		std::remove(p_s_name);
+	EXPECT_EQ(chdir(p_s_old_dir), 0);
+	rmdir(p_s_dir);
+	CGLState *p_run_guard = p_state;
+	p_state = p_guard;
+	ASSERT_TRUE(b_done);
+	EXPECT_EQ(s_stdout, "create state guard\ncreate empty texture\ncreate noise texture\n");
+	ASSERT_NE(p_run_guard, nullptr);
+
+	// the noise texture is left bound and enabled
+	GLint n_bound = 0;
+	glGetIntegerv(GL_TEXTURE_BINDING_2D, &n_bound);
+	EXPECT_EQ(GLuint(n_bound), t_run.p_clock_texture->n_Id);
+	EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+
+	for(CGLTexture_2D *p_texture : {t_run.p_texture0, t_run.p_texture1, t_run.p_clock_texture}) {
+		ASSERT_NE(p_texture, nullptr);
+		EXPECT_NE(p_texture->n_Id, 0u);
+		EXPECT_EQ(p_texture->n_Width, 256);
+		EXPECT_EQ(p_texture->n_Height, 256);
+		EXPECT_EQ(p_texture->n_InternalFormat, GL_RGBA8);
+		EXPECT_EQ(p_texture->t_Params.n_MinFilter, GLenum(GL_LINEAR_MIPMAP_LINEAR));
+		EXPECT_TRUE(p_texture->t_Params.b_GenerateMipmap);
+	}
+	EXPECT_NE(t_run.p_texture0->n_Id, t_run.p_texture1->n_Id);
+
+	// level 0 holds rand()'s bytes as red, green, blue, opaque; the upload
+	// built level 1 from it
+	std::srand(1);
+	GLint n_width0 = 0, n_width1 = 0;
+	const TBytes v_level0 = v_ReadLevel(t_run.p_clock_texture->n_Id, 0, n_width0);
+	const TBytes v_level1 = v_ReadLevel(t_run.p_clock_texture->n_Id, 1, n_width1);
+	ASSERT_EQ(n_width0, 256);
+	ASSERT_EQ(n_width1, 128);
+	size_t n_wrong = 0;
+	for(size_t i = 0; i < v_level0.size(); i += 4) {
+		const int n_red = std::rand() & 0xff, n_green = std::rand() & 0xff, n_blue = std::rand() & 0xff;
+		n_wrong += v_level0[i] != n_blue || v_level0[i + 1] != n_green ||
+			v_level0[i + 2] != n_red || v_level0[i + 3] != 0xff;
+	}
+	EXPECT_EQ(n_wrong, 0u);
+	size_t n_off = 0;
+	for(size_t n_row = 0; n_row < 128; ++ n_row) {
+		for(size_t n_col = 0; n_col < 128; ++ n_col) {
+			for(size_t n_byte = 0; n_byte < 4; ++ n_byte) {
+				const size_t n_at = (2 * n_row * 256 + 2 * n_col) * 4 + n_byte;
+				const int n_sum = v_level0[n_at] + v_level0[n_at + 4] +
+					v_level0[n_at + 256 * 4] + v_level0[n_at + 256 * 4 + 4];
+				n_off += std::abs(v_level1[(n_row * 128 + n_col) * 4 + n_byte] - (n_sum + 2) / 4) > 2;
+			}
+		}
+	}
+	EXPECT_EQ(n_off, 0u);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+	delete t_run.p_clock_texture;
+	delete t_run.p_texture0;
+	delete t_run.p_texture1;
+	delete p_run_guard;
+	p_guard->Update(); // the levels were read behind the guard's back
 }

@@ -122,3 +122,18 @@ TEST(VerifyRun, CommandLine)
 	for(int i = 0; i < 8; ++ i)
 		EXPECT_EQ(v_lines[i], std::string(p_names[i]) + ": missing");
 }
+
+TEST(VerifyRun, EndlessInputIsCutShortAndJudged)
+{
+	// a device that never ends (a file name pointing at /dev/zero) must not
+	// keep the verifier reading for ever
+	char p_s_dir[] = "/tmp/kestrava-verify-endless.XXXXXX";
+	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
+	const std::string s_link = std::string(p_s_dir) + "/3_clock.tga";
+	ASSERT_EQ(symlink("/dev/zero", s_link.c_str()), 0);
+	const TVerifyRun t_verify = t_RunVerifier(std::string("'") + p_s_dir + "'");
+	unlink(s_link.c_str());
+	rmdir(p_s_dir);
+	EXPECT_EQ(t_verify.n_status, 1) << t_verify.s_output;
+	EXPECT_NE(t_verify.s_output.find("3_clock.tga: inconsistent: "), std::string::npos) << t_verify.s_output;
+}

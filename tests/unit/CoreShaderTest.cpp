@@ -210,6 +210,54 @@ TEST_F(CoreShaderTest, UnsignedAndNonSquareSettersUploadWhenLoaded)
 	}
 }
 
+TEST_F(CoreShaderTest, UnsignedAndNonSquareSettersWaitForTheLink)
+{
+	const unsigned int p_u[4] = {1, 2, 3, 4};
+	const float p_f[12] = {};
+	const std::pair<const char*, std::function<bool(CGL_Core_shader&, CGLState*)>> p_setter_list[] = {
+		{"b_Uniform1uiv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_Uniform1uiv(p, 0, p_u, 1); }},
+		{"b_Uniform2uiv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_Uniform2uiv(p, 0, p_u, 1); }},
+		{"b_Uniform3uiv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_Uniform3uiv(p, 0, p_u, 1); }},
+		{"b_Uniform4uiv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_Uniform4uiv(p, 0, p_u, 1); }},
+		{"b_UniformMatrix2x4fv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_UniformMatrix2x4fv(p, 0, false, p_f, 1); }},
+		{"b_UniformMatrix4x2fv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_UniformMatrix4x2fv(p, 0, false, p_f, 1); }},
+		{"b_UniformMatrix2x3fv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_UniformMatrix2x3fv(p, 0, false, p_f, 1); }},
+		{"b_UniformMatrix3x2fv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_UniformMatrix3x2fv(p, 0, false, p_f, 1); }},
+		{"b_UniformMatrix3x4fv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_UniformMatrix3x4fv(p, 0, false, p_f, 1); }},
+		{"b_UniformMatrix4x3fv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_UniformMatrix4x3fv(p, 0, false, p_f, 1); }},
+	};
+	const std::pair<const char*, std::function<void(CGL_Core_shader&)>> p_state_list[] = {
+		{"constructed", [](CGL_Core_shader&) {}},
+		{"compiled, not linked", [this](CGL_Core_shader &r_s) {
+			char *p_s_log = nullptr;
+			EXPECT_TRUE(r_s.b_Compile(p_guard.get(), &p_s_log)); }},
+		{"link failed", [this](CGL_Core_shader &r_s) {
+			fakegl::SetLinkResult(false, "");
+			char *p_s_log = nullptr;
+			EXPECT_TRUE(r_s.b_Compile(p_guard.get(), &p_s_log));
+			EXPECT_FALSE(r_s.b_Link(&p_s_log));
+			fakegl::SetLinkResult(true, ""); }},
+		{"deleted after the link", [this](CGL_Core_shader &r_s) {
+			char *p_s_log = nullptr;
+			EXPECT_TRUE(r_s.b_Compile(p_guard.get(), &p_s_log));
+			EXPECT_TRUE(r_s.b_Link(&p_s_log));
+			r_s.Delete(); }},
+	};
+	for(const auto &r_state : p_state_list) {
+		SCOPED_TRACE(r_state.first);
+		CGL_Core_shader t_shader(p_s_test_vertex, p_s_test_fragment);
+		r_state.second(t_shader);
+		for(const auto &r_setter : p_setter_list) {
+			SCOPED_TRACE(r_setter.first);
+			fakegl::ClearLog();
+			EXPECT_FALSE(r_setter.second(t_shader, p_guard.get()));
+			// neither OpenGL nor the guard was asked to make a program current
+			EXPECT_EQ(fakegl::Log(), std::vector<std::string>());
+			EXPECT_EQ(CGLState::p_Shadow->n_Program, 0u);
+		}
+	}
+}
+
 TEST_F(CoreShaderTest, SettersOfAContextWithoutTheirExtensionAreNotLoaded)
 {
 	// neither GL_EXT_gpu_shader4 listed nor OpenGL 2.1: the two groups are not

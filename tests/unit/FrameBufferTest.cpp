@@ -219,21 +219,30 @@ TEST_F(FrameBufferTest, CreatesRenderbuffersForWhatIsNotSuppliedAndDeletesThem)
 
 TEST_F(FrameBufferTest, AnErrorInAnyCreationStepFailsAndReleasesTheNames)
 {
+	TConfig t_config = t_Colors(2, false);
+	t_config.b_stencil = true;
+	t_config.n_stencil_format = GL_STENCIL_INDEX8_EXT;
+	// nothing but the frame buffer object: only its own error test can see
+	// an error, later steps cannot catch it in its place
+	TConfig t_bare = t_Colors(1, true);
+	t_bare.b_depth = false;
 	struct TCase {
 		const char *p_s_name;
 		const char *p_s_function; ///< the call after which the error appears; null: pending before
 		int n_nth;
+		size_t n_renderbuffer_gens; ///< glGenRenderbuffersEXT calls up to the failing step
+		const TConfig *p_config;    ///< null: colour, depth and stencil renderbuffers
 	} p_cases[] = {
-		{"error left pending by earlier code", nullptr, 0},
-		{"frame buffer object", "glBindFramebufferEXT", 1},
-		{"second colour renderbuffer", "glFramebufferRenderbufferEXT", 2},
-		{"depth renderbuffer", "glRenderbufferStorageEXT", 3},
-		{"stencil renderbuffer", "glFramebufferRenderbufferEXT", 4},
-		{"stencil name", "glGenRenderbuffersEXT", 3},
+		{"error left pending by earlier code", nullptr, 0, 0, nullptr},
+		{"frame buffer object", "glBindFramebufferEXT", 1, 0, nullptr},
+		{"error pending, bare frame buffer object", nullptr, 0, 0, &t_bare},
+		{"bare frame buffer object", "glGenFramebuffersEXT", 1, 0, &t_bare},
+		{"first colour renderbuffer", "glRenderbufferStorageEXT", 1, 1, nullptr},
+		{"second colour renderbuffer", "glFramebufferRenderbufferEXT", 2, 1, nullptr},
+		{"depth renderbuffer", "glRenderbufferStorageEXT", 3, 2, nullptr},
+		{"stencil renderbuffer", "glFramebufferRenderbufferEXT", 4, 3, nullptr},
+		{"stencil name", "glGenRenderbuffersEXT", 3, 3, nullptr},
 	};
-	TConfig t_config = t_Colors(2, false);
-	t_config.b_stencil = true;
-	t_config.n_stencil_format = GL_STENCIL_INDEX8_EXT;
 	for(const TCase &t_case : p_cases) {
 		SCOPED_TRACE(t_case.p_s_name);
 		fakegl::Reset();
@@ -246,7 +255,10 @@ TEST_F(FrameBufferTest, AnErrorInAnyCreationStepFailsAndReleasesTheNames)
 		else
 			fakegl::PushError(GL_INVALID_ENUM);
 
-		std::unique_ptr<CGLFrameBuffer> p_fbo = p_Make(t_config);
+		std::unique_ptr<CGLFrameBuffer> p_fbo = p_Make((t_case.p_config)? *t_case.p_config : t_config);
+		// each step fails at once: no later step runs, the limits are never read
+		EXPECT_EQ(fakegl::n_Count("glGenRenderbuffersEXT"), t_case.n_renderbuffer_gens);
+		EXPECT_TRUE(fakegl::Calls("glGetIntegerv(0x8CDF").empty());
 		EXPECT_FALSE(p_fbo->b_Status());
 		EXPECT_FALSE(p_fbo->Bind());
 		EXPECT_FALSE(p_fbo->Release());
@@ -295,6 +307,43 @@ TEST_F(FrameBufferTest, MoreColourBuffersThanTheImplementationAllowsFailCreation
 		EXPECT_EQ(fakegl::Framebuffers().empty(), !t_case.b_created);
 		EXPECT_EQ(fakegl::Renderbuffers().size(), size_t((t_case.b_created)? t_case.n_color_num + 1 : 0));
 		EXPECT_FALSE(fakegl::b_ErrorPending());
+	}
+}
+
+TEST_F(FrameBufferTest, TheObjectHoldsAStateGuardOfItsOwnUntilDestroyed)
+{
+	// without the run's guard, the object's own guard alone keeps the shared record
+	ASSERT_EQ(CGLState::p_Shadow, nullptr) << "a guard outlived an earlier test";
+	{
+		std::unique_ptr<CGLFrameBuffer> p_fbo = p_Make(TConfig());
+		ASSERT_TRUE(p_fbo->b_Status());
+		ASSERT_NE(CGLState::p_Shadow, nullptr);
+		EXPECT_EQ(CGLState::p_Shadow->n_RefCount, 1);
+		delete new CGLState; // another guard taken and dropped meanwhile
+		EXPECT_NE(CGLState::p_Shadow, nullptr);
+	}
+	EXPECT_EQ(CGLState::p_Shadow, nullptr);
+
+	Start();
+	struct TCase {
+		const char *p_s_name;
+		const char *p_s_extensions;
+		GLint n_max_attachments;
+		int n_color_num;
+		int n_refs_while_alive; ///< references to the record while the object lives
+	} p_cases[] = {
+		{"created", "GL_EXT_framebuffer_object", 8, 2, 2},
+		{"refused before any object is made", "", 8, 2, 1},
+		{"failed after taking it: kept until destruction", "GL_EXT_framebuffer_object", 2, 3, 2},
+	};
+	for(const TCase &t_case : p_cases) {
+		SCOPED_TRACE(t_case.p_s_name);
+		fakegl::SetExtensions(t_case.p_s_extensions);
+		fakegl::SetInteger(GL_MAX_COLOR_ATTACHMENTS_EXT, {t_case.n_max_attachments});
+		std::unique_ptr<CGLFrameBuffer> p_fbo = p_Make(t_Colors(t_case.n_color_num, false));
+		EXPECT_EQ(CGLState::p_Shadow->n_RefCount, t_case.n_refs_while_alive);
+		p_fbo.reset();
+		EXPECT_EQ(CGLState::p_Shadow->n_RefCount, 1);
 	}
 }
 

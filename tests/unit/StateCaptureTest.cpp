@@ -216,6 +216,86 @@ TEST_F(StateCaptureTest, ReadsBoundProgramsThroughTheInterfaceThatExists)
 	}
 }
 
+struct TAssemblyGroupCase {
+	const char *p_s_missing;    ///< an entry point of one group only
+	bool b_fragment, b_vertex;  ///< support found
+};
+
+TEST_F(StateCaptureTest, EachAssemblyProgramTargetDependsOnItsOwnGroup)
+{
+	// the fragment group is the program calls, which the vertex group loads
+	// too, besides the vertex attribute calls of its own
+	const TAssemblyGroupCase p_cases[] = {
+		{"glVertexAttrib1sARB", true, false},
+		{"glIsProgramARB", false, false},
+		{"glGetProgramivARB", false, false},
+		{nullptr, true, true},
+	};
+	for(const TAssemblyGroupCase &t_case : p_cases) {
+		SCOPED_TRACE((t_case.p_s_missing)? t_case.p_s_missing : "nothing missing");
+		fakegl::Reset();
+		fakegl::SetVersion("2.1");
+		fakegl::SetExtensions("GL_ARB_fragment_program GL_ARB_vertex_program");
+		if(t_case.p_s_missing)
+			fakegl::SetMissing(t_case.p_s_missing);
+		fakegl::SetBoundProgramARB(GL_VERTEX_PROGRAM_ARB, 4);
+		fakegl::SetBoundProgramARB(GL_FRAGMENT_PROGRAM_ARB, 6);
+		fakegl::SetEnabled(GL_VERTEX_PROGRAM_ARB, true);
+		fakegl::SetEnabled(GL_FRAGMENT_PROGRAM_ARB, true);
+		CGLState t_guard;
+		const CGLStateShadow &r = *CGLState::p_Shadow;
+		EXPECT_EQ(r.b_FragmentProgramSupported, t_case.b_fragment);
+		EXPECT_EQ(r.b_VertexProgramSupported, t_case.b_vertex);
+		EXPECT_EQ(r.b_FragmentProgram, t_case.b_fragment);
+		EXPECT_EQ(r.b_VertexProgram, t_case.b_vertex);
+		EXPECT_EQ(r.n_FragmentProgram, t_case.b_fragment? 6u : 0u);
+		EXPECT_EQ(r.n_VertexProgram, t_case.b_vertex? 4u : 0u);
+	}
+}
+
+struct TUnwrittenCase {
+	const char *p_s_label;
+	const char *p_s_version;
+	const char *p_s_extensions;
+	bool b_written;
+};
+
+TEST_F(StateCaptureTest, FieldsOfMissingFeaturesAreNeitherQueriedNorWritten)
+{
+	// the blend colour needs GL_ARB_imaging; polygon offset factor and units
+	// are set to 0 only where polygon offset exists (they are never queried)
+	const TUnwrittenCase p_cases[] = {
+		{"1.1 with imaging", "1.1", "GL_ARB_imaging", true},
+		{"1.1 without imaging", "1.1", "", false},
+		{"1.0 with imaging", "1.0", "GL_ARB_imaging", true},
+	};
+	for(const TUnwrittenCase &t_case : p_cases) {
+		SCOPED_TRACE(t_case.p_s_label);
+		fakegl::Reset();
+		fakegl::SetVersion(t_case.p_s_version);
+		fakegl::SetExtensions(t_case.p_s_extensions);
+		fakegl::SetFloat(GL_BLEND_COLOR, {0.1f, 0.2f, 0.3f, 0.4f});
+		fakegl::SetFloat(GL_POLYGON_OFFSET_FACTOR, {2});
+		fakegl::SetFloat(GL_POLYGON_OFFSET_UNITS, {3});
+		CGLState t_guard;
+		CGLStateShadow &r = *CGLState::p_Shadow;
+		const bool b_offset = std::string(t_case.p_s_version) != "1.0";
+		for(float &r_f_value : r.f_BlendColor)
+			r_f_value = -7;
+		r.f_PolygonOffsetFactor = -7;
+		r.f_PolygonOffsetUnits = -7;
+		fakegl::ClearLog();
+		t_guard.Update();
+		EXPECT_EQ(std::vector<float>(r.f_BlendColor, r.f_BlendColor + 4), t_case.b_written?
+			std::vector<float>({0.1f, 0.2f, 0.3f, 0.4f}) : std::vector<float>(4, -7.0f));
+		EXPECT_EQ(b_Called("glGetFloatv", GL_BLEND_COLOR), t_case.b_written);
+		EXPECT_EQ(r.f_PolygonOffsetFactor, b_offset? 0.0f : -7.0f);
+		EXPECT_EQ(r.f_PolygonOffsetUnits, b_offset? 0.0f : -7.0f);
+		EXPECT_FALSE(b_Called("glGetFloatv", GL_POLYGON_OFFSET_FACTOR));
+		EXPECT_FALSE(b_Called("glGetFloatv", GL_POLYGON_OFFSET_UNITS));
+	}
+}
+
 // ---- stencil -------------------------------------------------------------------------
 
 TEST_F(StateCaptureTest, BackStencilIsQueriedWithSeparateStencilAndCopiedFromTheFrontOtherwise)

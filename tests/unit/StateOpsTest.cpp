@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -228,6 +229,55 @@ TEST_F(StateOpsTest, EnableCachesTheCapabilitiesOfTheTablesAndPassesOthersThroug
 	p_guard->EnableLight(3);
 	p_guard->EnableClipPlane(31);
 	EXPECT_TRUE(fakegl::Log().empty());
+}
+
+struct TRouteEntryCase {
+	GLenum n_cap;
+	std::function<bool &(CGLStateShadow &)> f_entry; ///< the one record entry the route sets
+};
+
+TEST_F(StateOpsTest, EnableSetsTheRecordEntryOfExactlyTheCapabilityNamed)
+{
+	// a route to the wrong cached enable would set another entry (and call
+	// OpenGL with another capability); the whole record is compared
+	typedef CGLStateShadow S;
+	const int u = n_capture_unit;
+	const TRouteEntryCase p_cases[] = {
+		{GL_CULL_FACE, [](S &r) -> bool & { return r.b_CullFace; }},
+		{GL_LIGHTING, [](S &r) -> bool & { return r.b_Lighting; }},
+		{GL_FOG, [](S &r) -> bool & { return r.b_Fog; }},
+		{GL_DEPTH_TEST, [](S &r) -> bool & { return r.b_DepthTest; }},
+		{GL_ALPHA_TEST, [](S &r) -> bool & { return r.b_AlphaTest; }},
+		{GL_BLEND, [](S &r) -> bool & { return r.b_Blend; }},
+		{GL_TEXTURE_GEN_S, [u](S &r) -> bool & { return r.b_TexGen[u][0]; }},
+		{GL_TEXTURE_GEN_T, [u](S &r) -> bool & { return r.b_TexGen[u][1]; }},
+		{GL_TEXTURE_GEN_R, [u](S &r) -> bool & { return r.b_TexGen[u][2]; }},
+		{GL_TEXTURE_GEN_Q, [u](S &r) -> bool & { return r.b_TexGen[u][3]; }},
+		{GL_TEXTURE_1D, [u](S &r) -> bool & { return r.b_Texture1D[u]; }},
+		{GL_TEXTURE_2D, [u](S &r) -> bool & { return r.b_Texture2D[u]; }},
+		{GL_TEXTURE_3D, [u](S &r) -> bool & { return r.b_Texture3D[u]; }},
+		{GL_TEXTURE_CUBE_MAP, [u](S &r) -> bool & { return r.b_TextureCubeMap[u]; }},
+		{GL_POLYGON_OFFSET_FILL, [](S &r) -> bool & { return r.b_PolygonOffsetFill; }},
+		{GL_POLYGON_OFFSET_LINE, [](S &r) -> bool & { return r.b_PolygonOffsetLine; }},
+		{GL_POLYGON_OFFSET_POINT, [](S &r) -> bool & { return r.b_PolygonOffsetPoint; }},
+		{GL_CLIP_PLANE0, [](S &r) -> bool & { return r.b_ClipPlane[0]; }},
+		{GL_CLIP_PLANE0 + 17, [](S &r) -> bool & { return r.b_ClipPlane[17]; }},
+		{GL_CLIP_PLANE0 + 31, [](S &r) -> bool & { return r.b_ClipPlane[31]; }},
+		{GL_LIGHT0, [](S &r) -> bool & { return r.b_Light[0]; }},
+		{GL_LIGHT0 + 3, [](S &r) -> bool & { return r.b_Light[3]; }},
+		{GL_LIGHT0 + 31, [](S &r) -> bool & { return r.b_Light[31]; }},
+	};
+	for(const TRouteEntryCase &t_case : p_cases) {
+		SCOPED_TRACE(fakegl::s_Enum(t_case.n_cap));
+		Capture("2.1 Fake", p_s_all_extensions);
+		S t_expected;
+		std::memcpy(&t_expected, &r_Record(), sizeof(S)); // padding included: the record is value-initialised
+		ASSERT_FALSE(t_case.f_entry(t_expected));
+		t_case.f_entry(t_expected) = true;
+		p_guard->Enable(t_case.n_cap);
+		EXPECT_EQ(fakegl::Log(), v_Times(1, s_Enable(t_case.n_cap)));
+		EXPECT_EQ(0, std::memcmp(&t_expected, &r_Record(), sizeof(S))) << "other entries changed too";
+	}
 }
 
 TEST_F(StateOpsTest, TextureTargetsBeyondTheFourPassStraightThrough)

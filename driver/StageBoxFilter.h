@@ -1,0 +1,18 @@
+// The box filter stage with the text of its assembly pass chosen by the
+// caller. The program runs b_Stage_BoxFilter (Stages.h), which passes the
+// stage's own text; tests pass an equivalent program where an implementation
+// refuses that text's NV_fragment_program2 option, to reach the rest of the
+// stage, the error check and the cleanup.
+#ifndef KESTRAVA_DRIVER_STAGEBOXFILTER_H
+#define KESTRAVA_DRIVER_STAGEBOXFILTER_H
+
+#include "driver/Stages.h"
+
+/**
+ * b_Stage_BoxFilter with p_s_arbfp_source as the fragment program of pass 0
+ * (bound to v_pix as local parameter 0, sampling texture unit 0); pass 1 and
+ * every message, file and failure are those of the stage.
+ */
+bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source);
+
+#endif // KESTRAVA_DRIVER_STAGEBOXFILTER_H

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# OpenGL call accounting: runs the benchmark under apitrace in a temporary
+# directory and reports its OpenGL calls by stage and by function; fails when
+# a state change the state guard is responsible for sets OpenGL to the value
+# it already had (the guard exists to keep those from the driver).
+#
+#   scripts/gl_calls.sh [-k DIR] [PATH/TO/kestrava-bench]
+#
+# -k DIR keeps the trace, its dump and the program's output in DIR. The
+# program's environment passes through, so MESA_GL_VERSION_OVERRIDE=1.5 or
+# MESA_EXTENSION_OVERRIDE=... account for an older context the same way.
+# Exit status: 0 no redundant change, 1 redundant changes (listed), 2 the run
+# could not be traced. The program's own exit status is reported, not judged
+# (on Mesa it is 255: the box filter's assembly program is refused).
+#
+# Stages. The trace holds no standard output, so each stage is found by the
+# calls that bracket it, in the order of the run: the state guard begins
+# with the capture's first query (glGetFloatv of GL_CURRENT_COLOR), the empty
+# textures with the first glGenTextures; the texture readbacks
+# (glGetTexImage) end the empty textures (2), the noise texture, the clock,
+# the multiple render targets (2) and each box filter pass; a frame buffer's
+# creation ends with its unbinding glBindFramebufferEXT(0) (and a following
+# GL_MAX_DRAW_BUFFERS query), and the clock's rendering begins with its next
+# binding; cleanup begins after the glGetError that follows the last
+# readback. A run that stops early leaves its remaining calls in the stage it
+# stopped in. The lines the program printed are compared with the stages
+# found, and disagreements are noted.
+#
+# The redundancy rule (scripts/gl_calls.py does the work):
+# - OpenGL's state is followed from the trace itself: per context, from the
+#   initial values of a new context (all the guard's capabilities off, every
+#   texture and program binding 0, colour 1 1 1 1, clear colour 0 0 0 0, line
+#   width 1, depth writes on, blend function ONE ZERO) when the trace created
+#   the context, unknown otherwise; every change in the trace updates it,
+#   whoever made it, and every query result in the trace (the guard's
+#   capture) replaces it. glPopAttrib and display lists make it unknown.
+#   There is one capture per run: the frame buffers' private guards share
+#   the first guard's record and capture nothing.
+# - Checked are the calls by which the guard changes what it caches:
+#   glEnable/glDisable of its capabilities (blending, depth and alpha test,
+#   culling, fog, lighting and lights, clip planes, polygon offset, texture
+#   targets and coordinate generation per unit, the two assembly program
+#   targets), glBindTexture of the 1D, 2D, 3D and cube map
+#   targets per unit, glBindProgramARB, glUseProgram(ObjectARB), glColor*,
+#   glClearColor, glLineWidth, glDepthMask, glBlendFunc; and only from the
+#   capture on (what GLUT does while opening the window is not the guard's).
+#   A checked call is redundant when the previous value is known and equal;
+#   a call whose previous value is unknown is not flagged.
+# - Not checked, because they do not go through the guard's cache: enables
+#   of capabilities and bindings of texture targets the guard passes through
+#   (GL_LINE_SMOOTH, for one); the direct glBindProgramARB by which compiling
+#   an assembly program loads its text (recognised by the glProgramStringARB
+#   right after it), and the guard's first binding of that target after it,
+#   which may repeat the compile's binding that the record did not see; the
+#   first glBlendFunc when the capture could not read the alpha factors (the
+#   record then holds -1 and does not skip). Frame buffer bindings and draw
+#   buffers are the frame buffer class's own and are not state of the guard.
+# Floats are compared as the dump prints them (apitrace prints fewer digits
+# than a float needs), so two values one unit in the last place apart would
+# count as equal.
+set -u
+. "$(dirname "$0")/common.sh"
+
+keep=
+if [ "${1:-}" = "-k" ]; then
+	keep=${2:?"-k needs a directory"}
+	shift 2
+fi
+bench=${1:-$KESTRAVA_ROOT/build/kestrava-bench}
+
+kestrava_install_packages || exit 2
+if [ ! -x "$bench" ]; then
+	echo "gl_calls: no program at $bench; build it first (./run.sh or ./test.sh)" >&2
+	exit 2
+fi
+bench=$(cd "$(dirname "$bench")" && pwd)/$(basename "$bench")
+kestrava_start_x || exit 2
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-gl-calls.XXXXXX") || exit 2
+trap 'rm -rf "$work"; kestrava_stop_x' EXIT
+
+(cd "$work" && apitrace trace -o "$work/run.trace" "$bench" \
+	>"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null)
+status=$?
+echo "program exit status under apitrace: $status"
+grep -E '^(error|warning):' "$work/stderr.txt" | sed 's/^/  /'
+if [ ! -s "$work/run.trace" ]; then
+	echo "gl_calls: apitrace wrote no trace:" >&2
+	cat "$work/stderr.txt" >&2
+	exit 2
+fi
+apitrace dump -v --color=never --multiline=no "$work/run.trace" >"$work/dump.txt" || exit 2
+
+python3 "$KESTRAVA_ROOT/scripts/gl_calls.py" "$work/dump.txt" "$work/stdout.txt"
+result=$?
+if [ -n "$keep" ]; then
+	mkdir -p "$keep" && cp "$work/run.trace" "$work/dump.txt" "$work/stdout.txt" "$work/stderr.txt" "$keep/" &&
+		echo "trace, dump and output kept in $keep"
+fi
+exit $result

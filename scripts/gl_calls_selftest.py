@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""Self-test of the OpenGL call accounting (gl_calls.py) on small synthetic dumps.
+
+    python3 scripts/gl_calls_selftest.py
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gl_calls  # noqa: E402
+
+# A context created and made current in the trace, then the capture's first query.
+PROLOGUE = [
+    'glXCreateNewContext(dpy = 0x1, config = 0x2, renderType = GLX_RGBA_TYPE, '
+    'shareList = NULL, direct = True) = 0xc0',
+    'glXMakeContextCurrent(dpy = 0x1, draw = 7, read = 7, ctx = 0xc0) = True',
+    'glGetFloatv(pname = GL_CURRENT_COLOR, params = {1, 1, 1, 1})',
+]
+
+
+def numbered(lines, first=1):
+    """Dump lines with call numbers, as apitrace prints them."""
+    return ['%d %s' % (first + i, line) for i, line in enumerate(lines)]
+
+
+def flagged(body, prologue=PROLOGUE):
+    """The call numbers flagged as redundant; the body's calls are numbered from 101."""
+    calls = gl_calls.parse_dump(numbered(prologue) + numbered(body, 101))
+    checker = gl_calls.Checker()
+    return [f.call.no for f in checker.run(calls, gl_calls.assign_stages(calls))]
+
+
+class ParseTest(unittest.TestCase):
+    def test_arguments_return_value_and_fake_marker(self):
+        call = gl_calls.parse_call(
+            '12 glShaderSource(shader = 2, count = 1, string = &"a, b \\"c, d\\"", '
+            'length = {85, 3}) = {1, 2} // fake\n')
+        self.assertEqual((call.no, call.name, call.ret, call.fake), (12, 'glShaderSource', '{1, 2}', True))
+        self.assertEqual(list(call.args.items()), [('shader', '2'), ('count', '1'),
+                                                   ('string', '&"a, b \\"c, d\\""'),
+                                                   ('length', '{85, 3}')])
+        self.assertIsNone(gl_calls.parse_call('// process.name = "x"'))
+
+    def test_enumerants_by_name_alias_and_number(self):
+        self.assertEqual(gl_calls.enum('GL_CLIP_DISTANCE3'), gl_calls.enum('GL_CLIP_PLANE3'))
+        self.assertEqual(gl_calls.enum('3553'), gl_calls.enum('GL_TEXTURE_2D'))
+        self.assertEqual(gl_calls.enum('&770'), gl_calls.enum('GL_SRC_ALPHA'))
+        self.assertIsNone(gl_calls.enum('GL_SOMETHING_UNKNOWN'))
+
+
+class RedundancyTest(unittest.TestCase):
+    # (what, calls after the prologue, call numbers expected as redundant)
+    CASES = [
+        ('enable twice', ['glEnable(cap = GL_BLEND)', 'glEnable(cap = GL_BLEND)'], [102]),
+        ('enable then disable', ['glEnable(cap = GL_BLEND)', 'glDisable(cap = GL_BLEND)'], []),
+        ('disable of a new context', ['glDisable(cap = GL_DEPTH_TEST)'], [101]),
+        ('a light by number', ['glEnable(cap = 16392)', 'glEnable(cap = GL_LIGHT8)'], [102]),
+        ('capability the guard passes through',
+         ['glEnable(cap = GL_LINE_SMOOTH)', 'glEnable(cap = GL_LINE_SMOOTH)'], []),
+        ('texture enable is per unit',
+         ['glEnable(cap = GL_TEXTURE_2D)', 'glActiveTexture(texture = GL_TEXTURE1)',
+          'glEnable(cap = GL_TEXTURE_2D)', 'glActiveTexture(texture = GL_TEXTURE0)',
+          'glEnable(cap = GL_TEXTURE_2D)'], [105]),
+        ('same texture bound twice',
+         ['glBindTexture(target = GL_TEXTURE_2D, texture = 1)',
+          'glBindTexture(target = GL_TEXTURE_2D, texture = 1)'], [102]),
+        ('texture 0 of a new context', ['glBindTexture(target = GL_TEXTURE_2D, texture = 0)'], [101]),
+        ('other target than the four',
+         ['glBindTexture(target = GL_TEXTURE_RECTANGLE, texture = 0)'], []),
+        ('a deleted texture reverts to 0',
+         ['glBindTexture(target = GL_TEXTURE_2D, texture = 5)', 'glDeleteTextures(n = 1, textures = &5)',
+          'glBindTexture(target = GL_TEXTURE_2D, texture = 0)',
+          'glBindTexture(target = GL_TEXTURE_2D, texture = 5)'], [103]),
+        ('the current colour of a new context', ['glColor3f(red = 1, green = 1, blue = 1)'], [101]),
+        ('colour over a captured alpha below 1',
+         ['glGetFloatv(pname = GL_CURRENT_COLOR, params = {1, 0, 0, 0.5})',
+          'glColor3f(red = 1, green = 0, blue = 0)', 'glColor3f(red = 1, green = 0, blue = 0)'], [103]),
+        ('colour by vector and by bytes',
+         ['glColor4fv(v = {0, 1, 0, 1})', 'glColor3ub(red = 0, green = 255, blue = 0)'], [102]),
+        ('clear colour', ['glClearColor(red = 1, green = 1, blue = 1, alpha = 1)',
+                          'glClearColor(red = 1, green = 1, blue = 1, alpha = 1)'], [102]),
+        ('clear colour of a new context',
+         ['glClearColor(red = 0, green = 0, blue = 0, alpha = 0)'], [101]),
+        ('line width', ['glLineWidth(width = 3)', 'glLineWidth(width = 1)', 'glLineWidth(width = 1)'],
+         [103]),
+        ('depth mask', ['glDepthMask(flag = GL_FALSE)', 'glDepthMask(flag = GL_TRUE)',
+                        'glDepthMask(flag = GL_TRUE)'], [103]),
+        ('blend function after a capture of the alpha factors',
+         ['glGetIntegerv(pname = GL_BLEND_SRC_ALPHA, params = &1)',
+          'glGetIntegerv(pname = GL_BLEND_DST_ALPHA, params = &0)',
+          'glBlendFunc(sfactor = GL_ONE, dfactor = GL_ZERO)',
+          'glBlendFunc(sfactor = GL_SRC_ALPHA, dfactor = GL_ONE_MINUS_SRC_ALPHA)',
+          'glBlendFunc(sfactor = GL_SRC_ALPHA, dfactor = GL_ONE_MINUS_SRC_ALPHA)'], [103, 105]),
+        ('first blend function without captured alpha factors',
+         ['glBlendFunc(sfactor = GL_ONE, dfactor = GL_ZERO)',
+          'glBlendFunc(sfactor = GL_ONE, dfactor = GL_ZERO)'], [102]),
+        ('both GLSL interfaces share the current program',
+         ['glUseProgram(program = 3)', 'glUseProgramObjectARB(programObj = 3)',
+          'glUseProgramObjectARB(programObj = 0)'], [102]),
+        ('a compile binds its program directly; the guard catches up once',
+         ['glGenProgramsARB(n = 1, programs = &4)',
+          'glBindProgramARB(target = GL_FRAGMENT_PROGRAM_ARB, program = 4)',
+          'glProgramStringARB(target = GL_FRAGMENT_PROGRAM_ARB, format = GL_PROGRAM_FORMAT_ASCII_ARB, '
+          'len = 3, string = "!!A")',
+          'glBindProgramARB(target = GL_FRAGMENT_PROGRAM_ARB, program = 4)',
+          'glBindProgramARB(target = GL_FRAGMENT_PROGRAM_ARB, program = 4)'], [105]),
+        ('a deleted program reverts to 0',
+         ['glBindProgramARB(target = GL_VERTEX_PROGRAM_ARB, program = 2)',
+          'glDeleteProgramsARB(n = 1, programs = &2)',
+          'glBindProgramARB(target = GL_VERTEX_PROGRAM_ARB, program = 0)'], [103]),
+        ('glPopAttrib makes the state unknown',
+         ['glEnable(cap = GL_BLEND)', 'glPopAttrib()', 'glEnable(cap = GL_BLEND)'], []),
+        ('fake calls are not the program\'s',
+         ['glEnable(cap = GL_BLEND)', 'glEnable(cap = GL_BLEND) // fake'], []),
+    ]
+
+    def test_cases(self):
+        for what, body, expected in self.CASES:
+            with self.subTest(what):
+                self.assertEqual(flagged(body), expected)
+
+    def test_nothing_before_the_capture_is_checked(self):
+        prologue = PROLOGUE[:2] + ['glDisable(cap = GL_BLEND)', 'glDisable(cap = GL_BLEND)'] + PROLOGUE[2:]
+        self.assertEqual(flagged(['glDisable(cap = GL_BLEND)'], prologue), [101])
+
+    def test_context_not_created_in_the_trace_starts_unknown(self):
+        prologue = ['glXMakeContextCurrent(dpy = 0x1, draw = 7, read = 7, ctx = 0xd0) = True',
+                    PROLOGUE[2]]
+        body = ['glDisable(cap = GL_BLEND)', 'glBindTexture(target = GL_TEXTURE_2D, texture = 0)',
+                'glIsEnabled(cap = GL_BLEND) = GL_FALSE', 'glDisable(cap = GL_BLEND)']
+        self.assertEqual(flagged(body, prologue), [104])
+
+
+# A run laid out as the program makes it, one marker call per step.
+RUN = [
+    ('glXGetProcAddressARB(procName = "glGenBuffers") = 0x9', 0),
+    ('glGetFloatv(pname = GL_CURRENT_COLOR, params = {1, 1, 1, 1})', 1),
+    ('glIsEnabled(cap = GL_BLEND) = GL_FALSE', 1),
+    ('glGenTextures(n = 1, textures = &1)', 2),
+    ('glGenTextures(n = 1, textures = &2)', 2),
+    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 2),
+    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 2),
+    ('glGenTextures(n = 1, textures = &3)', 3),
+    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 3),
+    ('glGetString(name = GL_EXTENSIONS) = "GL_EXT_framebuffer_object"', 4),
+    ('glGenFramebuffersEXT(n = 1, framebuffers = &1)', 4),
+    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 1)', 4),
+    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 0)', 4),
+    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 1)', 5),
+    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 0)', 5),
+    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 5),
+    ('glGenFramebuffersEXT(n = 1, framebuffers = &2)', 6),
+    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 2)', 6),
+    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 0)', 6),
+    ('glGetString(name = GL_VERSION) = "4.5"', 6),
+    ('glGetIntegerv(pname = GL_MAX_DRAW_BUFFERS, params = &8)', 6),
+    ('glGetString(name = GL_VERSION) = "4.5"', 7),
+    ('glCreateProgram() = 1', 7),
+    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 7),
+    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 7),
+    ('glGenProgramsARB(n = 1, programs = &1)', 8),
+    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 8),
+    ('glCreateProgram() = 3', 9),
+    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 9),
+    ('glGetError() = GL_NO_ERROR', 9),
+    ('glDeleteProgram(program = 1)', 10),
+    ('glXDestroyContext(dpy = 0x1, ctx = 0xc0)', 10),
+]
+
+
+class StageTest(unittest.TestCase):
+    def stages_of(self, lines):
+        return gl_calls.assign_stages(gl_calls.parse_dump(numbered(lines)))
+
+    def test_complete_run(self):
+        self.assertEqual(self.stages_of([line for line, _ in RUN]), [stage for _, stage in RUN])
+
+    def test_run_that_stops_leaves_the_rest_in_its_stage(self):
+        stopped = [line for line, stage in RUN if stage <= 7][:-1]  # one readback of two
+        stopped += ['glGetError() = GL_NO_ERROR', 'glXDestroyContext(dpy = 0x1, ctx = 0xc0)']
+        self.assertEqual(self.stages_of(stopped)[-4:], [7, 7, 7, 7])
+
+    def test_printed_lines_are_compared_with_the_stages_found(self):
+        per_stage = {0: {}, 1: {}, 2: {}}
+        notes = gl_calls.stage_notes(per_stage, ['create state guard\n', 'create noise texture\n'])
+        self.assertEqual(len(notes), 2)
+        self.assertIn('create empty texture', notes[0])
+        self.assertIn('create noise texture', notes[1])
+
+
+class ScriptTest(unittest.TestCase):
+    """gl_calls.py as the shell script runs it: report and exit status."""
+
+    def run_script(self, body, prologue=PROLOGUE):
+        with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
+            f.write('\n'.join(numbered(prologue + body)) + '\n')
+        try:
+            return subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), 'gl_calls.py'),
+                                   f.name], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  universal_newlines=True)
+        finally:
+            os.unlink(f.name)
+
+    def test_redundant_call_fails_with_its_number(self):
+        result = self.run_script(['glEnable(cap = GL_DEPTH_TEST)', 'glLineWidth(width = 3)',
+                                  'glEnable(cap = GL_DEPTH_TEST)'])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn('REDUNDANT call 6 ', result.stdout)
+        self.assertIn('OpenGL already had True (set by call 4)', result.stdout)
+        self.assertIn('checked: 3, redundant: 1', result.stdout)
+
+    def test_changes_only_pass(self):
+        result = self.run_script(['glEnable(cap = GL_DEPTH_TEST)', 'glDisable(cap = GL_DEPTH_TEST)',
+                                  'glBindTexture(target = GL_TEXTURE_2D, texture = 1)'])
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn('checked: 3, redundant: 0', result.stdout)
+
+    def test_dump_without_a_capture_is_refused(self):
+        result = self.run_script(['glEnable(cap = GL_BLEND)', 'glEnable(cap = GL_BLEND)'], PROLOGUE[:2])
+        self.assertEqual(result.returncode, 2)
+        self.assertIn('no state capture', result.stderr)
+
+
+if __name__ == '__main__':
+    unittest.main()

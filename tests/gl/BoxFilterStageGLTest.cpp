@@ -1,0 +1,146 @@
+// The success path of the run, in-process on real OpenGL: every stage, the
+// box filter stage with the portable form of its assembly filter (this OpenGL
+// refuses the stage's own option), the final error check and the cleanup.
+#include "driver/StageBoxFilter.h"
+
+#include "gl/state/State.h"
+#include "gl/texture/Texture.h"
+#include "tests/gl/FilterPrograms.h"
+#include "verify/Verify.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <ftw.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+/** A fresh working directory for the run's files, left and removed on destruction. */
+class CRunDirectory {
+public:
+	std::string s_dir;
+
+	CRunDirectory()
+	{
+		char p_s_template[] = "/tmp/kestrava-inprocess.XXXXXX";
+		if(!mkdtemp(p_s_template) || !getcwd(p_s_old_dir, sizeof(p_s_old_dir)) || chdir(p_s_template))
+			return;
+		s_dir = p_s_template;
+	}
+
+	~CRunDirectory()
+	{
+		if(s_dir.empty())
+			return;
+		if(chdir(p_s_old_dir)) {
+			// nowhere to go back to; the directory is removed all the same
+		}
+		nftw(s_dir.c_str(), [](const char *p_s_path, const struct stat *, int, struct FTW *) {
+			return std::remove(p_s_path);
+		}, 8, FTW_DEPTH | FTW_PHYS);
+	}
+
+private:
+	char p_s_old_dir[4096];
+};
+
+/** Level n_level of a texture as RGBA bytes, bound through the guard so that its record stays true. */
+std::vector<unsigned char> v_ReadLevel(CGLTexture_2D *p_texture, int n_level)
+{
+	p_texture->Bind(p_state);
+	GLint n_width = 0, n_height = 0;
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_WIDTH, &n_width);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_HEIGHT, &n_height);
+	std::vector<unsigned char> v_pixels(size_t(n_width) * size_t(n_height) * 4);
+	glGetTexImage(GL_TEXTURE_2D, n_level, GL_BGRA, GL_UNSIGNED_BYTE, v_pixels.data());
+	return v_pixels;
+}
+
+const char *const p_s_complete_stdout =
+	"create state guard\n"
+	"create empty texture\n"
+	"create noise texture\n"
+	"create render-buffer for r2t (with depth buffer)\n"
+	"render something to the texture\n"
+	"create render-buffer for multi r2t (with depth buffer)\n"
+	"bulid very simple shader, using CGLShader\n"
+	"bulid box filter shader, using CGLShaderObject\n"
+	"\tusing low-level GL_ARB_fragment_program\n"
+	"\tusing high-level OpenGL 2.0 core fragment shader\n"
+	"cleanup\n";
+
+TEST(BoxFilterStageGLTest, PortableFilterCompletesTheRunWithConsistentImagesAndReleasesEverything)
+{
+	ASSERT_EQ(nullptr, p_state) << "another test left the run's guard behind";
+	CRunDirectory t_dir;
+	ASSERT_FALSE(t_dir.s_dir.empty());
+	std::srand(1); // the noise of a fresh process, which never seeds
+	// the run leaves its state behind (the fragment program enable, blending,
+	// the depth test, ...); the tests that follow expect OpenGL's defaults
+	glPushAttrib(GL_ALL_ATTRIB_BITS);
+
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	TRun t_run;
+	bool b_stages = b_Stage_StateAndTextures(t_run) && b_Stage_Clock(t_run) &&
+		b_Stage_MultipleRenderTargets(t_run);
+	std::vector<unsigned char> v_clock_before[2], v_clock_after[2], v_texture0;
+	if(b_stages) {
+		for(int n_level = 0; n_level < 2; ++ n_level)
+			v_clock_before[n_level] = v_ReadLevel(t_run.p_clock_texture, n_level);
+		b_stages = b_Stage_BoxFilter(t_run, filter_programs::p_s_arb_box_filter);
+	}
+	GLint n_current_program = -1;
+	GLuint p_texture_name[3] = {};
+	if(b_stages) {
+		for(int n_level = 0; n_level < 2; ++ n_level)
+			v_clock_after[n_level] = v_ReadLevel(t_run.p_clock_texture, n_level);
+		v_texture0 = v_ReadLevel(t_run.p_texture0, 0);
+		glGetIntegerv(GL_CURRENT_PROGRAM, &n_current_program);
+		p_texture_name[0] = t_run.p_texture0->n_Id;
+		p_texture_name[1] = t_run.p_texture1->n_Id;
+		p_texture_name[2] = t_run.p_clock_texture->n_Id;
+		CheckErrors();
+		Cleanup(t_run);
+	}
+	glPopAttrib();
+	const std::string s_stdout = testing::internal::GetCapturedStdout();
+	const std::string s_stderr = testing::internal::GetCapturedStderr();
+	ASSERT_TRUE(b_stages) << s_stdout << s_stderr;
+	EXPECT_EQ(p_s_complete_stdout, s_stdout);
+	EXPECT_EQ("", s_stderr); // no warning, no OpenGL error
+
+	// the filter only read the clock texture and its mipmaps
+	EXPECT_TRUE(v_clock_before[0] == v_clock_after[0]);
+	EXPECT_TRUE(v_clock_before[1] == v_clock_after[1]);
+	EXPECT_EQ(0, n_current_program); // no program left current after a pass
+
+	// all eight files: the clock filtered alike by both passes, as on the CPU
+	const std::map<std::string, TVerifyInput> t_files = t_ReadRunFiles(t_dir.s_dir);
+	for(const TFileVerdict &r_verdict : v_VerifyFiles(t_files))
+		EXPECT_EQ(verdict_Consistent, r_verdict.n_verdict) << s_FormatVerdict(r_verdict);
+	// texture 0 ends holding the second pass's result
+	TVerifyImage t_glsl;
+	std::string s_reason;
+	ASSERT_TRUE(t_files.count("7_clock_box_glsl.tga"));
+	ASSERT_TRUE(b_DecodeTGA(t_files.at("7_clock_box_glsl.tga").v_bytes, t_glsl, s_reason)) << s_reason;
+	EXPECT_TRUE(t_glsl.v_bgra == v_texture0);
+
+	// the cleanup released every kept object, the guard last
+	EXPECT_EQ(nullptr, p_state);
+	for(GLuint n_name : p_texture_name) {
+		EXPECT_NE(0u, n_name);
+		EXPECT_FALSE(glIsTexture(n_name)) << n_name;
+	}
+	EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+} // namespace

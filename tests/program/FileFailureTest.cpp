@@ -1,0 +1,283 @@
+// Snapshots that cannot be written: an unwritable working directory, an
+// existing read-only output file, a full disk and a device that refuses the
+// bytes. Each ends the run at that file with "error: error saving texture to
+// file" and status 255, and leaves every file written before it intact.
+//
+// Root ignores permission bits, so as root the directory or file is made
+// read-only by a read-only bind mount, and the full disk is a small tmpfs;
+// the mounts live in a mount namespace of this process's own, so none of
+// them outlives the test process or shows outside it. Where that cannot be
+// arranged the case is skipped with the reason.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <ftw.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const p_names[] = {
+	"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga", "4_left.tga",
+	"5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"
+};
+
+const char *const p_progress_lines[] = {
+	"create state guard\n",
+	"create empty texture\n",
+	"create noise texture\n",
+	"create render-buffer for r2t (with depth buffer)\n",
+	"render something to the texture\n",
+	"create render-buffer for multi r2t (with depth buffer)\n",
+	"bulid very simple shader, using CGLShader\n",
+};
+
+/** Progress lines printed before file n_file is written. */
+const int p_lines_before_file[] = {2, 2, 3, 5, 7, 7};
+
+/** Size of every file the run writes: the header and 256 x 256 32-bit pixels. */
+const size_t n_file_size = 18 + 256 * 256 * 4;
+
+std::string s_ReadFile(const std::string &s_path)
+{
+	std::ifstream t_in(s_path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(t_in), std::istreambuf_iterator<char>());
+}
+
+bool b_WriteFile(const std::string &s_path, const std::string &s_data)
+{
+	std::ofstream t_out(s_path, std::ios::binary);
+	t_out << s_data;
+	return bool(t_out.flush());
+}
+
+/**
+ * Whether this process may mount: as root, in a mount namespace of its own
+ * whose mounts do not propagate out. Decided once; r_s_why says why not.
+ */
+bool b_CanMount(std::string &r_s_why)
+{
+	static int n_state = -1;
+	static std::string s_why;
+	if(n_state < 0) {
+		n_state = 0;
+		if(geteuid() != 0)
+			s_why = "not running as root";
+		else if(unshare(CLONE_NEWNS) != 0)
+			s_why = std::string("no mount namespace of its own: ") + std::strerror(errno);
+		else if(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+			s_why = std::string("mounts cannot be made private: ") + std::strerror(errno);
+		else
+			n_state = 1;
+	}
+	r_s_why = s_why;
+	return n_state == 1;
+}
+
+/** The run's working directory; unmounts what was mounted in it, then removes it. */
+class CWorkDirectory {
+public:
+	std::string s_dir;
+
+	CWorkDirectory()
+	{
+		char p_s_template[] = "/tmp/kestrava-files.XXXXXX";
+		if(mkdtemp(p_s_template))
+			s_dir = p_s_template;
+	}
+
+	~CWorkDirectory()
+	{
+		for(size_t i = v_mounts.size(); i > 0; -- i)
+			umount2(v_mounts[i - 1].c_str(), MNT_DETACH);
+		if(s_dir.empty())
+			return;
+		chmod(s_dir.c_str(), 0700);
+		nftw(s_dir.c_str(), [](const char *p_s_path, const struct stat *, int, struct FTW *) {
+			return std::remove(p_s_path);
+		}, 8, FTW_DEPTH | FTW_PHYS);
+	}
+
+	std::string s_Path(const std::string &s_name) const { return s_dir + "/" + s_name; }
+
+	/** Makes a file or directory read-only, for root too. */
+	bool b_MakeReadOnly(const std::string &s_path, std::string &r_s_why)
+	{
+		if(geteuid() != 0) {
+			struct stat t_stat;
+			if(stat(s_path.c_str(), &t_stat) != 0 || chmod(s_path.c_str(), (S_ISDIR(t_stat.st_mode))? 0555 : 0444) != 0) {
+				r_s_why = std::string("chmod: ") + std::strerror(errno);
+				return false;
+			}
+			return true;
+		}
+		if(!b_CanMount(r_s_why))
+			return false;
+		if(mount(s_path.c_str(), s_path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+			r_s_why = std::string("bind mount: ") + std::strerror(errno);
+			return false;
+		}
+		v_mounts.push_back(s_path);
+		if(mount(nullptr, s_path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+			r_s_why = std::string("read-only remount: ") + std::strerror(errno);
+			return false;
+		}
+		return true;
+	}
+
+	/** Mounts a tmpfs of n_bytes over the directory (root only). */
+	bool b_MountSmallDisk(size_t n_bytes, std::string &r_s_why)
+	{
+		if(!b_CanMount(r_s_why))
+			return false;
+		const std::string s_options = "size=" + std::to_string(n_bytes) + ",mode=0700";
+		if(mount("tmpfs", s_dir.c_str(), "tmpfs", 0, s_options.c_str()) != 0) {
+			r_s_why = std::string("tmpfs: ") + std::strerror(errno);
+			return false;
+		}
+		v_mounts.push_back(s_dir);
+		return true;
+	}
+
+private:
+	std::vector<std::string> v_mounts;
+};
+
+/** The names in a directory, sorted. */
+std::vector<std::string> v_Names(const std::string &s_dir)
+{
+	std::vector<std::string> v_names;
+	if(DIR *p_dir = opendir(s_dir.c_str())) {
+		while(const dirent *p_entry = readdir(p_dir)) {
+			if(std::strcmp(p_entry->d_name, ".") && std::strcmp(p_entry->d_name, ".."))
+				v_names.push_back(p_entry->d_name);
+		}
+		closedir(p_dir);
+	}
+	std::sort(v_names.begin(), v_names.end());
+	return v_names;
+}
+
+/** The verifier's lines for a directory ("NAME: consistent" and so on). */
+std::vector<std::string> v_VerifierLines(const std::string &s_dir)
+{
+	const std::string s_command = std::string("'") + KESTRAVA_VERIFY_PATH + "' '" + s_dir + "' 2>&1";
+	std::vector<std::string> v_lines;
+	if(FILE *p_pipe = popen(s_command.c_str(), "r")) {
+		std::string s_output;
+		char p_buffer[4096];
+		size_t n_read;
+		while((n_read = std::fread(p_buffer, 1, sizeof(p_buffer), p_pipe)) > 0)
+			s_output.append(p_buffer, n_read);
+		pclose(p_pipe);
+		std::istringstream t_in(s_output);
+		for(std::string s_line; std::getline(t_in, s_line); )
+			v_lines.push_back(s_line);
+	}
+	return v_lines;
+}
+
+/**
+ * Runs the program in r_dir and checks that it stopped at file n_file: the
+ * progress up to that file, the one error line, status 255, no file after it.
+ */
+void ExpectStoppedAtFile(const CWorkDirectory &r_dir, int n_file)
+{
+	TProgramRun t_run;
+	RunProgram(t_run, {}, r_dir.s_dir);
+	std::string s_stdout;
+	for(int i = 0; i < p_lines_before_file[n_file]; ++ i)
+		s_stdout += p_progress_lines[i];
+	EXPECT_EQ(255, t_run.n_status) << t_run.s_stderr;
+	EXPECT_EQ(s_stdout, t_run.s_stdout);
+	EXPECT_EQ("error: error saving texture to file\n", t_run.s_stderr);
+	for(int i = n_file + 1; i < 8; ++ i)
+		EXPECT_FALSE(t_run.b_Exists(p_names[i])) << p_names[i];
+}
+
+/** Every file before n_file complete and consistent with the run. */
+void ExpectEarlierFilesIntact(const CWorkDirectory &r_dir, int n_file)
+{
+	const std::vector<std::string> v_verdicts = v_VerifierLines(r_dir.s_dir);
+	ASSERT_EQ(8u, v_verdicts.size());
+	for(int i = 0; i < n_file; ++ i) {
+		EXPECT_EQ(n_file_size, s_ReadFile(r_dir.s_Path(p_names[i])).size()) << p_names[i];
+		EXPECT_EQ(std::string(p_names[i]) + ": consistent", v_verdicts[i]);
+	}
+}
+
+TEST(FileFailure, UnwritableWorkingDirectory)
+{
+	CWorkDirectory t_dir;
+	ASSERT_FALSE(t_dir.s_dir.empty());
+	ASSERT_TRUE(b_WriteFile(t_dir.s_Path("notes.txt"), "kept\n"));
+	std::string s_why;
+	if(!t_dir.b_MakeReadOnly(t_dir.s_dir, s_why))
+		GTEST_SKIP() << "cannot make the directory unwritable: " << s_why;
+	ExpectStoppedAtFile(t_dir, 0);
+	EXPECT_EQ((std::vector<std::string>{"notes.txt"}), v_Names(t_dir.s_dir));
+	EXPECT_EQ("kept\n", s_ReadFile(t_dir.s_Path("notes.txt")));
+}
+
+TEST(FileFailure, ExistingReadOnlyOutputFile)
+{
+	// the first file, the one after the clock stage, the last one the run can write
+	for(int n_file : {0, 3, 5}) {
+		SCOPED_TRACE(p_names[n_file]);
+		CWorkDirectory t_dir;
+		ASSERT_FALSE(t_dir.s_dir.empty());
+		const std::string s_path = t_dir.s_Path(p_names[n_file]);
+		const std::string s_old = "an older " + std::string(p_names[n_file]) + "\n";
+		ASSERT_TRUE(b_WriteFile(s_path, s_old));
+		std::string s_why;
+		if(!t_dir.b_MakeReadOnly(s_path, s_why))
+			GTEST_SKIP() << "cannot make an output file read-only: " << s_why;
+		ExpectStoppedAtFile(t_dir, n_file);
+		ExpectEarlierFilesIntact(t_dir, n_file);
+		EXPECT_EQ(s_old, s_ReadFile(s_path));
+	}
+}
+
+TEST(FileFailure, FullDisk)
+{
+	// room for the first n files (65 pages of 4 KiB each) and a few pages more
+	for(int n_file : {1, 4}) {
+		SCOPED_TRACE(p_names[n_file]);
+		CWorkDirectory t_dir;
+		ASSERT_FALSE(t_dir.s_dir.empty());
+		std::string s_why;
+		if(!t_dir.b_MountSmallDisk(size_t(n_file * 65 + 4) * 4096, s_why))
+			GTEST_SKIP() << "cannot mount a small disk: " << s_why;
+		ExpectStoppedAtFile(t_dir, n_file);
+		ExpectEarlierFilesIntact(t_dir, n_file);
+		// the disk really filled up while the file was written
+		EXPECT_LT(s_ReadFile(t_dir.s_Path(p_names[n_file])).size(), n_file_size);
+	}
+}
+
+TEST(FileFailure, OutputDeviceReportsNoSpace)
+{
+	// needs no privilege: the output name leads to a device that takes no bytes
+	CWorkDirectory t_dir;
+	ASSERT_FALSE(t_dir.s_dir.empty());
+	ASSERT_EQ(0, symlink("/dev/full", t_dir.s_Path(p_names[2]).c_str())) << std::strerror(errno);
+	ExpectStoppedAtFile(t_dir, 2);
+	unlink(t_dir.s_Path(p_names[2]).c_str()); // the verifier would read the device for ever
+	ExpectEarlierFilesIntact(t_dir, 2);
+}
+
+} // namespace
