@@ -54,8 +54,10 @@ int CGLExtensionHandler::n_OpenGL_Version()
 	int n_major, n_minor;
 	if(!b_ReadVersion(n_major, n_minor))
 		return -1;
-	// the minor is added as it stands: "1.10" reads as 20
-	return n_major * 10 + n_minor;
+	// the minor is added as it stands: "1.10" reads as 20. Numbers whose sum
+	// does not fit an int wrap around (unsigned arithmetic) rather than
+	// overflowing, which would be undefined behaviour.
+	return int(unsigned(n_major) * 10u + unsigned(n_minor));
 }
 
 bool CGLExtensionHandler::b_SupportedExtension(const char *p_s_extension_name)

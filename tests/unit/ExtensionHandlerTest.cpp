@@ -35,6 +35,7 @@ const TVersionCase p_version_cases[] = {
 	{"1.10", 20, nullptr},      // the minor is added as it stands
 	{"4.5 (Compatibility Profile) Mesa 22.3.6", 45, nullptr},
 	{"-1.5", -5, nullptr},      // a sign is accepted, as by "%d.%d"
+	{"429496731.6", 20, nullptr}, // a sum beyond 32 bits wraps around, never overflows
 	{"OpenGL ES 2.0", -1, "OpenGL version string malformed!"},
 	{"2", -1, "OpenGL version string malformed!"},
 	{"2.", -1, "OpenGL version string malformed!"},

@@ -1,0 +1,41 @@
+// Invariant checks of the fuzz targets. A failed check names itself on
+// standard error and aborts; libFuzzer reports the abort as a crash and
+// saves the input that caused it.
+#ifndef KESTRAVA_FUZZ_FUZZCHECK_H
+#define KESTRAVA_FUZZ_FUZZCHECK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#define FUZZ_CHECK(b_condition) \
+	do { \
+		if(!(b_condition)) { \
+			std::fprintf(stderr, "invariant broken: %s (%s:%d)\n", #b_condition, __FILE__, __LINE__); \
+			std::abort(); \
+		} \
+	} while(0)
+
+namespace fuzz {
+
+/** The input up to its first NUL (or all of it): the text a C string would hold. */
+inline std::string s_Text(const uint8_t *p_data, size_t n_size, size_t n_from = 0)
+{
+	std::string s_text;
+	for(size_t i = n_from; i < n_size && p_data[i]; ++ i)
+		s_text += char(p_data[i]);
+	return s_text;
+}
+
+/** The six ASCII white-space characters (isspace in the "C" locale). */
+inline bool b_IsSpace(char n_char)
+{
+	return n_char == ' ' || n_char == '\t' || n_char == '\n' ||
+		n_char == '\v' || n_char == '\f' || n_char == '\r';
+}
+
+} // namespace fuzz
+
+#endif // KESTRAVA_FUZZ_FUZZCHECK_H

@@ -1,0 +1,86 @@
+// Fuzzes the sampler list of shader source descriptors: the input (up to its
+// first NUL) is the list. Invariants: the entry count is the item count
+// ("|" count plus one, 0 for an empty list), entry i holds item i exactly as
+// written on unit i, a lookup finds the first entry of a name and -1 for a
+// name not listed, and the entries re-serialised give back the list, which
+// parses to the same entries. A GLSL descriptor and an assembly descriptor
+// built from the same list carry the same entries.
+#include "fuzz/FuzzCheck.h"
+#include "gl/shaderobject/ShaderInfo.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> v_Items(const std::string &s_list)
+{
+	std::vector<std::string> v_items;
+	if(s_list.empty())
+		return v_items;
+	size_t n_from = 0;
+	for(size_t n_bar; (n_bar = s_list.find('|', n_from)) != std::string::npos; n_from = n_bar + 1)
+		v_items.push_back(s_list.substr(n_from, n_bar - n_from));
+	v_items.push_back(s_list.substr(n_from));
+	return v_items;
+}
+
+std::vector<std::string> v_Entries(const THighLevelSource &r_source)
+{
+	FUZZ_CHECK(r_source.n_SamplerNum >= 0);
+	FUZZ_CHECK((r_source.n_SamplerNum == 0) == (r_source.p_Samplers == nullptr));
+	std::vector<std::string> v_names;
+	for(int i = 0; i < r_source.n_SamplerNum; ++ i) {
+		FUZZ_CHECK(r_source.p_Samplers[i].p_s_Name != nullptr);
+		FUZZ_CHECK(r_source.p_Samplers[i].n_Index == i);
+		v_names.push_back(r_source.p_Samplers[i].p_s_Name);
+	}
+	return v_names;
+}
+
+std::string s_Join(const std::vector<std::string> &v_names)
+{
+	std::string s_list;
+	for(size_t i = 0; i < v_names.size(); ++ i)
+		s_list += ((i)? "|" : "") + v_names[i];
+	return s_list;
+}
+
+void CheckLookups(const THighLevelSource &r_source, const std::vector<std::string> &v_items)
+{
+	for(size_t i = 0; i < v_items.size(); ++ i) {
+		const size_t n_first = size_t(std::find(v_items.begin(), v_items.end(), v_items[i]) - v_items.begin());
+		FUZZ_CHECK(r_source.n_Find_Sampler(v_items[i].c_str()) == int(n_first));
+		const std::string s_other = v_items[i] + "#";
+		if(std::find(v_items.begin(), v_items.end(), s_other) == v_items.end())
+			FUZZ_CHECK(r_source.n_Find_Sampler(s_other.c_str()) == -1);
+	}
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
+{
+	const std::string s_list = fuzz::s_Text(p_data, n_size);
+	const std::vector<std::string> v_items = v_Items(s_list);
+	FUZZ_CHECK(n_Count_Items(s_list.c_str(), '|') == int(v_items.size()));
+
+	THighLevelSource t_source("source", s_list.c_str());
+	FUZZ_CHECK(t_source.p_s_Source && std::string(t_source.p_s_Source) == "source");
+	const std::vector<std::string> v_entries = v_Entries(t_source);
+	FUZZ_CHECK(v_entries == v_items);
+	CheckLookups(t_source, v_items);
+
+	// round trip: the entries written out again are the list, and read the same
+	const std::string s_again = s_Join(v_entries);
+	FUZZ_CHECK(s_again == s_list);
+	THighLevelSource t_again("source", s_again.c_str());
+	FUZZ_CHECK(v_Entries(t_again) == v_entries);
+
+	const CGLShaderInfo t_glsl("name", 1, "source", s_list.c_str());
+	const CGLShaderInfo t_arb("name", 1, "source", "v_pix:l:0", s_list.c_str());
+	FUZZ_CHECK(t_glsl.p_HighLevel && !t_glsl.p_LowLevel && t_arb.p_LowLevel && !t_arb.p_HighLevel);
+	FUZZ_CHECK(v_Entries(*t_glsl.p_HighLevel) == v_items);
+	FUZZ_CHECK(v_Entries(*t_arb.p_LowLevel) == v_items);
+	return 0;
+}
