@@ -22,6 +22,20 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$KESTRAVA_ROOT/tests/lsan.supp \
 	run_suite "$KESTRAVA_ROOT/build-sanitize" -DKESTRAVA_SANITIZE=ON -DKESTRAVA_BENCHMARKS=OFF
 
+# OpenGL call accounting of the plain build's run: no redundant guarded state
+# change may reach OpenGL. The check's own self-test first.
+echo "=== OpenGL call accounting"
+python3 "$KESTRAVA_ROOT/scripts/gl_calls_selftest.py" || failed=1
+"$KESTRAVA_ROOT/scripts/gl_calls.sh" "$KESTRAVA_ROOT/build/kestrava-bench" || failed=1
+
+# Each libFuzzer target for a few seconds (built with clang in build-fuzz/).
+echo "=== fuzzing"
+"$KESTRAVA_ROOT/scripts/fuzz.sh" 10 || failed=1
+
+# The program and the run's success path under valgrind memcheck.
+echo "=== valgrind"
+"$KESTRAVA_ROOT/scripts/valgrind.sh" "$KESTRAVA_ROOT/build" || failed=1
+
 if [ $failed -ne 0 ]; then
 	echo "SOME TESTS FAILED"
 	exit 1
