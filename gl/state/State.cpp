@@ -179,7 +179,7 @@ void CGLState::Update()
 
 // ---- cached enables -------------------------------------------------------------
 
-void CGLState::EnableBlend()
+void CGLState::EnableBlend_Change()
 {
 	EnableCached(&CGLStateShadow::b_Blend, GL_BLEND);
 }
@@ -354,7 +354,7 @@ void CGLState::BindTexture1D(GLuint n_texture)
 	BindTextureCached(&CGLStateShadow::n_Texture1D, GL_TEXTURE_1D, n_texture);
 }
 
-void CGLState::BindTexture2D(GLuint n_texture)
+void CGLState::BindTexture2D_Change(GLuint n_texture)
 {
 	BindTextureCached(&CGLStateShadow::n_Texture2D, GL_TEXTURE_2D, n_texture);
 }
@@ -391,7 +391,7 @@ void CGLState::BindProgramObject(GLuint n_program_object)
 	}
 }
 
-void CGLState::BindProgram(GLuint n_program)
+void CGLState::BindProgram_Change(GLuint n_program)
 {
 	CGLStateShadow *p_shadow = p_Shadow;
 	if(p_shadow && p_shadow->b_GLSLSupported && p_shadow->n_Program != n_program &&
@@ -480,7 +480,7 @@ void CGLState::LineWidth(float f_width)
 	glLineWidth(f_width);
 }
 
-void CGLState::Color3f(float f_r, float f_g, float f_b)
+void CGLState::Color3f_Change(float f_r, float f_g, float f_b)
 {
 	CGLStateShadow *p_shadow = p_Shadow;
 	if(p_shadow) {

@@ -4,6 +4,11 @@
 
 #include "gl/state/StateShadow.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+
 /**
  * A guard has no data of its own: every operation works on the one shared
  * record CGLState::p_Shadow, so any guard can be passed to any operation.
@@ -94,6 +99,62 @@ public:
 	static void NotifyDeleteProgramObject(GLuint n_program);
 	static void NotifyDeleteVertexProgram(GLuint n_program);
 	static void NotifyDeleteFragmentProgram(GLuint n_program);
+
+private:
+	// the changing (or record-less) half of the operations inlined below
+	void EnableBlend_Change();
+	void BindTexture2D_Change(GLuint n_texture);
+	void BindProgram_Change(GLuint n_program);
+	void Color3f_Change(float f_r, float f_g, float f_b);
 };
+
+// The most frequent operations keep their redundant case in the caller: a
+// load and a compare instead of a call. Only a change, or a guard without a
+// record, calls out to the cached operation proper.
+
+inline void CGLState::EnableBlend()
+{
+	const CGLStateShadow *p_shadow = p_Shadow;
+	if(!p_shadow || !p_shadow->b_Blend)
+		EnableBlend_Change();
+}
+
+inline void CGLState::BindTexture2D(GLuint n_texture)
+{
+	const CGLStateShadow *p_shadow = p_Shadow;
+	if(!p_shadow)
+		BindTexture2D_Change(n_texture);
+	else {
+		const int n_unit = p_shadow->n_ActiveTextureUnit;
+		if(n_unit < 0 || n_unit >= p_shadow->n_TextureUnitNum ||
+		   p_shadow->n_Texture2D[n_unit] != n_texture)
+			BindTexture2D_Change(n_texture);
+	}
+}
+
+inline void CGLState::BindProgram(GLuint n_program)
+{
+	const CGLStateShadow *p_shadow = p_Shadow;
+	if(p_shadow && p_shadow->n_Program != n_program)
+		BindProgram_Change(n_program);
+}
+
+inline void CGLState::Color3f(float f_r, float f_g, float f_b)
+{
+	const CGLStateShadow *p_shadow = p_Shadow;
+	if(p_shadow) {
+		// all four compared at once, with the semantics of ==: a NaN differs
+		// from everything; alpha must be exactly 1.0, as glColor3f sets it
+		const float *p_color = p_shadow->f_Color;
+#if defined(__SSE__)
+		const __m128 v_equal = _mm_cmpeq_ps(_mm_setr_ps(f_r, f_g, f_b, 1.0f), _mm_loadu_ps(p_color));
+		if(_mm_movemask_ps(v_equal) == 0xF)
+#else
+		if(f_r == p_color[0] && f_g == p_color[1] && f_b == p_color[2] && p_color[3] == 1.0f)
+#endif
+			return;
+	}
+	Color3f_Change(f_r, f_g, f_b);
+}
 
 #endif // KESTRAVA_GL_STATE_STATE_H

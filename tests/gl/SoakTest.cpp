@@ -316,7 +316,11 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 	const int n_warm_up = n_round_num / 2;
 	const CGLShaderInfo t_glsl_info("soak", 0, p_s_glsl_fs, "");
 	const CGLShaderInfo t_arb_info("soak", 0, p_s_arb_fp, "v_col:l:0", "");
-	size_t n_heap_after_warm_up = 0;
+	// the heap after the warm-up and after each quarter of the rest
+	const int n_segment_num = 4;
+	const int n_segment_rounds = (n_round_num - n_warm_up) / n_segment_num;
+	std::vector<size_t> v_heap;
+	v_heap.reserve(n_segment_num + 1); // before the measurements: no allocation between them
 	for(int n_round = 0; n_round < n_round_num; ++ n_round) {
 		Round(n_round, t_glsl_info, t_arb_info);
 		if(HasFailure()) {
@@ -326,10 +330,13 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 		if(!(n_round % 100) || n_round == n_round_num - 1) {
 			ASSERT_TRUE(b_RecordMatchesOpenGL(*CGLState::p_Shadow)) << "after round " << n_round;
 		}
-		if(n_round == n_warm_up - 1)
-			n_heap_after_warm_up = n_HeapInUse();
+		const int n_past_warm_up = n_round + 1 - n_warm_up;
+		if(n_past_warm_up >= 0 && n_segment_rounds > 0 && !(n_past_warm_up % n_segment_rounds) &&
+		   v_heap.size() < size_t(n_segment_num + 1))
+			v_heap.push_back(n_HeapInUse());
 	}
-	const size_t n_heap_at_end = n_HeapInUse();
+	const size_t n_heap_after_warm_up = (v_heap.empty())? 0 : v_heap.front();
+	const size_t n_heap_at_end = (v_heap.empty())? 0 : v_heap.back();
 	std::printf("soak: %d rounds; heap %zu bytes after warm-up, %zu at the end; names of the round "
 		"before handed out again: %d textures, %d vertex and %d fragment programs, %d and %d GLSL "
 		"programs (shader objects, core)\n", n_round_num, n_heap_after_warm_up, n_heap_at_end,
@@ -355,9 +362,22 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 		std::printf("soak: heap not compared below %d rounds\n", n_min_rounds_for_heap);
 		return;
 	}
-	const size_t n_tolerance = 16 * size_t(n_round_num - n_warm_up);
-	EXPECT_LE(n_heap_at_end, n_heap_after_warm_up + n_tolerance) <<
-		"the heap grew by " << (n_heap_at_end - n_heap_after_warm_up) << " bytes";
+	// A leak grows the heap in every quarter; Mesa may still take one more
+	// step of its own (up to 64 KiB) now and then, which shows in one quarter
+	// only. So at most one quarter may grow beyond the tolerance.
+	ASSERT_EQ(v_heap.size(), size_t(n_segment_num + 1));
+	const size_t n_tolerance = 16 * size_t(n_segment_rounds);
+	int n_growing_segment_num = 0;
+	std::string s_growth;
+	for(int i = 0; i < n_segment_num; ++ i) {
+		const long long n_growth = (long long)v_heap[i + 1] - (long long)v_heap[i];
+		s_growth += " " + std::to_string(n_growth);
+		if(n_growth > (long long)n_tolerance)
+			++ n_growing_segment_num;
+	}
+	EXPECT_LE(n_growing_segment_num, 1) << "the heap grew in " << n_growing_segment_num <<
+		" of " << n_segment_num << " quarters after the warm-up, by (bytes):" << s_growth <<
+		"; tolerance " << n_tolerance << " per quarter";
 }
 
 /** Runs the soak test in a child of this binary with Mesa handing freed names out again. */

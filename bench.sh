@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the microbenchmarks in Release into build-bench/ and runs them on
+# the OpenGL of this machine (Xvfb when no DISPLAY is set): every
+# measurement of the library next to a baseline from the same run, then a
+# table of their ratios. Each benchmark runs 15 short repetitions, shuffled
+# among those of all the others, and the table takes the fastest: load on
+# the machine only ever adds time, and the shuffle exposes measurement and
+# baseline to the same load over the run.
+#
+# Exits non-zero when a required ratio is not met: redundant state changes
+# through the guard at least 5 times cheaper than the OpenGL calls, and
+# CGLShaderObject::Bind at most 1.2 times the same uniform calls by hand.
+# Extra arguments go to the benchmark program, e.g.
+#   ./bench.sh --benchmark_filter='state guard'
+set -u
+. "$(dirname "$0")/scripts/common.sh"
+build=$KESTRAVA_ROOT/build-bench
+
+kestrava_install_packages || exit 1
+kestrava_build "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRAVA_SANITIZE=OFF -DKESTRAVA_BENCHMARKS=ON || exit 1
+kestrava_start_x || exit 1
+
+"$build/bench/kestrava-microbench" --benchmark_repetitions=15 \
+	--benchmark_min_time=0.03 --benchmark_enable_random_interleaving=true \
+	--benchmark_report_aggregates_only=true "$@"
+status=$?
+[ $status -eq 0 ] || echo "bench.sh: exit status $status" >&2
+exit $status
