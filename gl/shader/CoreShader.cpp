@@ -2,6 +2,7 @@
 #include "gl/shader/CoreShader.h"
 
 #include "gl/extensions/ExtensionHandler.h"
+#include "gl/shader/ActiveUniform.h"
 #include "gl/shader/InfoLog.h"
 #include "gl/state/State.h"
 
@@ -246,35 +247,12 @@ char *CGL_Core_shader::p_s_GetActiveUniform(int n_index, int *p_n_type, int *p_n
 		return nullptr;
 	GLint n_max_length = 0;
 	glep::glGetProgramiv(n_Program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &n_max_length);
-	if(n_max_length < 0)
-		n_max_length = 0;
-	char *p_s_name = new(std::nothrow) char[size_t(n_max_length) + 1];
-	if(!p_s_name)
-		return nullptr;
-	p_s_name[0] = 0;
-	GLsizei n_length = 0;
-	GLint n_size = 0;
-	GLenum n_type = 0;
-	glep::glGetActiveUniform(n_Program, GLuint(n_index), n_max_length, &n_length,
-		&n_size, &n_type, p_s_name);
-	p_s_name[n_max_length] = 0; // a misbehaving driver cannot leave it open
-	if(p_n_size)
-		*p_n_size = n_size;
-	if(p_n_type)
-		*p_n_type = n_ParamTypeCode(int(n_type));
-	if(glGetError() != GL_NO_ERROR) {
-		delete[] p_s_name;
-		return nullptr;
-	}
-	const size_t n_name_size = std::strlen(p_s_name) + 1;
-	if(n_name_size == size_t(n_max_length))
-		return p_s_name;
-	char *p_s_copy = new(std::nothrow) char[n_name_size];
-	if(!p_s_copy)
-		return p_s_name;
-	std::memcpy(p_s_copy, p_s_name, n_name_size);
-	delete[] p_s_name;
-	return p_s_copy;
+	return p_s_QueryActiveUniform(n_max_length, p_n_type, p_n_size,
+		[&](GLsizei n_buffer_size, GLint *p_size, GLenum *p_type, char *p_s_name) {
+			GLsizei n_length = 0;
+			glep::glGetActiveUniform(n_Program, GLuint(n_index), n_buffer_size, &n_length,
+				p_size, p_type, p_s_name);
+		});
 }
 
 int CGL_Core_shader::n_GetUniformLocation(const char *p_s_name)
