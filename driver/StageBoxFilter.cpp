@@ -1,6 +1,7 @@
 // The box filter stage: the clock texture filtered into texture 0 by a shader
 // object, once as an assembly fragment program and once as GLSL.
 #include "driver/StageBoxFilter.h"
+#include "driver/RenderTarget.h"
 
 #include "driver/BoxFilterSources.h"
 
@@ -180,11 +181,7 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 			std::fprintf(stderr, "error: failed to bind FBO for r2t\n");
 			return false;
 		}
-		glViewport(0, 0, p_fbo->n_Width, p_fbo->n_Height);
-		glMatrixMode(GL_PROJECTION);
-		glLoadIdentity();
-		glMatrixMode(GL_MODELVIEW);
-		glLoadIdentity();
+		ViewWholeTarget(*p_fbo);
 		p_state->ClearColor4f(1, 1, 1, 1);
 		p_state->EnableDepthTest();
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

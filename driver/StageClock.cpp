@@ -2,6 +2,7 @@
 // the noise of the clock texture through a frame buffer object with a depth
 // buffer; the texture's mipmaps are rebuilt from the result.
 #include "driver/Stages.h"
+#include "driver/RenderTarget.h"
 
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/framebuffer/FrameBuffer.h"
@@ -119,11 +120,7 @@ bool b_Stage_Clock(TRun &r_run)
 		return false;
 	}
 
-	glViewport(0, 0, r_fbo.n_Width, r_fbo.n_Height);
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity(); // vertex coordinates are normalised device coordinates
+	ViewWholeTarget(r_fbo);
 
 	const std::time_t t_now = std::time(nullptr);
 	const std::tm *p_local = std::localtime(&t_now);

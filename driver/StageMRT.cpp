@@ -1,6 +1,7 @@
 // The multiple render target stage: one fragment shader fills textures 0 and
 // 1 at once through a frame buffer with two colour attachments.
 #include "driver/Stages.h"
+#include "driver/RenderTarget.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shader/CoreShader.h"
@@ -83,11 +84,7 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run)
 		std::fprintf(stderr, "error: failed to bind FBO for r2t\n");
 		return false;
 	}
-	glViewport(0, 0, p_fbo->n_Width, p_fbo->n_Height);
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
+	ViewWholeTarget(*p_fbo);
 	p_state->ClearColor4f(1, 1, 1, 1);
 	p_state->EnableDepthTest();
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
