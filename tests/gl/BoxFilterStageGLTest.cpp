@@ -3,6 +3,8 @@
 // refuses the stage's own option), the final error check and the cleanup.
 #include "driver/StageBoxFilter.h"
 
+#include "gl/extensions/EntryPoints.h"
+#include "gl/shader/Shader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "tests/gl/FilterPrograms.h"
@@ -99,6 +101,7 @@ TEST(BoxFilterStageGLTest, PortableFilterCompletesTheRunWithConsistentImagesAndR
 		b_stages = b_Stage_BoxFilter(t_run, filter_programs::p_s_arb_box_filter);
 	}
 	GLint n_current_program = -1;
+	GLint n_mrt_program = 0;
 	GLuint p_texture_name[3] = {};
 	if(b_stages) {
 		for(int n_level = 0; n_level < 2; ++ n_level)
@@ -108,6 +111,10 @@ TEST(BoxFilterStageGLTest, PortableFilterCompletesTheRunWithConsistentImagesAndR
 		p_texture_name[0] = t_run.p_texture0->n_Id;
 		p_texture_name[1] = t_run.p_texture1->n_Id;
 		p_texture_name[2] = t_run.p_clock_texture->n_Id;
+		// the MRT shader's program, made current once to learn its name
+		t_run.p_mrt_shader->Bind(p_state);
+		glGetIntegerv(GL_CURRENT_PROGRAM, &n_mrt_program);
+		t_run.p_mrt_shader->Release(p_state);
 		CheckErrors();
 		Cleanup(t_run);
 	}
@@ -140,6 +147,8 @@ TEST(BoxFilterStageGLTest, PortableFilterCompletesTheRunWithConsistentImagesAndR
 		EXPECT_NE(0u, n_name);
 		EXPECT_FALSE(glIsTexture(n_name)) << n_name;
 	}
+	EXPECT_NE(0, n_mrt_program);
+	EXPECT_FALSE(glep::glIsProgram(GLuint(n_mrt_program))) << n_mrt_program;
 	EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
