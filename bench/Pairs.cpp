@@ -34,9 +34,8 @@ double f_Min(const std::vector<double> &r_values)
 
 void Register(const std::string &s_name, const TBenchFunc &r_func)
 {
-	benchmark::RegisterBenchmark(s_name.c_str(), [r_func](benchmark::State &r_state) {
-		r_func(r_state);
-	})->Unit(benchmark::kNanosecond)->ComputeStatistics(p_s_statistic, &f_Min);
+	benchmark::RegisterBenchmark(s_name.c_str(), r_func)->Unit(benchmark::kNanosecond)->
+		ComputeStatistics(p_s_statistic, &f_Min);
 }
 
 /** A time in the unit that keeps three significant digits readable. */

@@ -105,37 +105,30 @@ void RegisterCase(CGLState *p_state, const char *p_s_name, const char *p_s_basel
 		r_requirement);
 }
 
-// the operations, guarded and raw
-void GuardEnableBlend(CGLState *p_state, TNames) { p_state->EnableBlend(); }
-void RawEnableBlend(CGLState *, TNames) { glEnable(GL_BLEND); }
-void GuardBindTexture(CGLState *p_state, TNames t_names) { p_state->BindTexture2D(t_names.n_texture); }
-void RawBindTexture(CGLState *, TNames t_names) { glBindTexture(GL_TEXTURE_2D, t_names.n_texture); }
-void GuardColor(CGLState *p_state, TNames) { p_state->Color3f(.25f, .5f, .75f); }
-void RawColor(CGLState *, TNames) { glColor3f(.25f, .5f, .75f); }
-void GuardBindProgram(CGLState *p_state, TNames t_names) { p_state->BindProgram(t_names.n_program); }
-void RawBindProgram(CGLState *, TNames t_names) { glep::glUseProgram(t_names.n_program); }
+// The operations, guarded and raw: lambdas rather than functions, so that
+// each is a type of its own and every loop has its call inlined (a function
+// pointer would be called through).
+const auto GuardEnableBlend = [](CGLState *p_state, TNames) { p_state->EnableBlend(); };
+const auto RawEnableBlend = [](CGLState *, TNames) { glEnable(GL_BLEND); };
+const auto GuardBindTexture = [](CGLState *p_state, TNames t_names) { p_state->BindTexture2D(t_names.n_texture); };
+const auto RawBindTexture = [](CGLState *, TNames t_names) { glBindTexture(GL_TEXTURE_2D, t_names.n_texture); };
+const auto GuardColor = [](CGLState *p_state, TNames) { p_state->Color3f(.25f, .5f, .75f); };
+const auto RawColor = [](CGLState *, TNames) { glColor3f(.25f, .5f, .75f); };
+const auto GuardBindProgram = [](CGLState *p_state, TNames t_names) { p_state->BindProgram(t_names.n_program); };
+const auto RawBindProgram = [](CGLState *, TNames t_names) { glep::glUseProgram(t_names.n_program); };
 
 } // namespace
 
 void RegisterStateGuardBenchmarks(CGLState *p_state)
 {
-	// lambdas rather than function pointers: each loop then has its call inlined
 	RegisterCase(p_state, "EnableBlend", "glEnable(GL_BLEND)", false,
-		[](CGLState *p_state, TNames t_names) { GuardEnableBlend(p_state, t_names); },
-		[](CGLState *p_state, TNames t_names) { RawEnableBlend(p_state, t_names); },
-		t_at_least_5x_cheaper);
+		GuardEnableBlend, RawEnableBlend, t_at_least_5x_cheaper);
 	RegisterCase(p_state, "BindTexture2D", "glBindTexture(GL_TEXTURE_2D, n)", false,
-		[](CGLState *p_state, TNames t_names) { GuardBindTexture(p_state, t_names); },
-		[](CGLState *p_state, TNames t_names) { RawBindTexture(p_state, t_names); },
-		t_at_least_5x_cheaper);
+		GuardBindTexture, RawBindTexture, t_at_least_5x_cheaper);
 	RegisterCase(p_state, "Color3f", "glColor3f(r, g, b)", false,
-		[](CGLState *p_state, TNames t_names) { GuardColor(p_state, t_names); },
-		[](CGLState *p_state, TNames t_names) { RawColor(p_state, t_names); },
-		t_at_least_5x_cheaper);
+		GuardColor, RawColor, t_at_least_5x_cheaper);
 	RegisterCase(p_state, "BindProgram", "glUseProgram(n)", true,
-		[](CGLState *p_state, TNames t_names) { GuardBindProgram(p_state, t_names); },
-		[](CGLState *p_state, TNames t_names) { RawBindProgram(p_state, t_names); },
-		t_at_least_5x_cheaper);
+		GuardBindProgram, RawBindProgram, t_at_least_5x_cheaper);
 	RegisterCase(p_state, "all four in sequence", "the four OpenGL calls", true,
 		[](CGLState *p_state, TNames t_names) {
 			GuardEnableBlend(p_state, t_names);

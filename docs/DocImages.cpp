@@ -17,14 +17,5 @@ int main(int n_arg_num, char **p_arg_list)
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
 	glutInitWindowSize(1, 1);
 	glutCreateWindow("Kestrava OpenGL objects memory consistency benchmark");
-
-	TRun t_run;
-	if(!b_Stage_StateAndTextures(t_run) ||
-	   !b_Stage_Clock(t_run) ||
-	   !b_Stage_MultipleRenderTargets(t_run) ||
-	   !b_Stage_BoxFilter(t_run, filter_programs::p_s_arb_box_filter))
-		return -1; // the stage printed its message
-	CheckErrors();
-	Cleanup(t_run);
-	return 0;
+	return n_Run(filter_programs::p_s_arb_box_filter);
 }

@@ -1,6 +1,7 @@
 #include "driver/RenderTarget.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
+#include "gl/state/State.h"
 
 #include <GL/gl.h>
 
@@ -11,4 +12,24 @@ void ViewWholeTarget(const CGLFrameBuffer &r_fbo)
 	glLoadIdentity();
 	glMatrixMode(GL_MODELVIEW);
 	glLoadIdentity();
+}
+
+void ClearWholeTarget(CGLState *p_guard, const CGLFrameBuffer &r_fbo)
+{
+	ViewWholeTarget(r_fbo);
+	p_guard->ClearColor4f(1, 1, 1, 1);
+	p_guard->EnableDepthTest();
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void DrawWholeTargetQuad(bool b_tex_coords)
+{
+	const float p_corner_list[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+	glBegin(GL_QUADS);
+	for(const float *p_corner : p_corner_list) {
+		if(b_tex_coords)
+			glTexCoord2f((p_corner[0] + 1) / 2, (p_corner[1] + 1) / 2);
+		glVertex2f(p_corner[0], p_corner[1]);
+	}
+	glEnd();
 }

@@ -1,6 +1,9 @@
 // The order of the run, the final error check and the cleanup.
 #include "driver/Stages.h"
 
+#include "driver/BoxFilterSources.h"
+#include "driver/StageBoxFilter.h"
+
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shader/Shader.h"
 #include "gl/state/State.h"
@@ -32,11 +35,16 @@ void Cleanup(TRun &r_run)
 
 int n_Run()
 {
+	return n_Run(p_s_box_filter_arbfp_source);
+}
+
+int n_Run(const char *p_s_arbfp_source)
+{
 	TRun t_run;
 	if(!b_Stage_StateAndTextures(t_run) ||
 	   !b_Stage_Clock(t_run) ||
 	   !b_Stage_MultipleRenderTargets(t_run) ||
-	   !b_Stage_BoxFilter(t_run))
+	   !b_Stage_BoxFilter(t_run, p_s_arbfp_source))
 		return -1; // the stage printed its message; process exit reclaims the rest
 	CheckErrors();
 	Cleanup(t_run);

@@ -1,9 +1,10 @@
 // The box filter stage: the clock texture filtered into texture 0 by a shader
 // object, once as an assembly fragment program and once as GLSL.
 #include "driver/StageBoxFilter.h"
-#include "driver/RenderTarget.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/RenderTarget.h"
+#include "driver/ShaderLog.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shaderobject/ShaderInfo.h"
@@ -92,11 +93,6 @@ namespace {
 /** The filter's step: two texels at level 0 of the 256 by 256 clock, one at level 1. */
 const float p_pixel_step[4] = {0.0078125f, 0.0078125f, -0.0078125f, 0};
 
-const char *p_s_LogText(const char *p_s_log)
-{
-	return (p_s_log)? p_s_log : "(null)";
-}
-
 /**
  * Pass steps 1 to 7: the descriptor, the shader object compiled and linked,
  * a table holding the step vector. The descriptor lives in this function
@@ -130,14 +126,8 @@ bool b_BuildFilter(int n_pass, const char *p_s_arbfp_source, CGLShaderObject *&r
 		delete[] p_s_link_log;
 		return false;
 	}
-	if(p_s_compile_log) {
-		std::fprintf(stderr, "warning: while compiling shader:\n%s\n", p_s_compile_log);
-		delete[] p_s_compile_log;
-	}
-	if(p_s_link_log) {
-		std::fprintf(stderr, "warning: while linking shader:\n%s\n", p_s_link_log);
-		delete[] p_s_link_log;
-	}
+	WarnAndFreeLog("compiling", p_s_compile_log);
+	WarnAndFreeLog("linking", p_s_link_log);
 
 	CGLShaderParams *p_params = p_object->p_GetParameterBuffer();
 	if(!p_params) {
@@ -181,24 +171,10 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 			std::fprintf(stderr, "error: failed to bind FBO for r2t\n");
 			return false;
 		}
-		ViewWholeTarget(*p_fbo);
-		p_state->ClearColor4f(1, 1, 1, 1);
-		p_state->EnableDepthTest();
-		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+		ClearWholeTarget(p_state, *p_fbo);
 		p_object->Bind(p_state, p_params); // binds and uploads v_pix (and n_tex's unit for GLSL)
 		r_run.p_clock_texture->Bind_Enable(p_state); // sampled on the active unit, unit 0
-
-		glBegin(GL_QUADS);
-		glTexCoord2f(0, 0);
-		glVertex2f(-1, -1);
-		glTexCoord2f(1, 0);
-		glVertex2f(1, -1);
-		glTexCoord2f(1, 1);
-		glVertex2f(1, 1);
-		glTexCoord2f(0, 1);
-		glVertex2f(-1, 1);
-		glEnd();
+		DrawWholeTargetQuad(true);
 
 		if(!p_fbo->BindColorTexture(0, GL_TEXTURE_2D, 0) || !p_fbo->Release()) {
 			std::fprintf(stderr, "error: failed to release FBO\n");

@@ -1,8 +1,9 @@
-// The box filter stage with the text of its assembly pass chosen by the
-// caller. The program runs b_Stage_BoxFilter (Stages.h), which passes the
-// stage's own text; tests pass an equivalent program where an implementation
-// refuses that text's NV_fragment_program2 option, to reach the rest of the
-// stage, the error check and the cleanup.
+// The box filter stage, and the whole run, with the text of the stage's
+// assembly pass chosen by the caller. The program runs b_Stage_BoxFilter
+// (Stages.h), which passes the stage's own text; tests and the documentation
+// images pass an equivalent program where an implementation refuses that
+// text's NV_fragment_program2 option, to reach the rest of the stage, the
+// error check and the cleanup.
 #ifndef KESTRAVA_DRIVER_STAGEBOXFILTER_H
 #define KESTRAVA_DRIVER_STAGEBOXFILTER_H
 
@@ -14,5 +15,8 @@
  * every message, file and failure are those of the stage.
  */
 bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source);
+
+/** n_Run (Stages.h) with that box filter stage. */
+int n_Run(const char *p_s_arbfp_source);
 
 #endif // KESTRAVA_DRIVER_STAGEBOXFILTER_H

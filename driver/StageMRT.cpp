@@ -2,6 +2,7 @@
 // 1 at once through a frame buffer with two colour attachments.
 #include "driver/Stages.h"
 #include "driver/RenderTarget.h"
+#include "driver/ShaderLog.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shader/CoreShader.h"
@@ -17,11 +18,6 @@ namespace {
 const char *const p_s_mrt_fragment_source =
 	"void main() { gl_FragData[0] = vec4(1, 0, 0, 1); gl_FragData[1] = vec4(0, 1, 0, 1); }";
 
-const char *p_s_LogText(const char *p_s_log)
-{
-	return (p_s_log)? p_s_log : "(null)";
-}
-
 /** Compiles and links the shader, printing its logs; false after printing the error. */
 bool b_BuildShader(CGL_Core_shader *p_shader)
 {
@@ -31,21 +27,13 @@ bool b_BuildShader(CGL_Core_shader *p_shader)
 		delete[] p_s_log;
 		return false;
 	}
-	if(p_s_log) {
-		std::fprintf(stderr, "warning: while compiling shader:\n%s\n", p_s_log);
-		delete[] p_s_log;
-		p_s_log = nullptr;
-	}
+	WarnAndFreeLog("compiling", p_s_log);
 	if(!p_shader->b_Link(&p_s_log)) {
 		std::fprintf(stderr, "error: error linking shader:\n%s\n", p_s_LogText(p_s_log));
 		delete[] p_s_log;
 		return false;
 	}
-	if(p_s_log) {
-		std::fprintf(stderr, "warning: while linking shader:\n%s\n", p_s_log);
-		delete[] p_s_log;
-		p_s_log = nullptr;
-	}
+	WarnAndFreeLog("linking", p_s_log);
 	return true;
 }
 
@@ -84,18 +72,9 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run)
 		std::fprintf(stderr, "error: failed to bind FBO for r2t\n");
 		return false;
 	}
-	ViewWholeTarget(*p_fbo);
-	p_state->ClearColor4f(1, 1, 1, 1);
-	p_state->EnableDepthTest();
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+	ClearWholeTarget(p_state, *p_fbo);
 	p_shader->Bind(p_state);
-	glBegin(GL_QUADS);
-	glVertex2f(-1, -1);
-	glVertex2f(1, -1);
-	glVertex2f(1, 1);
-	glVertex2f(-1, 1);
-	glEnd();
+	DrawWholeTargetQuad(false);
 
 	if(!p_fbo->BindColorTexture(0, GL_TEXTURE_2D, 0) ||
 	   !p_fbo->BindColorTexture(0, GL_TEXTURE_2D, 1) || !p_fbo->Release()) {

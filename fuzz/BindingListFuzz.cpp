@@ -48,19 +48,13 @@ bool b_ReadItem(const std::string &s_item, TBinding &r_binding)
 bool b_ReadList(const std::string &s_list, std::vector<TBinding> &r_bindings)
 {
 	r_bindings.clear();
-	if(s_list.empty())
-		return true;
-	size_t n_from = 0;
-	for(;;) {
-		const size_t n_bar = s_list.find('|', n_from);
+	for(const std::string &s_item : fuzz::v_Items(s_list)) {
 		TBinding t_binding;
-		if(!b_ReadItem(s_list.substr(n_from, n_bar - n_from), t_binding))
+		if(!b_ReadItem(s_item, t_binding))
 			return false;
 		r_bindings.push_back(t_binding);
-		if(n_bar == std::string::npos)
-			return true;
-		n_from = n_bar + 1;
 	}
+	return true;
 }
 
 std::vector<TBinding> v_Bindings(const TLowLevelSource &r_source)

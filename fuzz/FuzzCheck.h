@@ -1,6 +1,7 @@
 // Invariant checks of the fuzz targets. A failed check names itself on
 // standard error and aborts; libFuzzer reports the abort as a crash and
-// saves the input that caused it.
+// saves the input that caused it. Also the plain readings of an input that
+// several targets share.
 #ifndef KESTRAVA_FUZZ_FUZZCHECK_H
 #define KESTRAVA_FUZZ_FUZZCHECK_H
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #define FUZZ_CHECK(b_condition) \
 	do { \
@@ -34,6 +36,19 @@ inline bool b_IsSpace(char n_char)
 {
 	return n_char == ' ' || n_char == '\t' || n_char == '\n' ||
 		n_char == '\v' || n_char == '\f' || n_char == '\r';
+}
+
+/** The "|"-separated items of a list as written, empty ones included; none for an empty list. */
+inline std::vector<std::string> v_Items(const std::string &s_list)
+{
+	std::vector<std::string> v_items;
+	if(s_list.empty())
+		return v_items;
+	size_t n_from = 0;
+	for(size_t n_bar; (n_bar = s_list.find('|', n_from)) != std::string::npos; n_from = n_bar + 1)
+		v_items.push_back(s_list.substr(n_from, n_bar - n_from));
+	v_items.push_back(s_list.substr(n_from));
+	return v_items;
 }
 
 } // namespace fuzz

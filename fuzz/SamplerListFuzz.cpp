@@ -13,18 +13,6 @@
 
 namespace {
 
-std::vector<std::string> v_Items(const std::string &s_list)
-{
-	std::vector<std::string> v_items;
-	if(s_list.empty())
-		return v_items;
-	size_t n_from = 0;
-	for(size_t n_bar; (n_bar = s_list.find('|', n_from)) != std::string::npos; n_from = n_bar + 1)
-		v_items.push_back(s_list.substr(n_from, n_bar - n_from));
-	v_items.push_back(s_list.substr(n_from));
-	return v_items;
-}
-
 std::vector<std::string> v_Entries(const THighLevelSource &r_source)
 {
 	FUZZ_CHECK(r_source.n_SamplerNum >= 0);
@@ -62,7 +50,7 @@ void CheckLookups(const THighLevelSource &r_source, const std::vector<std::strin
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 {
 	const std::string s_list = fuzz::s_Text(p_data, n_size);
-	const std::vector<std::string> v_items = v_Items(s_list);
+	const std::vector<std::string> v_items = fuzz::v_Items(s_list);
 	FUZZ_CHECK(n_Count_Items(s_list.c_str(), '|') == int(v_items.size()));
 
 	THighLevelSource t_source("source", s_list.c_str());

@@ -227,6 +227,10 @@ class Context:
     def set(self, key, value, origin):
         self.values[key] = (value, origin)
 
+    def forget(self, key):
+        """One state unknown from now on, also in a fresh context (the others stay known)."""
+        self.values[key] = (None, None)
+
     def forget_all(self):
         self.fresh = False
         self.values.clear()
@@ -351,9 +355,7 @@ class Checker:
 
     def _draw(self, call, *rest):
         if self.ctx.color_array is not False:  # the colour array leaves the current colour undefined
-            self.ctx.values.pop(('color',), None)
-            if self.ctx.color_array is None:
-                self.ctx.fresh = False
+            self.ctx.forget(('color',))
     _glDrawArrays = _glDrawElements = _glDrawRangeElements = _glArrayElement = _draw
 
     # -- texture units and bindings
@@ -433,8 +435,7 @@ class Checker:
         m = re.match(r'glColor([34])(f|d|ub)(v?)$', call.name)
         if not m:
             if re.match(r'glColor[34]', call.name):  # other types: value not followed
-                self.ctx.values.pop(('color',), None)
-                self.ctx.fresh = False
+                self.ctx.forget(('color',))
             return
         count, kind, vector = int(m.group(1)), m.group(2), m.group(3)
         texts = items(arg(call, 0)) if vector else list(call.args.values())
@@ -444,7 +445,7 @@ class Checker:
             values = [flt(t) for t in texts]
         values = tuple(values[:count]) + ((1.0,) if count == 3 else ())
         if len(values) != 4 or None in values:
-            self.ctx.values.pop(('color',), None)
+            self.ctx.forget(('color',))
             return
         self.change(call, stage, ('color',), values)
 

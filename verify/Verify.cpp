@@ -91,21 +91,24 @@ TPoint t_PixelCentre(int n_x, int n_y)
 	return TPoint{(n_x + 0.5f) * f_px - 1, (n_y + 0.5f) * f_px - 1};
 }
 
+/** Distance of p from the segment from radius f_from to f_to in direction f_angle. */
+float f_SegmentDistance(TPoint t_p, float f_angle, float f_from, float f_to)
+{
+	const float f_dx = std::sin(f_angle), f_dy = std::cos(f_angle);
+	const float f_along = std::min(std::max(t_p.f_x * f_dx + t_p.f_y * f_dy, f_from), f_to);
+	return std::hypot(t_p.f_x - f_along * f_dx, t_p.f_y - f_along * f_dy);
+}
+
 /** Distance of p from the segment from the origin to f_length in direction f_angle. */
 float f_RayDistance(TPoint t_p, float f_angle, float f_length)
 {
-	const float f_dx = std::sin(f_angle), f_dy = std::cos(f_angle);
-	const float f_along = std::min(std::max(t_p.f_x * f_dx + t_p.f_y * f_dy, 0.0f), f_length);
-	return std::hypot(t_p.f_x - f_along * f_dx, t_p.f_y - f_along * f_dy);
+	return f_SegmentDistance(t_p, f_angle, 0, f_length);
 }
 
 /** Distance of p from hour mark k (radius 0.7 to 0.9 at k times 30 degrees). */
 float f_MarkDistance(TPoint t_p, int n_mark)
 {
-	const float f_angle = n_mark * f_pi / 6;
-	const float f_dx = std::sin(f_angle), f_dy = std::cos(f_angle);
-	const float f_along = std::min(std::max(t_p.f_x * f_dx + t_p.f_y * f_dy, 0.7f), 0.9f);
-	return std::hypot(t_p.f_x - f_along * f_dx, t_p.f_y - f_along * f_dy);
+	return f_SegmentDistance(t_p, n_mark * f_pi / 6, 0.7f, 0.9f);
 }
 
 bool b_IsFaceGrey(const unsigned char *p_pixel)

@@ -85,35 +85,17 @@ bool CGLFrameBuffer::b_Create()
 
 	if(b_ColorRenderbuffers()) {
 		glep::glGenRenderbuffersEXT(n_ColorBufferNum, n_ColorRenderbuffer);
-		for(int i = 0; i < n_ColorBufferNum; ++ i) {
-			glep::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, n_ColorRenderbuffer[i]);
-			glep::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, n_ColorFormat, n_Width, n_Height);
-			glep::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT,
-				GL_COLOR_ATTACHMENT0_EXT + i, GL_RENDERBUFFER_EXT, n_ColorRenderbuffer[i]);
-		}
+		for(int i = 0; i < n_ColorBufferNum; ++ i)
+			AttachStorage(n_ColorRenderbuffer[i], n_ColorFormat, GL_COLOR_ATTACHMENT0_EXT + i);
 		if(glGetError() != GL_NO_ERROR)
 			return b_CreateFailed();
 	}
-
-	if(b_DepthRenderbuffer()) {
-		glep::glGenRenderbuffersEXT(1, &n_DepthRenderbuffer);
-		glep::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, n_DepthRenderbuffer);
-		glep::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, n_DepthFormat, n_Width, n_Height);
-		glep::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT,
-			GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, n_DepthRenderbuffer);
-		if(glGetError() != GL_NO_ERROR)
-			return b_CreateFailed();
-	}
-
-	if(b_StencilRenderbuffer()) {
-		glep::glGenRenderbuffersEXT(1, &n_StencilRenderbuffer);
-		glep::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, n_StencilRenderbuffer);
-		glep::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, n_StencilFormat, n_Width, n_Height);
-		glep::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT,
-			GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, n_StencilRenderbuffer);
-		if(glGetError() != GL_NO_ERROR)
-			return b_CreateFailed();
-	}
+	if(b_DepthRenderbuffer() &&
+	   !b_NewRenderbuffer(n_DepthRenderbuffer, n_DepthFormat, GL_DEPTH_ATTACHMENT_EXT))
+		return b_CreateFailed();
+	if(b_StencilRenderbuffer() &&
+	   !b_NewRenderbuffer(n_StencilRenderbuffer, n_StencilFormat, GL_STENCIL_ATTACHMENT_EXT))
+		return b_CreateFailed();
 
 	// taking the guard captures the state (and loads glDrawBuffers) if no
 	// guard exists yet
@@ -140,6 +122,22 @@ bool CGLFrameBuffer::b_Create()
 
 	n_MaxDrawBufferNum = n_draw_buffers;
 	return true;
+}
+
+void CGLFrameBuffer::AttachStorage(GLuint n_renderbuffer, GLenum n_format, GLenum n_attachment) const
+{
+	glep::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, n_renderbuffer);
+	glep::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, n_format, n_Width, n_Height);
+	glep::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, n_attachment,
+		GL_RENDERBUFFER_EXT, n_renderbuffer);
+}
+
+bool CGLFrameBuffer::b_NewRenderbuffer(GLuint &r_n_renderbuffer, GLenum n_format,
+	GLenum n_attachment) const
+{
+	glep::glGenRenderbuffersEXT(1, &r_n_renderbuffer);
+	AttachStorage(r_n_renderbuffer, n_format, n_attachment);
+	return glGetError() == GL_NO_ERROR;
 }
 
 bool CGLFrameBuffer::b_CreateFailed()

@@ -77,6 +77,10 @@ public:
 
 protected:
 	bool b_Create();
+	/** Binds the renderbuffer, allocates its storage at the object's size and attaches it. */
+	void AttachStorage(GLuint n_renderbuffer, GLenum n_format, GLenum n_attachment) const;
+	/** One renderbuffer generated into r_n_renderbuffer and attached; false on an OpenGL error. */
+	bool b_NewRenderbuffer(GLuint &r_n_renderbuffer, GLenum n_format, GLenum n_attachment) const;
 	/** Creation failed after names were generated: unbinds and deletes them, returns false. */
 	bool b_CreateFailed();
 	/** Deletes the renderbuffers and the frame buffer object generated so far. */

@@ -49,6 +49,24 @@ bool b_CompileStage(GLenum n_target, const char *p_s_source, const char *p_s_hea
 	return n_error_position == -1;
 }
 
+/** Where the parameters of one kind go. */
+struct TParameterKind {
+	GLenum n_target;
+	PFNGLPROGRAMENVPARAMETER4FVARBPROC p_func; ///< the env or the local setter (one signature)
+};
+
+/** The target and setter of kinds 1 to 4; false for any other kind. */
+bool b_ParameterKind(int n_kind, TParameterKind &r_t_kind)
+{
+	switch(n_kind) {
+	case 1: r_t_kind = {GL_VERTEX_PROGRAM_ARB, glep::glProgramEnvParameter4fvARB}; return true;
+	case 2: r_t_kind = {GL_FRAGMENT_PROGRAM_ARB, glep::glProgramEnvParameter4fvARB}; return true;
+	case 3: r_t_kind = {GL_VERTEX_PROGRAM_ARB, glep::glProgramLocalParameter4fvARB}; return true;
+	case 4: r_t_kind = {GL_FRAGMENT_PROGRAM_ARB, glep::glProgramLocalParameter4fvARB}; return true;
+	default: return false;
+	}
+}
+
 } // namespace
 
 CGL_ARB_program::CGL_ARB_program(const char *p_s_vertex_source, const char *p_s_fragment_source)
@@ -103,36 +121,17 @@ bool CGL_ARB_program::b_Parameter4fv(CGLState *p_state, int n_kind, int n_locati
 	if(!b_Compiled || !p_state)
 		return false;
 	Bind(p_state);
-	for(int i = 0; i < n_count; ++i) {
-		if(!p_value)
-			return false;
-		const float *p_vector = p_value + 4 * i;
-		const GLuint n_index = GLuint(n_location + i);
-		switch(n_kind) {
-		case 1:
-			if(!p_s_VertexSource || !glep::glProgramEnvParameter4fvARB)
-				return false;
-			glep::glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, n_index, p_vector);
-			break;
-		case 2:
-			if(!p_s_FragmentSource || !glep::glProgramEnvParameter4fvARB)
-				return false;
-			glep::glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, n_index, p_vector);
-			break;
-		case 3:
-			if(!p_s_VertexSource || !glep::glProgramLocalParameter4fvARB)
-				return false;
-			glep::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, n_index, p_vector);
-			break;
-		case 4:
-			if(!p_s_FragmentSource || !glep::glProgramLocalParameter4fvARB)
-				return false;
-			glep::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, n_index, p_vector);
-			break;
-		default:
-			return false; // GLSL uniforms (kind 0) and unknown kinds
-		}
-	}
+	if(n_count <= 0)
+		return true; // nothing to write, whatever the kind
+	TParameterKind t_kind;
+	if(!p_value || !b_ParameterKind(n_kind, t_kind))
+		return false; // no values, a GLSL uniform (kind 0) or an unknown kind
+	const char *p_s_source = (t_kind.n_target == GL_VERTEX_PROGRAM_ARB)?
+		p_s_VertexSource : p_s_FragmentSource;
+	if(!p_s_source || !t_kind.p_func)
+		return false; // no program of that target, or the entry point is not loaded
+	for(int i = 0; i < n_count; ++i)
+		t_kind.p_func(t_kind.n_target, GLuint(n_location + i), p_value + 4 * i);
 	return true;
 }
 

@@ -7,7 +7,6 @@
 #include "gl/state/State.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -44,12 +43,30 @@ bool b_CompileEntryPointsLoaded()
 /** Reads the info log of an object behind a header into the log text. */
 bool b_AppendObjectLog(GLhandleARB n_object, const char *p_s_header, char **p_s_info_log)
 {
-	GLint n_log_length = 0;
-	glep::glGetObjectParameterivARB(n_object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &n_log_length);
-	if(n_log_length <= 1)
+	return b_AppendObjectInfoLog(p_s_info_log, p_s_header, n_object, glep::glGetObjectParameterivARB,
+		GL_OBJECT_INFO_LOG_LENGTH_ARB, glep::glGetInfoLogARB);
+}
+
+/**
+ * Creates, loads and compiles the shader object of one stage into r_n_shader
+ * and appends its info log. True when the stage compiled, and for a stage
+ * without text or whose object could not be created (an error left by the
+ * creation is seen at the end of the compile).
+ */
+bool b_CompileStage(const char *p_s_source, GLenum n_type, const char *p_s_header,
+	GLhandleARB &r_n_shader, char **p_s_info_log)
+{
+	r_n_shader = (p_s_source)? glep::glCreateShaderObjectARB(n_type) : 0;
+	if(!r_n_shader)
 		return true;
-	return b_AppendInfoLogSection(p_s_info_log, p_s_header, size_t(n_log_length),
-		[=](char *p_s_dest) { glep::glGetInfoLogARB(n_object, n_log_length, nullptr, p_s_dest); });
+	const GLint n_source_length = GLint(std::strlen(p_s_source));
+	glep::glShaderSourceARB(r_n_shader, 1, &p_s_source, &n_source_length);
+	glep::glCompileShaderARB(r_n_shader);
+	GLint n_status = 0;
+	glep::glGetObjectParameterivARB(r_n_shader, GL_OBJECT_COMPILE_STATUS_ARB, &n_status);
+	if(!b_AppendObjectLog(r_n_shader, p_s_header, p_s_info_log))
+		return false;
+	return n_status == GL_TRUE;
 }
 
 } // namespace
@@ -83,22 +100,6 @@ bool CGL_ARB_shader::b_Supported(bool b_vertex, bool b_fragment)
 bool CGL_ARB_shader::b_Ready() const
 {
 	return b_Compiled && b_Linked;
-}
-
-bool CGL_ARB_shader::b_CompileStage(const char *p_s_source, GLenum n_type,
-	const char *p_s_header, GLhandleARB &r_n_shader, char **p_s_info_log)
-{
-	r_n_shader = (p_s_source)? glep::glCreateShaderObjectARB(n_type) : 0;
-	if(!r_n_shader)
-		return true; // no text, or no object: an error left by the creation is seen at the end
-	const GLint n_source_length = GLint(std::strlen(p_s_source));
-	glep::glShaderSourceARB(r_n_shader, 1, &p_s_source, &n_source_length);
-	glep::glCompileShaderARB(r_n_shader);
-	GLint n_status = 0;
-	glep::glGetObjectParameterivARB(r_n_shader, GL_OBJECT_COMPILE_STATUS_ARB, &n_status);
-	if(!b_AppendObjectLog(r_n_shader, p_s_header, p_s_info_log))
-		return false;
-	return n_status == GL_TRUE;
 }
 
 bool CGL_ARB_shader::b_Compile(CGLState * /*p_state*/, char **p_s_info_log)

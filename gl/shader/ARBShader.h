@@ -74,8 +74,6 @@ public:
 
 protected:
 	bool b_Ready() const;
-	bool b_CompileStage(const char *p_s_source, GLenum n_type, const char *p_s_header,
-		GLhandleARB &r_n_shader, char **p_s_info_log);
 };
 
 #endif // KESTRAVA_GL_SHADER_ARBSHADER_H

@@ -7,7 +7,6 @@
 #include "gl/state/State.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -49,6 +48,29 @@ bool b_CompileEntryPointsLoaded()
 		glep::glAttachShader && glep::glDeleteProgram && glep::glDeleteShader;
 }
 
+/**
+ * Creates, loads and compiles the shader of one stage into r_n_shader and
+ * appends its info log. True when the stage compiled, and for a stage
+ * without text or whose shader could not be created (an error left by the
+ * creation is seen at the end of the compile).
+ */
+bool b_CompileStage(const char *p_s_source, GLenum n_type, const char *p_s_header,
+	GLuint &r_n_shader, char **p_s_info_log)
+{
+	r_n_shader = (p_s_source)? glep::glCreateShader(n_type) : 0;
+	if(!r_n_shader)
+		return true;
+	const GLint n_source_length = GLint(std::strlen(p_s_source));
+	glep::glShaderSource(r_n_shader, 1, &p_s_source, &n_source_length);
+	glep::glCompileShader(r_n_shader);
+	GLint n_status = 0;
+	glep::glGetShaderiv(r_n_shader, GL_COMPILE_STATUS, &n_status);
+	if(!b_AppendObjectInfoLog(p_s_info_log, p_s_header, r_n_shader, glep::glGetShaderiv,
+	   GL_INFO_LOG_LENGTH, glep::glGetShaderInfoLog))
+		return false;
+	return n_status == GL_TRUE;
+}
+
 } // namespace
 
 CGL_Core_shader::CGL_Core_shader(const char *p_s_vertex_source, const char *p_s_fragment_source)
@@ -71,13 +93,9 @@ CGL_Core_shader::~CGL_Core_shader()
 	CGL_Core_shader::Delete();
 }
 
-bool CGL_Core_shader::b_Supported(bool /*b_vertex*/, bool /*b_fragment*/)
+bool CGL_Core_shader::b_Supported(bool b_vertex, bool b_fragment)
 {
-	if(!CGLExtensionHandler::b_SupportedVersion(2, 0) ||
-	   CGLExtensionHandler::n_GetGL20FuncPointers() != 0)
-		return false;
-	LoadOptionalSetters();
-	return true;
+	return b_Supported(b_vertex, false, b_fragment);
 }
 
 bool CGL_Core_shader::b_Supported(bool /*b_vertex*/, bool b_geometry, bool /*b_fragment*/)
@@ -120,28 +138,6 @@ bool CGL_Core_shader::b_SetGeometryMaxVertices(int n_vertex_num)
 	return b_SetGeometryParameter(GL_GEOMETRY_VERTICES_OUT_EXT, n_vertex_num);
 }
 
-bool CGL_Core_shader::b_CompileStage(const char *p_s_source, GLenum n_type,
-	const char *p_s_header, GLuint &r_n_shader, char **p_s_info_log)
-{
-	r_n_shader = (p_s_source)? glep::glCreateShader(n_type) : 0;
-	if(!r_n_shader)
-		return true; // no text, or no object: an error left by the creation is seen at the end
-	const GLint n_source_length = GLint(std::strlen(p_s_source));
-	glep::glShaderSource(r_n_shader, 1, &p_s_source, &n_source_length);
-	glep::glCompileShader(r_n_shader);
-	GLint n_status = 0;
-	glep::glGetShaderiv(r_n_shader, GL_COMPILE_STATUS, &n_status);
-	GLint n_log_length = 0;
-	glep::glGetShaderiv(r_n_shader, GL_INFO_LOG_LENGTH, &n_log_length);
-	if(n_log_length > 1) {
-		const GLuint n_shader = r_n_shader;
-		if(!b_AppendInfoLogSection(p_s_info_log, p_s_header, size_t(n_log_length),
-		   [=](char *p_s_dest) { glep::glGetShaderInfoLog(n_shader, n_log_length, nullptr, p_s_dest); }))
-			return false;
-	}
-	return n_status == GL_TRUE;
-}
-
 bool CGL_Core_shader::b_Compile(CGLState * /*p_state*/, char **p_s_info_log)
 {
 	Delete();
@@ -175,14 +171,9 @@ bool CGL_Core_shader::b_Link(char **p_s_info_log)
 	GLint n_status = 0;
 	glep::glGetProgramiv(n_Program, GL_LINK_STATUS, &n_status);
 	b_Linked = n_status == GL_TRUE;
-	GLint n_log_length = 0;
-	glep::glGetProgramiv(n_Program, GL_INFO_LOG_LENGTH, &n_log_length);
-	if(n_log_length > 1) {
-		const GLuint n_program = n_Program;
-		if(!b_AppendInfoLogSection(p_s_info_log, p_s_link_header, size_t(n_log_length),
-		   [=](char *p_s_dest) { glep::glGetProgramInfoLog(n_program, n_log_length, nullptr, p_s_dest); }))
-			return false;
-	}
+	if(!b_AppendObjectInfoLog(p_s_info_log, p_s_link_header, n_Program, glep::glGetProgramiv,
+	   GL_INFO_LOG_LENGTH, glep::glGetProgramInfoLog))
+		return false;
 	// the link status alone decides; an error pending now is left for others
 	return b_Linked;
 }

@@ -108,8 +108,6 @@ public:
 
 protected:
 	bool b_Ready() const;
-	bool b_CompileStage(const char *p_s_source, GLenum n_type, const char *p_s_header,
-		GLuint &r_n_shader, char **p_s_info_log);
 	bool b_SetGeometryParameter(GLenum n_pname, int n_value);
 };
 

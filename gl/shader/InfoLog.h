@@ -2,6 +2,8 @@
 #ifndef KESTRAVA_GL_SHADER_INFOLOG_H
 #define KESTRAVA_GL_SHADER_INFOLOG_H
 
+#include <GL/gl.h>
+
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -51,6 +53,26 @@ inline bool b_AppendInfoLogText(char **p_s_info_log, const char *p_s_header, con
 	const size_t n_size = std::strlen(p_s_message) + 1;
 	return b_AppendInfoLogSection(p_s_info_log, p_s_header, n_size,
 		[=](char *p_s_dest) { std::memcpy(p_s_dest, p_s_message, n_size); });
+}
+
+/**
+ * Appends the info log of a GLSL shader or program object as a section, when
+ * it has one: p_get_iv(n_object, n_length_pname, &length) asks its length
+ * (the terminating zero included), and a length above 1 is fetched with
+ * p_get_log(n_object, length, nullptr, buffer) straight behind the header.
+ * The two interfaces differ only in those entry points. False when the
+ * buffer cannot be allocated (the log is then as it was).
+ */
+template <class TObject, class TGetIv, class TGetLog>
+bool b_AppendObjectInfoLog(char **p_s_info_log, const char *p_s_header, TObject n_object,
+	TGetIv p_get_iv, GLenum n_length_pname, TGetLog p_get_log)
+{
+	GLint n_log_length = 0;
+	p_get_iv(n_object, n_length_pname, &n_log_length);
+	if(n_log_length <= 1)
+		return true;
+	return b_AppendInfoLogSection(p_s_info_log, p_s_header, size_t(n_log_length),
+		[=](char *p_s_dest) { p_get_log(n_object, n_log_length, nullptr, p_s_dest); });
 }
 
 #endif // KESTRAVA_GL_SHADER_INFOLOG_H

@@ -7,6 +7,7 @@
 #include "gl/shader/ARBProgram.h"
 #include "gl/shader/ARBShader.h"
 #include "gl/shader/CoreShader.h"
+#include "gl/shaderobject/Registry.h"
 #include "gl/shaderobject/ShaderInfo.h"
 #include "gl/shaderobject/ShaderParams.h"
 
@@ -14,25 +15,9 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
-
-int n_TypeClass(int n_type)
-{
-	return (n_type >> 8) & 0xf;
-}
-
-/** Reserves room for n_size elements in all; false when memory runs out. */
-template <class TVector>
-bool b_Reserve(TVector &r_vector, size_t n_size)
-{
-	try {
-		r_vector.reserve(n_size);
-	} catch(const std::bad_alloc &) {
-		return false;
-	}
-	return true;
-}
 
 // ---- upload functions ----------------------------------------------------------
 //
@@ -153,7 +138,7 @@ int n_UploadFunction(int n_api, int n_kind, int n_type)
 		return -1;
 	const int n_base = (n_api == 1)? upload_ARB_Uniform : upload_Core_Uniform;
 	const int n_components = n_type >> 12;
-	switch(n_TypeClass(n_type)) {
+	switch(n_ParamTypeClass(n_type)) {
 	case 1: // float
 		return (n_type == (n_components << 12 | 0x100) && n_components >= 1 &&
 			n_components <= 4)? n_base + n_components - 1 : -1;
@@ -216,32 +201,14 @@ TParamInfo::TParamInfo(TParamInfo &&r_other) noexcept
 	r_other.p_s_Name = nullptr;
 }
 
-TParamInfo &TParamInfo::operator =(const TParamInfo &r_other)
+TParamInfo &TParamInfo::operator =(TParamInfo r_other) noexcept
 {
-	if(&r_other != this) {
-		delete[] p_s_Name;
-		p_s_Name = p_s_DupString(r_other.p_s_Name);
-		n_Offset = r_other.n_Offset;
-		n_Kind = r_other.n_Kind;
-		n_Type = r_other.n_Type;
-		n_Location = r_other.n_Location;
-		n_Count = r_other.n_Count;
-	}
-	return *this;
-}
-
-TParamInfo &TParamInfo::operator =(TParamInfo &&r_other) noexcept
-{
-	if(&r_other != this) {
-		delete[] p_s_Name;
-		p_s_Name = r_other.p_s_Name;
-		r_other.p_s_Name = nullptr;
-		n_Offset = r_other.n_Offset;
-		n_Kind = r_other.n_Kind;
-		n_Type = r_other.n_Type;
-		n_Location = r_other.n_Location;
-		n_Count = r_other.n_Count;
-	}
+	std::swap(p_s_Name, r_other.p_s_Name); // the old name goes with r_other
+	n_Offset = r_other.n_Offset;
+	n_Kind = r_other.n_Kind;
+	n_Type = r_other.n_Type;
+	n_Location = r_other.n_Location;
+	n_Count = r_other.n_Count;
 	return *this;
 }
 
@@ -422,7 +389,7 @@ bool CGLShaderObject::b_BuildUniformList(size_t &r_n_buffer_size)
 
 	size_t n_offset = 0;
 	for(TParamInfo &r_param : v_ParamList) {
-		const int n_class = n_TypeClass(r_param.n_Type);
+		const int n_class = n_ParamTypeClass(r_param.n_Type);
 		if(n_class < 1 || n_class > 7 || r_param.n_Type < 0 || r_param.n_Count < 1)
 			return false;
 		r_param.n_Offset = int32_t(n_offset);
@@ -473,7 +440,7 @@ bool CGLShaderObject::b_AssignSamplerUnits()
 	std::vector<int> v_used;
 	for(int n_pass = 0; n_pass < 2; ++ n_pass) {
 		for(const TParamInfo &r_param : v_ParamList) {
-			if(n_TypeClass(r_param.n_Type) != 7)
+			if(n_ParamTypeClass(r_param.n_Type) != 7)
 				continue;
 			int n_asked = -1;
 			for(const CGLShaderInfo *p_stage : p_info) {
@@ -569,19 +536,12 @@ CGLShaderParams *CGLShaderObject::p_GetParameterBuffer()
 
 bool CGLShaderObject::b_RegisterParams(CGLShaderParams *p_params)
 {
-	if(v_ParamBuffers.size() == v_ParamBuffers.capacity() &&
-	   !b_Reserve(v_ParamBuffers, v_ParamBuffers.size() + 1)) // one slot at a time
-		return false;
-	v_ParamBuffers.push_back(p_params);
-	return true;
+	return b_Register(v_ParamBuffers, p_params);
 }
 
 void CGLShaderObject::UnregisterParams(CGLShaderParams *p_params)
 {
-	std::vector<CGLShaderParams*>::iterator p_found =
-		std::find(v_ParamBuffers.begin(), v_ParamBuffers.end(), p_params);
-	if(p_found != v_ParamBuffers.end())
-		v_ParamBuffers.erase(p_found);
+	Unregister(v_ParamBuffers, p_params);
 }
 
 bool CGLShaderObject::Bind(CGLState *p_state, const CGLShaderParams *p_params)

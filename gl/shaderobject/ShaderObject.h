@@ -24,6 +24,15 @@ enum {
 	param_FragmentLocal = 4  ///< local parameter of the fragment program
 };
 
+/**
+ * The class of a type code (n_ParamTypeCode): 1 float, 2 int, 3 bool,
+ * 4 unsigned int, 5 square matrix, 6 non-square matrix, 7 sampler.
+ */
+inline int n_ParamTypeClass(int n_type)
+{
+	return (n_type >> 8) & 0xf;
+}
+
 /** One parameter of a shader object: where its value lives and how it reaches OpenGL. */
 struct TParamInfo {
 	char *p_s_Name;     ///< owned: the uniform name OpenGL reported, or the binding name
@@ -39,8 +48,8 @@ struct TParamInfo {
 	/** Copies the name; the copy's name is null when it cannot be allocated. */
 	TParamInfo(const TParamInfo &r_other);
 	TParamInfo(TParamInfo &&r_other) noexcept;
-	TParamInfo &operator =(const TParamInfo &r_other);
-	TParamInfo &operator =(TParamInfo &&r_other) noexcept;
+	/** Copy or move, by the constructor that made r_other. */
+	TParamInfo &operator =(TParamInfo r_other) noexcept;
 	~TParamInfo();
 };
 

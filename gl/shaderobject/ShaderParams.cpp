@@ -1,18 +1,10 @@
 // Parameter tables and references into them.
 #include "gl/shaderobject/ShaderParams.h"
 
-#include <algorithm>
+#include "gl/shaderobject/Registry.h"
+
 #include <cstring>
 #include <new>
-
-namespace {
-
-int n_TypeClass(int n_type)
-{
-	return (n_type >> 8) & 0xf;
-}
-
-} // namespace
 
 // ---- CGLShaderParams ------------------------------------------------------------
 
@@ -75,7 +67,7 @@ const TParamInfo *CGLShaderParams::p_FindEntry(const char *p_s_name) const
 CGLShaderParamRef CGLShaderParams::t_Find_Parameter(const char *p_s_name)
 {
 	const TParamInfo *p_param = (p_Buffer && p_Owner)? p_FindEntry(p_s_name) : nullptr;
-	if(!p_param || n_TypeClass(p_param->n_Type) != 1)
+	if(!p_param || n_ParamTypeClass(p_param->n_Type) != 1)
 		return CGLShaderParamRef(nullptr, 0, 0, nullptr);
 	return CGLShaderParamRef(reinterpret_cast<float*>(p_Buffer + p_param->n_Offset),
 		p_param->n_Type >> 12, p_param->n_Count, this);
@@ -86,7 +78,7 @@ bool CGLShaderParams::b_SetSampler(const char *p_s_name, int n_unit)
 	if(!p_Buffer || !p_Owner || !p_Owner->b_Using_HighLevel())
 		return false;
 	const TParamInfo *p_param = p_FindEntry(p_s_name);
-	if(!p_param || n_TypeClass(p_param->n_Type) != 7)
+	if(!p_param || n_ParamTypeClass(p_param->n_Type) != 7)
 		return false;
 	const int32_t n_value = n_unit;
 	std::memcpy(p_Buffer + p_param->n_Offset, &n_value, sizeof(n_value));
@@ -95,22 +87,12 @@ bool CGLShaderParams::b_SetSampler(const char *p_s_name, int n_unit)
 
 bool CGLShaderParams::b_RegisterRef(CGLShaderParamRef *p_ref)
 {
-	try {
-		if(v_RefList.size() == v_RefList.capacity())
-			v_RefList.reserve(v_RefList.size() + 1); // one slot at a time
-	} catch(const std::bad_alloc &) {
-		return false;
-	}
-	v_RefList.push_back(p_ref);
-	return true;
+	return b_Register(v_RefList, p_ref);
 }
 
 void CGLShaderParams::UnregisterRef(CGLShaderParamRef *p_ref)
 {
-	std::vector<CGLShaderParamRef*>::iterator p_found =
-		std::find(v_RefList.begin(), v_RefList.end(), p_ref);
-	if(p_found != v_RefList.end())
-		v_RefList.erase(p_found);
+	Unregister(v_RefList, p_ref);
 }
 
 // ---- CGLShaderParamRef ------------------------------------------------------------

@@ -4,8 +4,6 @@
 
 #include "gl/extensions/EntryPoints.h"
 
-#include <cstdint>
-#include <cstring>
 #include <new>
 
 CGLStateShadow *CGLState::p_Shadow = nullptr;
@@ -23,22 +21,9 @@ const int n_table_size = 32;
 int n_guard_num = 0;
 
 typedef bool CGLStateShadow::*TFlag;
-typedef bool (CGLStateShadow::*TUnitFlags)[n_table_size];
+/** A table of flags: per unit, per light or per plane. */
+typedef bool (CGLStateShadow::*TFlagTable)[n_table_size];
 typedef GLuint (CGLStateShadow::*TUnitNames)[n_table_size];
-
-/**
- * The table index of the active texture unit, or -1 when the record has no
- * entry for it: no record, or a unit outside the units captured (OpenGL may
- * report an active unit beyond the fixed-function units, or beyond 32).
- * Per-unit operations then pass the call straight to OpenGL.
- */
-inline int n_CachedUnit(const CGLStateShadow *p_shadow)
-{
-	if(!p_shadow)
-		return -1;
-	const int n_unit = p_shadow->n_ActiveTextureUnit;
-	return (n_unit >= 0 && n_unit < p_shadow->n_TextureUnitNum)? n_unit : -1;
-}
 
 inline void EnableCached(TFlag p_flag, GLenum n_cap)
 {
@@ -47,6 +32,33 @@ inline void EnableCached(TFlag p_flag, GLenum n_cap)
 		glEnable(n_cap);
 	else if(!(p_shadow->*p_flag)) {
 		p_shadow->*p_flag = true;
+		glEnable(n_cap);
+	}
+}
+
+inline void DisableCached(TFlag p_flag, GLenum n_cap)
+{
+	CGLStateShadow *p_shadow = CGLState::p_Shadow;
+	if(!p_shadow)
+		glDisable(n_cap);
+	else if(p_shadow->*p_flag) {
+		p_shadow->*p_flag = false;
+		glDisable(n_cap);
+	}
+}
+
+/**
+ * An enable of light or clip plane n_index: GL_LIGHT0 or GL_CLIP_PLANE0 plus
+ * the index. An index outside the table cannot be cached; OpenGL judges it.
+ */
+inline void EnableIndexedCached(TFlagTable p_table, GLenum n_first_cap, int n_index)
+{
+	const GLenum n_cap = n_first_cap + GLenum(n_index);
+	CGLStateShadow *p_shadow = CGLState::p_Shadow;
+	if(!p_shadow || n_index < 0 || n_index >= n_table_size)
+		glEnable(n_cap);
+	else if(!(p_shadow->*p_table)[n_index]) {
+		(p_shadow->*p_table)[n_index] = true;
 		glEnable(n_cap);
 	}
 }
@@ -70,10 +82,10 @@ inline void DisableIfSupported(TFlag p_supported, TFlag p_flag, GLenum n_cap)
 	}
 }
 
-inline void EnableUnitCached(TUnitFlags p_table, GLenum n_cap)
+inline void EnableUnitCached(TFlagTable p_table, GLenum n_cap)
 {
 	CGLStateShadow *p_shadow = CGLState::p_Shadow;
-	const int n_unit = n_CachedUnit(p_shadow);
+	const int n_unit = CGLState::n_CachedUnit(p_shadow);
 	if(n_unit < 0)
 		glEnable(n_cap);
 	else if(!(p_shadow->*p_table)[n_unit]) {
@@ -82,10 +94,10 @@ inline void EnableUnitCached(TUnitFlags p_table, GLenum n_cap)
 	}
 }
 
-inline void DisableUnitCached(TUnitFlags p_table, GLenum n_cap)
+inline void DisableUnitCached(TFlagTable p_table, GLenum n_cap)
 {
 	CGLStateShadow *p_shadow = CGLState::p_Shadow;
-	const int n_unit = n_CachedUnit(p_shadow);
+	const int n_unit = CGLState::n_CachedUnit(p_shadow);
 	if(n_unit < 0)
 		glDisable(n_cap);
 	else if((p_shadow->*p_table)[n_unit]) {
@@ -98,7 +110,7 @@ inline void EnableTexGenCached(int n_coord)
 {
 	const GLenum n_cap = GL_TEXTURE_GEN_S + GLenum(n_coord);
 	CGLStateShadow *p_shadow = CGLState::p_Shadow;
-	const int n_unit = n_CachedUnit(p_shadow);
+	const int n_unit = CGLState::n_CachedUnit(p_shadow);
 	if(n_unit < 0)
 		glEnable(n_cap);
 	else if(!p_shadow->b_TexGen[n_unit][n_coord]) {
@@ -110,7 +122,7 @@ inline void EnableTexGenCached(int n_coord)
 inline void BindTextureCached(TUnitNames p_table, GLenum n_target, GLuint n_texture)
 {
 	CGLStateShadow *p_shadow = CGLState::p_Shadow;
-	const int n_unit = n_CachedUnit(p_shadow);
+	const int n_unit = CGLState::n_CachedUnit(p_shadow);
 	if(n_unit < 0)
 		glBindTexture(n_target, n_texture);
 	else if((p_shadow->*p_table)[n_unit] != n_texture) {
@@ -134,12 +146,18 @@ inline void BindProgramARBCached(TFlag p_supported, GLuint CGLStateShadow::*p_na
 	}
 }
 
-/** Exact bit pattern of 1.0f, the alpha that glColor3f implies. */
-inline bool b_IsExactlyOne(float f_value)
+/**
+ * A GLSL program binding through either interface (p_use is its entry
+ * point, tested like the assembly one); both share the field n_Program.
+ */
+template <class TUseProgram>
+inline void UseProgramCached(TFlag p_supported, TUseProgram p_use, GLuint n_program)
 {
-	std::uint32_t n_bits;
-	std::memcpy(&n_bits, &f_value, sizeof(n_bits));
-	return n_bits == 0x3F800000U;
+	CGLStateShadow *p_shadow = CGLState::p_Shadow;
+	if(p_shadow && p_shadow->*p_supported && p_shadow->n_Program != n_program && p_use) {
+		p_shadow->n_Program = n_program;
+		p_use(n_program);
+	}
 }
 
 } // namespace
@@ -211,25 +229,12 @@ void CGLState::EnableLighting()
 
 void CGLState::EnableLight(int n_index)
 {
-	const GLenum n_cap = GL_LIGHT0 + GLenum(n_index);
-	// an index outside the table cannot be cached; OpenGL judges it
-	if(!p_Shadow || n_index < 0 || n_index >= n_table_size)
-		glEnable(n_cap);
-	else if(!p_Shadow->b_Light[n_index]) {
-		p_Shadow->b_Light[n_index] = true;
-		glEnable(n_cap);
-	}
+	EnableIndexedCached(&CGLStateShadow::b_Light, GL_LIGHT0, n_index);
 }
 
 void CGLState::EnableClipPlane(int n_index)
 {
-	const GLenum n_cap = GL_CLIP_PLANE0 + GLenum(n_index);
-	if(!p_Shadow || n_index < 0 || n_index >= n_table_size)
-		glEnable(n_cap);
-	else if(!p_Shadow->b_ClipPlane[n_index]) {
-		p_Shadow->b_ClipPlane[n_index] = true;
-		glEnable(n_cap);
-	}
+	EnableIndexedCached(&CGLStateShadow::b_ClipPlane, GL_CLIP_PLANE0, n_index);
 }
 
 void CGLState::EnableTexture1D()
@@ -306,13 +311,7 @@ void CGLState::EnableFragmentProgram()
 
 void CGLState::DisableBlend()
 {
-	CGLStateShadow *p_shadow = p_Shadow;
-	if(!p_shadow)
-		glDisable(GL_BLEND);
-	else if(p_shadow->b_Blend) {
-		p_shadow->b_Blend = false;
-		glDisable(GL_BLEND);
-	}
+	DisableCached(&CGLStateShadow::b_Blend, GL_BLEND);
 }
 
 void CGLState::DisableTexture1D()
@@ -383,22 +382,13 @@ void CGLState::BindFragmentProgram(GLuint n_program)
 
 void CGLState::BindProgramObject(GLuint n_program_object)
 {
-	CGLStateShadow *p_shadow = p_Shadow;
-	if(p_shadow && p_shadow->b_ShaderObjectsSupported && p_shadow->n_Program != n_program_object &&
-	   glep::glUseProgramObjectARB) {
-		p_shadow->n_Program = n_program_object;
-		glep::glUseProgramObjectARB(n_program_object);
-	}
+	UseProgramCached(&CGLStateShadow::b_ShaderObjectsSupported, glep::glUseProgramObjectARB,
+		n_program_object);
 }
 
 void CGLState::BindProgram_Change(GLuint n_program)
 {
-	CGLStateShadow *p_shadow = p_Shadow;
-	if(p_shadow && p_shadow->b_GLSLSupported && p_shadow->n_Program != n_program &&
-	   glep::glUseProgram) {
-		p_shadow->n_Program = n_program;
-		glep::glUseProgram(n_program);
-	}
+	UseProgramCached(&CGLStateShadow::b_GLSLSupported, glep::glUseProgram, n_program);
 }
 
 // ---- dispatchers by enumerant ---------------------------------------------------
@@ -482,11 +472,10 @@ void CGLState::LineWidth(float f_width)
 
 void CGLState::Color3f_Change(float f_r, float f_g, float f_b)
 {
+	// the inline Color3f has compared already: the colour differs here
 	CGLStateShadow *p_shadow = p_Shadow;
 	if(p_shadow) {
 		float *p_color = p_shadow->f_Color;
-		if(f_r == p_color[0] && f_g == p_color[1] && f_b == p_color[2] && b_IsExactlyOne(p_color[3]))
-			return;
 		p_color[0] = f_r;
 		p_color[1] = f_g;
 		p_color[2] = f_b;

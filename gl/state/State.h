@@ -100,6 +100,20 @@ public:
 	static void NotifyDeleteVertexProgram(GLuint n_program);
 	static void NotifyDeleteFragmentProgram(GLuint n_program);
 
+	/**
+	 * The table index of the active texture unit, or -1 when the record has
+	 * no entry for it: no record, or a unit outside the units captured
+	 * (OpenGL may report an active unit beyond the fixed-function units, or
+	 * beyond 32). Per-unit operations then pass the call straight to OpenGL.
+	 */
+	static int n_CachedUnit(const CGLStateShadow *p_shadow)
+	{
+		if(!p_shadow)
+			return -1;
+		const int n_unit = p_shadow->n_ActiveTextureUnit;
+		return (n_unit >= 0 && n_unit < p_shadow->n_TextureUnitNum)? n_unit : -1;
+	}
+
 private:
 	// the changing (or record-less) half of the operations inlined below
 	void EnableBlend_Change();
@@ -122,14 +136,9 @@ inline void CGLState::EnableBlend()
 inline void CGLState::BindTexture2D(GLuint n_texture)
 {
 	const CGLStateShadow *p_shadow = p_Shadow;
-	if(!p_shadow)
+	const int n_unit = n_CachedUnit(p_shadow);
+	if(n_unit < 0 || p_shadow->n_Texture2D[n_unit] != n_texture)
 		BindTexture2D_Change(n_texture);
-	else {
-		const int n_unit = p_shadow->n_ActiveTextureUnit;
-		if(n_unit < 0 || n_unit >= p_shadow->n_TextureUnitNum ||
-		   p_shadow->n_Texture2D[n_unit] != n_texture)
-			BindTexture2D_Change(n_texture);
-	}
 }
 
 inline void CGLState::BindProgram(GLuint n_program)

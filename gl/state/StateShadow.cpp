@@ -50,6 +50,24 @@ bool b_Extension(const char *p_s_name)
 	return CGLExtensionHandler::b_SupportedExtension(p_s_name);
 }
 
+/**
+ * Enable flag and bound name of one assembly program target; false and 0
+ * when the target is not supported. Both targets' groups share
+ * glGetProgramivARB, and the later loader may have cleared it.
+ */
+void CaptureProgramTarget(bool b_supported, GLenum n_target, bool &r_b_enabled, GLuint &r_n_program)
+{
+	if(b_supported && glep::glGetProgramivARB) {
+		r_b_enabled = b_IsEnabled(n_target);
+		GLint n_name = 0;
+		glep::glGetProgramivARB(n_target, GL_PROGRAM_BINDING_ARB, &n_name);
+		r_n_program = GLuint(n_name);
+	} else {
+		r_b_enabled = false;
+		r_n_program = 0;
+	}
+}
+
 } // namespace
 
 void CGLStateShadow::Capture()
@@ -276,25 +294,9 @@ void CGLStateShadow::Capture()
 		!CGLExtensionHandler::n_GetARBFragmentProgramFuncPointers();
 	b_VertexProgramSupported = b_Extension("GL_ARB_vertex_program") &&
 		!CGLExtensionHandler::n_GetARBVertexProgramFuncPointers();
-	// both groups share glGetProgramivARB; the later loader may have cleared it
-	if(b_VertexProgramSupported && glep::glGetProgramivARB) {
-		b_VertexProgram = b_IsEnabled(GL_VERTEX_PROGRAM_ARB);
-		GLint n_name = 0;
-		glep::glGetProgramivARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &n_name);
-		n_VertexProgram = GLuint(n_name);
-	} else {
-		b_VertexProgram = false;
-		n_VertexProgram = 0;
-	}
-	if(b_FragmentProgramSupported && glep::glGetProgramivARB) {
-		b_FragmentProgram = b_IsEnabled(GL_FRAGMENT_PROGRAM_ARB);
-		GLint n_name = 0;
-		glep::glGetProgramivARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &n_name);
-		n_FragmentProgram = GLuint(n_name);
-	} else {
-		b_FragmentProgram = false;
-		n_FragmentProgram = 0;
-	}
+	CaptureProgramTarget(b_VertexProgramSupported, GL_VERTEX_PROGRAM_ARB, b_VertexProgram, n_VertexProgram);
+	CaptureProgramTarget(b_FragmentProgramSupported, GL_FRAGMENT_PROGRAM_ARB, b_FragmentProgram,
+		n_FragmentProgram);
 
 	// GLSL, through either interface
 	b_ShaderObjectsSupported = (b_Extension("GL_ARB_fragment_shader") ||

@@ -128,11 +128,15 @@ CGLTexture::CGLTexture(int n_internal_format, GLenum n_target, int n_border)
 
 CGLTexture::~CGLTexture()
 {
-	if(n_Id) {
-		glDeleteTextures(1, &n_Id);
-		// deleted first, forgotten second: a name handed out again gets bound again
-		CGLState::NotifyDeleteTexture(n_Id);
-	}
+	if(n_Id)
+		DeleteName();
+}
+
+void CGLTexture::DeleteName()
+{
+	glDeleteTextures(1, &n_Id);
+	// deleted first, forgotten second: a name handed out again gets bound again
+	CGLState::NotifyDeleteTexture(n_Id);
 }
 
 void CGLTexture::Bind(CGLState *p_state)
@@ -169,8 +173,7 @@ CGLTexture_2D::CGLTexture_2D(CGLState *p_state, int n_width, int n_height,
 	glGenTextures(1, &n_Id);
 	if(!n_Id)
 		return;
-	p_state->EnableTexture2D();
-	p_state->BindTexture2D(n_Id);
+	CGLTexture_2D::Bind_Enable(p_state);
 	if(b_mipmaps) {
 		// requested before the upload so that OpenGL builds the chain from
 		// level 0, whatever the capability flags say
@@ -183,8 +186,7 @@ CGLTexture_2D::CGLTexture_2D(CGLState *p_state, int n_width, int n_height,
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 	t_Params.Update();
 	if(glGetError() != GL_NO_ERROR) {
-		glDeleteTextures(1, &n_Id);
-		CGLState::NotifyDeleteTexture(n_Id);
+		DeleteName();
 		n_Id = 0;
 	}
 }
@@ -207,7 +209,6 @@ void CGLTexture_2D::Disable(CGLState *p_state)
 
 CGLTextureParams *CGLTexture_2D::p_Parameters(CGLState *p_state)
 {
-	p_state->EnableTexture2D();
-	p_state->BindTexture2D(n_Id);
+	CGLTexture_2D::Bind_Enable(p_state);
 	return &t_Params;
 }

@@ -71,6 +71,8 @@ protected:
 	CGLTexture(int n_internal_format, GLenum n_target, int n_border);
 	/** Deletes the name and tells the guard's record to forget it. */
 	~CGLTexture();
+	/** glDeleteTextures of n_Id, then the guard's record forgets it; n_Id keeps its value. */
+	void DeleteName();
 	CGLTexture(const CGLTexture &r_other) = delete;
 	CGLTexture &operator =(const CGLTexture &r_other) = delete;
 };

@@ -7,6 +7,7 @@
 #include "gl/shader/CoreShader.h"
 #include "tests/alloc/AllocSweep.h"
 #include "tests/alloc/CompleteContext.h"
+#include "tests/LogText.h"
 
 #include <gtest/gtest.h>
 
@@ -71,11 +72,6 @@ std::string s_Sections(const std::vector<std::string> &r_v_sections, size_t n_se
 	return s_log;
 }
 
-std::string s_Log(const char *p_s_log)
-{
-	return (p_s_log)? p_s_log : "(null)";
-}
-
 class CInfoLogAllocTest : public ::testing::TestWithParam<TBackEnd> {
 protected:
 	std::unique_ptr<CGLShader> p_shader;
@@ -97,8 +93,7 @@ TEST_P(CInfoLogAllocTest, ACompileThatCannotGrowItsLogKeepsTheEarlierSections)
 			alloc::Arm(n_fail);
 			const bool b_result = p_shader->b_Compile(nullptr, &p_s_log);
 			alloc::Disarm();
-			const std::string s_log = s_Log(p_s_log);
-			delete[] p_s_log;
+			const std::string s_log = testlog::s_TakeLog(p_s_log);
 			if(!alloc::b_Injected()) {
 				EXPECT_TRUE(b_result);
 				EXPECT_EQ(s_Sections(r_v_sections, r_v_sections.size()), s_log);
@@ -129,22 +124,18 @@ TEST_P(CLinkLogAllocTest, ALinkThatCannotAllocateItsLogFails)
 			const bool b_result = p_glsl->b_Link(&p_s_log);
 			alloc::Disarm();
 			EXPECT_EQ(!alloc::b_Injected(), b_result);
-			EXPECT_EQ((alloc::b_Injected())? "(null)" : GetParam().s_link_log, s_Log(p_s_log));
-			delete[] p_s_log;
+			EXPECT_EQ((alloc::b_Injected())? "(null)" : GetParam().s_link_log, testlog::s_TakeLog(p_s_log));
 			p_shader->Delete();
 			EXPECT_EQ(0u, alloc::n_LiveBlockNum());
 		});
 	EXPECT_EQ(1, n_points);
 }
 
-std::string s_BackEndName(const ::testing::TestParamInfo<TBackEnd> &r_info)
-{
-	return r_info.param.p_s_name;
-}
-
+// the cases are named by PrintTo
 INSTANTIATE_TEST_SUITE_P(BackEnds, CInfoLogAllocTest, ::testing::ValuesIn(p_back_end_list),
-	s_BackEndName);
+	::testing::PrintToStringParamName());
 INSTANTIATE_TEST_SUITE_P(GLSLBackEnds, CLinkLogAllocTest,
-	::testing::ValuesIn(std::begin(p_back_end_list) + 1, std::end(p_back_end_list)), s_BackEndName);
+	::testing::ValuesIn(std::begin(p_back_end_list) + 1, std::end(p_back_end_list)),
+	::testing::PrintToStringParamName());
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "gl/state/State.h"
 #include "tests/alloc/AllocSweep.h"
 #include "tests/alloc/CompleteContext.h"
+#include "tests/LogText.h"
 #include "tests/fakegl/FakeGL.h"
 #include "tests/fakegl/fake_glsl.h"
 
@@ -102,14 +103,6 @@ TBuild t_Describe(const CGLShaderObject &r_object)
 	return t_build;
 }
 
-std::string s_TakeLog(char *&r_p_s_log)
-{
-	const std::string s_log = (r_p_s_log)? r_p_s_log : "(null)";
-	delete[] r_p_s_log;
-	r_p_s_log = nullptr;
-	return s_log;
-}
-
 /** A log cut short holds whole sections: null, or the full log up to a separator. */
 bool b_IsSectionPrefix(const std::string &s_log, const std::string &s_full)
 {
@@ -146,14 +139,9 @@ protected:
 		char *p_s_compile = nullptr, *p_s_link = nullptr;
 		ASSERT_TRUE(p_object->b_Compile_Link(p_guard.get(), &p_s_compile, &p_s_link));
 		ASSERT_EQ(GetParam().n_api, p_object->p_GetShader()->n_Api());
-		s_compile_log = s_TakeLog(p_s_compile);
-		s_link_log = s_TakeLog(p_s_link);
+		s_compile_log = testlog::s_TakeLog(p_s_compile);
+		s_link_log = testlog::s_TakeLog(p_s_link);
 		t_baseline = t_Describe(*p_object);
-	}
-
-	void TearDown() override
-	{
-		p_guard.reset();
 	}
 
 	CGLShaderObject *p_NewObject() const
@@ -186,7 +174,7 @@ TEST_P(CShaderObjectAllocTest, CompileLinkFailsOrBuildsEveryParameter)
 				t_descriptors.p_fragment.get());
 			const bool b_result = t_object->b_Compile_Link(p_guard.get(), &p_s_compile, &p_s_link);
 			alloc::Disarm();
-			const std::string s_compile = s_TakeLog(p_s_compile), s_link = s_TakeLog(p_s_link);
+			const std::string s_compile = testlog::s_TakeLog(p_s_compile), s_link = testlog::s_TakeLog(p_s_link);
 			const TBuild t_build = t_Describe(*t_object);
 			if(b_result) {
 				EXPECT_EQ(s_compile_log, s_compile);
@@ -287,12 +275,8 @@ TEST_P(CShaderObjectAllocTest, AReferenceThatCannotRegisterHoldsNothing)
 	EXPECT_EQ(1, n_points);
 }
 
-std::string s_CaseName(const ::testing::TestParamInfo<TShaderCase> &r_info)
-{
-	return r_info.param.p_s_name;
-}
-
+// the cases are named by PrintTo
 INSTANTIATE_TEST_SUITE_P(Implementations, CShaderObjectAllocTest, ::testing::ValuesIn(p_case_list),
-	s_CaseName);
+	::testing::PrintToStringParamName());
 
 } // namespace

@@ -70,12 +70,8 @@ TEST_P(CUniformNameAllocTest, WithoutTheExactCopyTheFirstBufferIsGiven)
 	EXPECT_EQ(2, n_points);
 }
 
-std::string s_BackEndName(const ::testing::TestParamInfo<TGLSLBackEnd> &r_info)
-{
-	return r_info.param.p_s_name;
-}
-
+// the cases are named by PrintTo
 INSTANTIATE_TEST_SUITE_P(GLSLBackEnds, CUniformNameAllocTest, ::testing::ValuesIn(p_back_end_list),
-	s_BackEndName);
+	::testing::PrintToStringParamName());
 
 } // namespace

@@ -429,13 +429,8 @@ void SetLogging(bool b_on)
 
 size_t n_Count(const char *p_s_function)
 {
-	const std::string s_prefix = std::string(p_s_function) + "(";
-	size_t n_count = 0;
-	for(const std::string &r_s_call : r_Ctx().v_log) {
-		if(r_s_call.compare(0, s_prefix.size(), s_prefix) == 0)
-			++n_count;
-	}
-	return n_count;
+	// the bracket keeps out functions whose names merely begin with this one
+	return Calls((std::string(p_s_function) + "(").c_str()).size();
 }
 
 std::vector<std::string> Calls(const char *p_s_prefix)

@@ -35,10 +35,13 @@ bool b_ProgramTarget(GLenum n_target)
 	return n_target == GL_VERTEX_PROGRAM_ARB || n_target == GL_FRAGMENT_PROGRAM_ARB;
 }
 
-/** The program bound to a target, as the binding fake keeps it. */
-GLuint n_BoundProgram(GLenum n_target)
+const std::array<GLfloat, 4> t_zero = {0, 0, 0, 0};
+
+/** A parameter of a set, zeros when it was never set. */
+std::array<GLfloat, 4> t_Parameter(const std::map<GLuint, std::array<GLfloat, 4>> &r_t_set, GLuint n_index)
 {
-	return fakegl::n_BoundProgramARB(n_target);
+	auto p_it = r_t_set.find(n_index);
+	return (p_it != r_t_set.end())? p_it->second : t_zero;
 }
 
 std::string s_Vector(const GLfloat *p_value)
@@ -114,7 +117,7 @@ void GLAPIENTRY FakeProgramStringARB(GLenum target, GLenum format, GLsizei len, 
 	if(!b_ProgramTarget(target) || format != GL_PROGRAM_FORMAT_ASCII_ARB)
 		fakegl::PushError(GL_INVALID_ENUM);
 	else {
-		auto p_it = r_Fake().t_programs.find(n_BoundProgram(target));
+		auto p_it = r_Fake().t_programs.find(fakegl::n_BoundProgramARB(target));
 		if(p_it != r_Fake().t_programs.end()) {
 			p_it->second.n_target = target;
 			p_it->second.s_source.assign((p_s_text)? p_s_text : "", size_t(n_shown));
@@ -143,38 +146,35 @@ void GLAPIENTRY FakeProgramLocalParameter4fvARB(GLenum target, GLuint index, con
 	if(!b_ProgramTarget(target))
 		fakegl::PushError(GL_INVALID_ENUM);
 	else if(params) {
-		auto p_it = r_Fake().t_programs.find(n_BoundProgram(target));
+		auto p_it = r_Fake().t_programs.find(fakegl::n_BoundProgramARB(target));
 		if(p_it != r_Fake().t_programs.end())
 			p_it->second.t_local[index] = {params[0], params[1], params[2], params[3]};
 	}
 	fakegl::AfterCall("glProgramLocalParameter4fvARB");
 }
 
-void GLAPIENTRY FakeGetProgramEnvParameterfvARB(GLenum target, GLuint index, GLfloat *params)
+/** The read-back of an env or local parameter; t_value is what a valid target reads. */
+void GetParameter(const char *p_s_function, GLenum target, GLuint index, GLfloat *params,
+	const std::array<GLfloat, 4> &t_value)
 {
-	fakegl::Record("glGetProgramEnvParameterfvARB", "0x%04X, %u, %s", target, index,
-		(params)? "ptr" : "null");
+	fakegl::Record(p_s_function, "0x%04X, %u, %s", target, index, (params)? "ptr" : "null");
 	if(!b_ProgramTarget(target))
 		fakegl::PushError(GL_INVALID_ENUM);
-	else if(params) {
-		const std::array<GLfloat, 4> t_value = fakegl::t_ProgramEnvParameter(target, index);
+	else if(params)
 		std::copy(t_value.begin(), t_value.end(), params);
-	}
-	fakegl::AfterCall("glGetProgramEnvParameterfvARB");
+	fakegl::AfterCall(p_s_function);
+}
+
+void GLAPIENTRY FakeGetProgramEnvParameterfvARB(GLenum target, GLuint index, GLfloat *params)
+{
+	GetParameter("glGetProgramEnvParameterfvARB", target, index, params,
+		fakegl::t_ProgramEnvParameter(target, index));
 }
 
 void GLAPIENTRY FakeGetProgramLocalParameterfvARB(GLenum target, GLuint index, GLfloat *params)
 {
-	fakegl::Record("glGetProgramLocalParameterfvARB", "0x%04X, %u, %s", target, index,
-		(params)? "ptr" : "null");
-	if(!b_ProgramTarget(target))
-		fakegl::PushError(GL_INVALID_ENUM);
-	else if(params) {
-		const std::array<GLfloat, 4> t_value =
-			fakegl::t_ProgramLocalParameter(n_BoundProgram(target), index);
-		std::copy(t_value.begin(), t_value.end(), params);
-	}
-	fakegl::AfterCall("glGetProgramLocalParameterfvARB");
+	GetParameter("glGetProgramLocalParameterfvARB", target, index, params,
+		fakegl::t_ProgramLocalParameter(fakegl::n_BoundProgramARB(target), index));
 }
 
 } // namespace
@@ -205,19 +205,13 @@ std::map<GLuint, TARBProgram> &ARBPrograms()
 std::array<GLfloat, 4> t_ProgramEnvParameter(GLenum n_target, GLuint n_index)
 {
 	auto p_target = r_Fake().t_env.find(n_target);
-	if(p_target == r_Fake().t_env.end())
-		return {0, 0, 0, 0};
-	auto p_it = p_target->second.find(n_index);
-	return (p_it != p_target->second.end())? p_it->second : std::array<GLfloat, 4>{0, 0, 0, 0};
+	return (p_target != r_Fake().t_env.end())? t_Parameter(p_target->second, n_index) : t_zero;
 }
 
 std::array<GLfloat, 4> t_ProgramLocalParameter(GLuint n_program, GLuint n_index)
 {
 	auto p_program = r_Fake().t_programs.find(n_program);
-	if(p_program == r_Fake().t_programs.end())
-		return {0, 0, 0, 0};
-	auto p_it = p_program->second.t_local.find(n_index);
-	return (p_it != p_program->second.t_local.end())? p_it->second : std::array<GLfloat, 4>{0, 0, 0, 0};
+	return (p_program != r_Fake().t_programs.end())? t_Parameter(p_program->second.t_local, n_index) : t_zero;
 }
 
 } // namespace fakegl

@@ -22,6 +22,13 @@ std::map<std::pair<GLenum, GLenum>, GLint> &r_ProgramValues()
 	return t_values;
 }
 
+/** A glGetProgramivARB value; 0 when nobody set it. */
+GLint n_ProgramValue(GLenum n_target, GLenum n_pname)
+{
+	auto p_it = r_ProgramValues().find(std::make_pair(n_target, n_pname));
+	return (p_it == r_ProgramValues().end())? 0 : p_it->second;
+}
+
 void UseProgram(const char *p_s_function, GLuint n_program)
 {
 	fakegl::Record(p_s_function, "%u", n_program);
@@ -44,7 +51,7 @@ void GLAPIENTRY FakeBindProgramARB(GLenum target, GLuint program)
 {
 	fakegl::Record("glBindProgramARB", "0x%04X, %u", target, program);
 	if(b_ProgramTarget(target))
-		r_ProgramValues()[std::make_pair(target, GLenum(GL_PROGRAM_BINDING_ARB))] = GLint(program);
+		fakegl::SetBoundProgramARB(target, program);
 	else
 		fakegl::PushError(GL_INVALID_ENUM);
 	fakegl::AfterCall("glBindProgramARB");
@@ -55,10 +62,8 @@ void GLAPIENTRY FakeGetProgramivARB(GLenum target, GLenum pname, GLint *params)
 	fakegl::Record("glGetProgramivARB", "0x%04X, 0x%04X, %s", target, pname, params? "ptr" : "null");
 	if(!b_ProgramTarget(target))
 		fakegl::PushError(GL_INVALID_ENUM);
-	else if(params) {
-		auto p_it = r_ProgramValues().find(std::make_pair(target, pname));
-		*params = (p_it == r_ProgramValues().end())? 0 : p_it->second;
-	}
+	else if(params)
+		*params = n_ProgramValue(target, pname);
 	fakegl::AfterCall("glGetProgramivARB");
 }
 
@@ -88,13 +93,12 @@ namespace fakegl {
 
 void SetBoundProgramARB(GLenum n_target, GLuint n_program)
 {
-	r_ProgramValues()[std::make_pair(n_target, GLenum(GL_PROGRAM_BINDING_ARB))] = GLint(n_program);
+	SetProgramivARB(n_target, GL_PROGRAM_BINDING_ARB, GLint(n_program));
 }
 
 GLuint n_BoundProgramARB(GLenum n_target)
 {
-	auto p_it = r_ProgramValues().find(std::make_pair(n_target, GLenum(GL_PROGRAM_BINDING_ARB)));
-	return (p_it == r_ProgramValues().end())? 0 : GLuint(p_it->second);
+	return GLuint(n_ProgramValue(n_target, GL_PROGRAM_BINDING_ARB));
 }
 
 void SetProgramivARB(GLenum n_target, GLenum n_pname, GLint n_value)

@@ -106,6 +106,23 @@ GLuint n_LowestFree(const std::set<GLuint> &r_t_names)
 	return n_name;
 }
 
+/** Hands out n of the lowest free names into p_names (glGen*: a negative n is an error). */
+void GenNames(std::set<GLuint> &r_t_names, GLsizei n, GLuint *p_names)
+{
+	if(n < 0)
+		fakegl::PushError(GL_INVALID_VALUE);
+	for(GLsizei i = 0; i < n && p_names; ++ i) {
+		p_names[i] = n_LowestFree(r_t_names);
+		r_t_names.insert(p_names[i]);
+	}
+}
+
+/** The attachments of the bound frame buffer (the window's, empty, when none is bound). */
+std::map<GLenum, fakegl::TAttachment> &r_BoundAttachments()
+{
+	return r_Fbo().t_framebuffers[r_Fbo().n_bound_framebuffer].t_attachments;
+}
+
 bool b_ColorAttachment(GLenum n_attachment)
 {
 	return n_attachment >= GL_COLOR_ATTACHMENT0_EXT && n_attachment <= GL_COLOR_ATTACHMENT15_EXT;
@@ -120,14 +137,8 @@ bool b_AttachmentPoint(GLenum n_attachment)
 void GLAPIENTRY Fake_glGenFramebuffersEXT(GLsizei n, GLuint *framebuffers)
 {
 	fakegl::Record("glGenFramebuffersEXT", "%d, %s", n, p_s_Ptr(framebuffers));
-	if(!b_Refused()) {
-		if(n < 0)
-			fakegl::PushError(GL_INVALID_VALUE);
-		for(GLsizei i = 0; i < n && framebuffers; ++ i) {
-			framebuffers[i] = n_LowestFree(r_Fbo().t_framebuffer_names);
-			r_Fbo().t_framebuffer_names.insert(framebuffers[i]);
-		}
-	}
+	if(!b_Refused())
+		GenNames(r_Fbo().t_framebuffer_names, n, framebuffers);
 	fakegl::AfterCall("glGenFramebuffersEXT");
 }
 
@@ -189,14 +200,8 @@ GLenum GLAPIENTRY Fake_glCheckFramebufferStatusEXT(GLenum target)
 void GLAPIENTRY Fake_glGenRenderbuffersEXT(GLsizei n, GLuint *renderbuffers)
 {
 	fakegl::Record("glGenRenderbuffersEXT", "%d, %s", n, p_s_Ptr(renderbuffers));
-	if(!b_Refused()) {
-		if(n < 0)
-			fakegl::PushError(GL_INVALID_VALUE);
-		for(GLsizei i = 0; i < n && renderbuffers; ++ i) {
-			renderbuffers[i] = n_LowestFree(r_Fbo().t_renderbuffer_names);
-			r_Fbo().t_renderbuffer_names.insert(renderbuffers[i]);
-		}
-	}
+	if(!b_Refused())
+		GenNames(r_Fbo().t_renderbuffer_names, n, renderbuffers);
 	fakegl::AfterCall("glGenRenderbuffersEXT");
 }
 
@@ -229,8 +234,7 @@ void GLAPIENTRY Fake_glDeleteRenderbuffersEXT(GLsizei n, const GLuint *renderbuf
 			if(r_Fbo().n_bound_renderbuffer == n_name)
 				BindRenderbuffer(0);
 			// detached from the bound frame buffer object only, as in OpenGL
-			std::map<GLenum, fakegl::TAttachment> &r_attachments =
-				r_Fbo().t_framebuffers[r_Fbo().n_bound_framebuffer].t_attachments;
+			std::map<GLenum, fakegl::TAttachment> &r_attachments = r_BoundAttachments();
 			for(auto p_it = r_attachments.begin(); p_it != r_attachments.end(); ) {
 				if(p_it->second.b_renderbuffer && p_it->second.n_name == n_name)
 					p_it = r_attachments.erase(p_it);
@@ -312,8 +316,7 @@ void AttachTexture(GLenum target, GLenum attachment, GLenum textarget, GLuint te
 {
 	if(!b_CanAttach(target, attachment))
 		return;
-	std::map<GLenum, fakegl::TAttachment> &r_attachments =
-		r_Fbo().t_framebuffers[r_Fbo().n_bound_framebuffer].t_attachments;
+	std::map<GLenum, fakegl::TAttachment> &r_attachments = r_BoundAttachments();
 	if(!texture) {
 		r_attachments.erase(attachment);
 		return;
@@ -371,8 +374,7 @@ void GLAPIENTRY Fake_glFramebufferRenderbufferEXT(GLenum target, GLenum attachme
 	fakegl::Record("glFramebufferRenderbufferEXT", "0x%04X, 0x%04X, 0x%04X, %u",
 		target, attachment, renderbuffertarget, renderbuffer);
 	if(!b_Refused() && b_CanAttach(target, attachment)) {
-		std::map<GLenum, fakegl::TAttachment> &r_attachments =
-			r_Fbo().t_framebuffers[r_Fbo().n_bound_framebuffer].t_attachments;
+		std::map<GLenum, fakegl::TAttachment> &r_attachments = r_BoundAttachments();
 		if(renderbuffertarget != GL_RENDERBUFFER_EXT)
 			fakegl::PushError(GL_INVALID_ENUM);
 		else if(!renderbuffer)
@@ -395,8 +397,7 @@ void GLAPIENTRY Fake_glGetFramebufferAttachmentParameterivEXT(GLenum target, GLe
 	fakegl::Record("glGetFramebufferAttachmentParameterivEXT", "0x%04X, 0x%04X, 0x%04X, %s",
 		target, attachment, pname, p_s_Ptr(params));
 	if(!b_Refused() && b_CanAttach(target, attachment) && params) {
-		std::map<GLenum, fakegl::TAttachment> &r_attachments =
-			r_Fbo().t_framebuffers[r_Fbo().n_bound_framebuffer].t_attachments;
+		std::map<GLenum, fakegl::TAttachment> &r_attachments = r_BoundAttachments();
 		const auto p_it = r_attachments.find(attachment);
 		const bool b_attached = p_it != r_attachments.end();
 		if(pname == GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_EXT)

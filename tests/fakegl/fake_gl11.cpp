@@ -39,6 +39,14 @@ fakegl::TTexture *p_BoundTexture(GLenum n_target)
 	return (p_it == fakegl::Textures().end())? nullptr : &p_it->second;
 }
 
+/** Writes a query's values to the caller, unless glBegin/glEnd refuses the query. */
+template <class TValue>
+void Answer(const std::vector<TValue> &r_v_values, TValue *p_params)
+{
+	if(b_OutsideBeginEnd() && p_params)
+		std::copy(r_v_values.begin(), r_v_values.end(), p_params);
+}
+
 size_t n_TexParameterCount(GLenum n_pname)
 {
 	return (n_pname == GL_TEXTURE_BORDER_COLOR)? 4 : 1;
@@ -213,30 +221,21 @@ GLenum GLAPIENTRY glGetError(void)
 void GLAPIENTRY glGetIntegerv(GLenum pname, GLint *params)
 {
 	fakegl::Record("glGetIntegerv", "0x%04X, %s", pname, p_s_Ptr(params));
-	if(b_OutsideBeginEnd() && params) {
-		const std::vector<GLint> v_values = fakegl::GetIntegers(pname);
-		std::copy(v_values.begin(), v_values.end(), params);
-	}
+	Answer(fakegl::GetIntegers(pname), params);
 	fakegl::AfterCall("glGetIntegerv");
 }
 
 void GLAPIENTRY glGetFloatv(GLenum pname, GLfloat *params)
 {
 	fakegl::Record("glGetFloatv", "0x%04X, %s", pname, p_s_Ptr(params));
-	if(b_OutsideBeginEnd() && params) {
-		const std::vector<GLfloat> v_values = fakegl::GetFloats(pname);
-		std::copy(v_values.begin(), v_values.end(), params);
-	}
+	Answer(fakegl::GetFloats(pname), params);
 	fakegl::AfterCall("glGetFloatv");
 }
 
 void GLAPIENTRY glGetDoublev(GLenum pname, GLdouble *params)
 {
 	fakegl::Record("glGetDoublev", "0x%04X, %s", pname, p_s_Ptr(params));
-	if(b_OutsideBeginEnd() && params) {
-		const std::vector<GLdouble> v_values = fakegl::GetDoubles(pname);
-		std::copy(v_values.begin(), v_values.end(), params);
-	}
+	Answer(fakegl::GetDoubles(pname), params);
 	fakegl::AfterCall("glGetDoublev");
 }
 
@@ -261,20 +260,14 @@ GLboolean GLAPIENTRY glIsEnabled(GLenum cap)
 void GLAPIENTRY glGetLightfv(GLenum light, GLenum pname, GLfloat *params)
 {
 	fakegl::Record("glGetLightfv", "0x%04X, 0x%04X, %s", light, pname, p_s_Ptr(params));
-	if(b_OutsideBeginEnd() && params) {
-		const std::vector<GLfloat> v_values = fakegl::GetLight(light, pname);
-		std::copy(v_values.begin(), v_values.end(), params);
-	}
+	Answer(fakegl::GetLight(light, pname), params);
 	fakegl::AfterCall("glGetLightfv");
 }
 
 void GLAPIENTRY glGetMaterialfv(GLenum face, GLenum pname, GLfloat *params)
 {
 	fakegl::Record("glGetMaterialfv", "0x%04X, 0x%04X, %s", face, pname, p_s_Ptr(params));
-	if(b_OutsideBeginEnd() && params) {
-		const std::vector<GLfloat> v_values = fakegl::GetMaterial(face, pname);
-		std::copy(v_values.begin(), v_values.end(), params);
-	}
+	Answer(fakegl::GetMaterial(face, pname), params);
 	fakegl::AfterCall("glGetMaterialfv");
 }
 
@@ -291,10 +284,7 @@ void GLAPIENTRY glGetTexGeniv(GLenum coord, GLenum pname, GLint *params)
 void GLAPIENTRY glGetTexGenfv(GLenum coord, GLenum pname, GLfloat *params)
 {
 	fakegl::Record("glGetTexGenfv", "0x%04X, 0x%04X, %s", coord, pname, p_s_Ptr(params));
-	if(b_OutsideBeginEnd() && params) {
-		const std::vector<GLfloat> v_values = fakegl::GetTexGen(fakegl::n_ActiveUnit(), coord, pname);
-		std::copy(v_values.begin(), v_values.end(), params);
-	}
+	Answer(fakegl::GetTexGen(fakegl::n_ActiveUnit(), coord, pname), params);
 	fakegl::AfterCall("glGetTexGenfv");
 }
 
@@ -439,10 +429,7 @@ void GLAPIENTRY glGetTexParameteriv(GLenum target, GLenum pname, GLint *params)
 void GLAPIENTRY glGetTexParameterfv(GLenum target, GLenum pname, GLfloat *params)
 {
 	fakegl::Record("glGetTexParameterfv", "0x%04X, 0x%04X, %s", target, pname, p_s_Ptr(params));
-	if(b_OutsideBeginEnd() && params) {
-		const std::vector<GLfloat> v_values = v_TexParameter(target, pname);
-		std::copy(v_values.begin(), v_values.end(), params);
-	}
+	Answer(v_TexParameter(target, pname), params);
 	fakegl::AfterCall("glGetTexParameterfv");
 }
 

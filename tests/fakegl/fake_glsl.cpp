@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace fakegl {
 
@@ -89,12 +90,19 @@ bool b_KnownType(GLenum n_type)
 	return p_entry == r_Glsl().t_type_supported.end() || p_entry->second;
 }
 
+/** OpenGL's error for a name that is not an object of the kind asked for. */
+void PushNotThatObjectError(GLuint n_name)
+{
+	const bool b_other_kind = r_Glsl().t_shaders.count(n_name) || r_Glsl().t_programs.count(n_name);
+	PushError((b_other_kind)? GL_INVALID_OPERATION : GL_INVALID_VALUE);
+}
+
 TGLSLShader *p_Shader(GLuint n_name)
 {
 	auto p_shader = r_Glsl().t_shaders.find(n_name);
 	if(p_shader != r_Glsl().t_shaders.end())
 		return &p_shader->second;
-	PushError((r_Glsl().t_programs.count(n_name))? GL_INVALID_OPERATION : GL_INVALID_VALUE);
+	PushNotThatObjectError(n_name);
 	return nullptr;
 }
 
@@ -103,7 +111,7 @@ TGLSLProgram *p_Program(GLuint n_name)
 	auto p_program = r_Glsl().t_programs.find(n_name);
 	if(p_program != r_Glsl().t_programs.end())
 		return &p_program->second;
-	PushError((r_Glsl().t_shaders.count(n_name))? GL_INVALID_OPERATION : GL_INVALID_VALUE);
+	PushNotThatObjectError(n_name);
 	return nullptr;
 }
 
@@ -239,8 +247,7 @@ bool b_ObjectParameter(GLuint n_object, GLenum n_pname, GLint *p_value, bool b_s
 		default: PushError(GL_INVALID_ENUM); return false;
 		}
 	}
-	const bool b_other_kind = r_Glsl().t_shaders.count(n_object) || r_Glsl().t_programs.count(n_object);
-	PushError((b_other_kind)? GL_INVALID_OPERATION : GL_INVALID_VALUE);
+	PushNotThatObjectError(n_object);
 	return false;
 }
 
@@ -265,11 +272,8 @@ void GetInfoLog(const char *p_s_function, GLuint n_object, GLsizei n_buffer_size
 		CopyLog(p_shader->second.s_log, n_buffer_size, p_length, p_s_log);
 	else if(b_programs && p_program != r_Glsl().t_programs.end())
 		CopyLog(p_program->second.s_log, n_buffer_size, p_length, p_s_log);
-	else {
-		const bool b_other_kind = p_shader != r_Glsl().t_shaders.end() ||
-			p_program != r_Glsl().t_programs.end();
-		PushError((b_other_kind)? GL_INVALID_OPERATION : GL_INVALID_VALUE);
-	}
+	else
+		PushNotThatObjectError(n_object);
 	AfterCall(p_s_function);
 }
 
@@ -338,10 +342,18 @@ void DeleteShader(const char *p_s_function, GLuint n_shader)
 	AfterCall(p_s_function);
 }
 
-GLuint n_CurrentProgram()
+/** The value a setter wrote at a location, as p_GLSLUniformValue reports it. */
+void StoreUniformValue(const char *p_s_function, GLint n_location, GLsizei n_count, GLboolean b_transpose,
+	std::vector<double> v_values)
 {
-	const GLint n_core = n_Integer(GL_CURRENT_PROGRAM);
-	return GLuint((n_core)? n_core : n_Integer(GL_PROGRAM_OBJECT_ARB));
+	TGLSLUniformValue t_value;
+	t_value.s_function = p_s_function;
+	// glUseProgram and glUseProgramObjectARB both keep it there (FakeBinding.h)
+	t_value.n_program = GLuint(n_Integer(GL_CURRENT_PROGRAM));
+	t_value.n_count = n_count;
+	t_value.b_transpose = b_transpose != GL_FALSE;
+	t_value.v_values = std::move(v_values);
+	r_Glsl().t_values[n_location] = std::move(t_value);
 }
 
 template <class TValue>
@@ -357,14 +369,8 @@ void SetUniform(const char *p_s_function, size_t n_components, GLint n_location,
 	if(n_count < 0)
 		PushError(GL_INVALID_VALUE);
 	else if(n_location != -1) {
-		TGLSLUniformValue t_value;
-		t_value.s_function = p_s_function;
-		t_value.n_program = n_CurrentProgram();
-		t_value.n_count = n_count;
-		t_value.b_transpose = b_transpose != GL_FALSE;
-		if(p_value)
-			t_value.v_values.assign(p_value, p_value + n_value_num);
-		r_Glsl().t_values[n_location] = t_value;
+		StoreUniformValue(p_s_function, n_location, n_count, b_transpose,
+			(p_value)? std::vector<double>(p_value, p_value + n_value_num) : std::vector<double>());
 	}
 	AfterCall(p_s_function);
 }
@@ -372,14 +378,8 @@ void SetUniform(const char *p_s_function, size_t n_components, GLint n_location,
 void SetUniform1i(const char *p_s_function, GLint n_location, GLint n_value)
 {
 	Record(p_s_function, "%d, %d", n_location, n_value);
-	if(n_location != -1) {
-		TGLSLUniformValue t_value;
-		t_value.s_function = p_s_function;
-		t_value.n_program = n_CurrentProgram();
-		t_value.n_count = 1;
-		t_value.v_values.push_back(n_value);
-		r_Glsl().t_values[n_location] = t_value;
-	}
+	if(n_location != -1)
+		StoreUniformValue(p_s_function, n_location, 1, GL_FALSE, {double(n_value)});
 	AfterCall(p_s_function);
 }
 

@@ -4,6 +4,8 @@
 
 #include "gl/extensions/EntryPoints.h"
 #include "gl/state/State.h"
+#include "tests/LogText.h"
+#include "tests/gl/GLQuery.h"
 #include "tests/gl/FilterPrograms.h"
 
 #include <gtest/gtest.h>
@@ -37,20 +39,9 @@ const char *const p_s_bad_fp = "!!ARBfp1.0\nMOV result.color, nothing;\nEND\n";
 const char *const p_s_vertex_header = "=== vertex program (ARB) ===\n";
 const char *const p_s_fragment_header = "=== fragment program (ARB) ===\n";
 
-std::string s_TakeLog(char *&r_p_s_log)
-{
-	std::string s_log = (r_p_s_log)? r_p_s_log : "(null)";
-	delete[] r_p_s_log;
-	r_p_s_log = nullptr;
-	return s_log;
-}
+using testlog::s_TakeLog; // "(null)" for no log; frees it as the callers do
 
-GLuint n_BoundProgram(GLenum n_target)
-{
-	GLint n_name = -1;
-	glep::glGetProgramivARB(n_target, GL_PROGRAM_BINDING_ARB, &n_name);
-	return GLuint(n_name);
-}
+using glquery::n_ProgramBinding;
 
 typedef std::vector<std::array<GLfloat, 4>> TVectors;
 
@@ -98,8 +89,8 @@ TEST_F(ARBProgramGLTest, ProgramsCompileBindThroughTheGuardAndTakeParameters)
 	p_program->Bind(p_state.get());
 	EXPECT_TRUE(glIsEnabled(GL_VERTEX_PROGRAM_ARB));
 	EXPECT_TRUE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
-	EXPECT_EQ(n_BoundProgram(GL_VERTEX_PROGRAM_ARB), p_program->n_GetVertexProgram());
-	EXPECT_EQ(n_BoundProgram(GL_FRAGMENT_PROGRAM_ARB), p_program->n_GetFragmentProgram());
+	EXPECT_EQ(n_ProgramBinding(GL_VERTEX_PROGRAM_ARB), p_program->n_GetVertexProgram());
+	EXPECT_EQ(n_ProgramBinding(GL_FRAGMENT_PROGRAM_ARB), p_program->n_GetFragmentProgram());
 
 	struct TCase {
 		int n_kind;
@@ -137,12 +128,12 @@ TEST_F(ARBProgramGLTest, ProgramsCompileBindThroughTheGuardAndTakeParameters)
 	p_program->Release(p_state.get());
 	EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_ARB));
 	EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
-	EXPECT_EQ(n_BoundProgram(GL_FRAGMENT_PROGRAM_ARB), p_program->n_GetFragmentProgram());
+	EXPECT_EQ(n_ProgramBinding(GL_FRAGMENT_PROGRAM_ARB), p_program->n_GetFragmentProgram());
 
 	const GLuint n_fragment = p_program->n_GetFragmentProgram();
 	p_program->Delete();
 	EXPECT_FALSE(glep::glIsProgramARB(n_fragment));
-	EXPECT_EQ(n_BoundProgram(GL_FRAGMENT_PROGRAM_ARB), 0u);
+	EXPECT_EQ(n_ProgramBinding(GL_FRAGMENT_PROGRAM_ARB), 0u);
 }
 
 TEST_F(ARBProgramGLTest, CompilingAnotherObjectDoesNotHideTheNextBind)
@@ -153,7 +144,7 @@ TEST_F(ARBProgramGLTest, CompilingAnotherObjectDoesNotHideTheNextBind)
 	p_first->Bind(p_state.get());
 	ASSERT_TRUE(p_second->b_Compile(p_state.get(), &p_s_log));
 	p_first->Bind(p_state.get());
-	EXPECT_EQ(n_BoundProgram(GL_FRAGMENT_PROGRAM_ARB), p_first->n_GetFragmentProgram());
+	EXPECT_EQ(n_ProgramBinding(GL_FRAGMENT_PROGRAM_ARB), p_first->n_GetFragmentProgram());
 }
 
 TEST_F(ARBProgramGLTest, MesasErrorStringGoesIntoTheSectionOfTheStage)

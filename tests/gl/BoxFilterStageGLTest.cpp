@@ -7,6 +7,7 @@
 #include "gl/shader/Shader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
+#include "tests/RunOutput.h"
 #include "tests/gl/FilterPrograms.h"
 #include "verify/Verify.h"
 
@@ -66,19 +67,6 @@ std::vector<unsigned char> v_ReadLevel(CGLTexture_2D *p_texture, int n_level)
 	return v_pixels;
 }
 
-const char *const p_s_complete_stdout =
-	"create state guard\n"
-	"create empty texture\n"
-	"create noise texture\n"
-	"create render-buffer for r2t (with depth buffer)\n"
-	"render something to the texture\n"
-	"create render-buffer for multi r2t (with depth buffer)\n"
-	"bulid very simple shader, using CGLShader\n"
-	"bulid box filter shader, using CGLShaderObject\n"
-	"\tusing low-level GL_ARB_fragment_program\n"
-	"\tusing high-level OpenGL 2.0 core fragment shader\n"
-	"cleanup\n";
-
 TEST(BoxFilterStageGLTest, PortableFilterCompletesTheRunWithConsistentImagesAndReleasesEverything)
 {
 	ASSERT_EQ(nullptr, p_state) << "another test left the run's guard behind";
@@ -122,7 +110,7 @@ TEST(BoxFilterStageGLTest, PortableFilterCompletesTheRunWithConsistentImagesAndR
 	const std::string s_stdout = testing::internal::GetCapturedStdout();
 	const std::string s_stderr = testing::internal::GetCapturedStderr();
 	ASSERT_TRUE(b_stages) << s_stdout << s_stderr;
-	EXPECT_EQ(p_s_complete_stdout, s_stdout);
+	EXPECT_EQ(s_RunProgress(n_run_progress_num), s_stdout);
 	EXPECT_EQ("", s_stderr); // no warning, no OpenGL error
 
 	// the filter only read the clock texture and its mipmaps

@@ -1,12 +1,14 @@
 // The clock drawn at fixed times into a noise texture through a frame buffer
 // object on real OpenGL, read back and checked where it matters; and frame
 // buffer objects selecting their draw buffers on a real context.
+#include "driver/RenderTarget.h"
 #include "driver/Stages.h"
 
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
+#include "tests/gl/TextureLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -63,14 +65,10 @@ struct TImage {
 
 TImage t_ReadLevel(GLuint n_texture, int n_level)
 {
-	glBindTexture(GL_TEXTURE_2D, n_texture);
-	GLint n_width = 0;
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_WIDTH, &n_width);
 	TImage t_image;
+	GLint n_width = 0;
+	t_image.v_bgra = v_ReadTextureLevel(n_texture, n_level, n_width);
 	t_image.n_width = n_width;
-	t_image.v_bgra.resize(size_t(n_width) * size_t(n_width) * 4);
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glGetTexImage(GL_TEXTURE_2D, n_level, GL_BGRA, GL_UNSIGNED_BYTE, t_image.v_bgra.data());
 	return t_image;
 }
 
@@ -134,11 +132,7 @@ protected:
 		ASSERT_TRUE(t_fbo.Bind());
 		ASSERT_TRUE(t_fbo.BindColorTexture(t_texture, GL_TEXTURE_2D, 0));
 		EXPECT_TRUE(t_fbo.b_Status()); // complete with the texture and the depth renderbuffer
-		glViewport(0, 0, t_fbo.n_Width, t_fbo.n_Height);
-		glMatrixMode(GL_PROJECTION);
-		glLoadIdentity();
-		glMatrixMode(GL_MODELVIEW);
-		glLoadIdentity();
+		ViewWholeTarget(t_fbo);
 		DrawClock(p_guard.get(), n_hour, n_minute, n_second);
 		ASSERT_TRUE(t_fbo.BindColorTexture(0u, GL_TEXTURE_2D, 0));
 		ASSERT_TRUE(t_fbo.Release());
@@ -321,25 +315,13 @@ TEST_F(ClockTest, TheStageRebuildsLevelOneFromTheRenderedLevelZeroAndWritesIt)
 
 	const TImage t_level0 = t_ReadLevel(t_run.p_clock_texture->n_Id, 0);
 	const TImage t_level1 = t_ReadLevel(t_run.p_clock_texture->n_Id, 1);
+	ASSERT_EQ(t_level0.n_width, n_size);
 	ASSERT_EQ(t_level1.n_width, n_size / 2);
 	// drawn over the whole texture, in normalised device coordinates
 	EXPECT_TRUE(b_Near(t_level0.t_AtPolar(0.5f, 45), t_grey, 1)) << t_level0.t_AtPolar(0.5f, 45);
 	EXPECT_TRUE(b_Near(t_level0.t_AtPolar(0.9f, 15), t_grey, 1)) << t_level0.t_AtPolar(0.9f, 15);
 	EXPECT_TRUE(b_Near(t_level0.t_At(0, 0), t_Noise(0, 0), 0)) << t_level0.t_At(0, 0);
-	int n_off = 0;
-	for(int n_row = 0; n_row < n_size / 2; ++ n_row) {
-		for(int n_col = 0; n_col < n_size / 2; ++ n_col) {
-			const TPixel a = t_level0.t_At(2 * n_col, 2 * n_row), b = t_level0.t_At(2 * n_col + 1, 2 * n_row);
-			const TPixel c = t_level0.t_At(2 * n_col, 2 * n_row + 1), d = t_level0.t_At(2 * n_col + 1, 2 * n_row + 1);
-			const TPixel t_average = {(a.n_blue + b.n_blue + c.n_blue + d.n_blue + 2) / 4,
-				(a.n_green + b.n_green + c.n_green + d.n_green + 2) / 4,
-				(a.n_red + b.n_red + c.n_red + d.n_red + 2) / 4,
-				(a.n_alpha + b.n_alpha + c.n_alpha + d.n_alpha + 2) / 4};
-			if(!b_Near(t_level1.t_At(n_col, n_row), t_average, 2))
-				++ n_off;
-		}
-	}
-	EXPECT_EQ(n_off, 0);
+	EXPECT_EQ(n_OffTheBoxAverage(t_level0.v_bgra, t_level0.n_width, t_level1.v_bgra, 2), 0u);
 	EXPECT_TRUE(b_Near(t_level1.t_AtPolar(0.5f, 45), t_grey, 1)) << t_level1.t_AtPolar(0.5f, 45);
 
 	// the file holds level 0 as it is, bottom row first

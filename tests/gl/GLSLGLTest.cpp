@@ -7,6 +7,7 @@
 #include "gl/extensions/EntryPoints.h"
 #include "gl/state/State.h"
 #include "platform/Platform.h"
+#include "tests/LogText.h"
 
 #include <gtest/gtest.h>
 
@@ -89,13 +90,7 @@ const char *const p_s_unlinkable_fragment =
 	"void f_nowhere();\n"
 	"void main() { f_nowhere(); gl_FragColor = vec4(1.0); }\n";
 
-std::string s_TakeLog(char *&r_p_s_log)
-{
-	std::string s_log = (r_p_s_log)? r_p_s_log : "(null)";
-	delete[] r_p_s_log;
-	r_p_s_log = nullptr;
-	return s_log;
-}
+using testlog::s_TakeLog; // "(null)" for no log; frees it as the callers do
 
 bool b_StartsWith(const std::string &r_s_text, const std::string &r_s_prefix)
 {

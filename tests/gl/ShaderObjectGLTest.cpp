@@ -4,6 +4,7 @@
 #include "gl/shaderobject/ShaderObject.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/RenderTarget.h"
 #include "gl/extensions/EntryPoints.h"
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/framebuffer/FrameBuffer.h"
@@ -12,6 +13,8 @@
 #include "gl/shaderobject/ShaderParams.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
+#include "tests/gl/ChildRun.h"
+#include "tests/LogText.h"
 #include "tests/gl/FilterPrograms.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +22,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -81,13 +81,7 @@ const char *const p_s_nonsquare_fs =
 	"#version 130\nuniform mat2x3 m_n; uniform vec4 v_c;\n"
 	"void main() { gl_FragColor = v_c + vec4(m_n[0], 0); }\n";
 
-std::string s_TakeLog(char *&r_p_s_log)
-{
-	std::string s_log = (r_p_s_log)? r_p_s_log : "(null)";
-	delete[] r_p_s_log;
-	r_p_s_log = nullptr;
-	return s_log;
-}
+using testlog::s_TakeLog; // "(null)" for no log; frees it as the callers do
 
 GLuint n_CurrentProgram()
 {
@@ -109,6 +103,15 @@ GLint n_UniformInt(GLuint n_program, const char *p_s_name)
 	GLint n_value = -1;
 	glep::glGetUniformiv(n_program, glep::glGetUniformLocation(n_program, p_s_name), &n_value);
 	return n_value;
+}
+
+/** A vec4 uniform of the program made current through GL_ARB_shader_objects. */
+std::vector<GLfloat> v_UniformFloatsARB(const char *p_s_name)
+{
+	const GLhandleARB n_program = glep::glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
+	std::vector<GLfloat> v_value(4, -1);
+	glep::glGetUniformfvARB(n_program, glep::glGetUniformLocationARB(n_program, p_s_name), v_value.data());
+	return v_value;
 }
 
 std::vector<GLfloat> v_FragmentLocal(GLuint n_index)
@@ -161,13 +164,22 @@ protected:
 		return v_infos.back().get();
 	}
 
-	/** Compiles and links, expecting success with no OpenGL error left. */
-	void CompileLink(CGLShaderObject &r_object)
+	/** b_Compile_Link; both logs go to *p_s_logs when given, else they are dropped. */
+	bool b_TryCompileLink(CGLShaderObject &r_object, std::string *p_s_logs = nullptr)
 	{
 		char *p_s_compile_log = nullptr, *p_s_link_log = nullptr;
 		const bool b_result = r_object.b_Compile_Link(p_state.get(), &p_s_compile_log, &p_s_link_log);
-		const std::string s_compile_log = s_TakeLog(p_s_compile_log), s_link_log = s_TakeLog(p_s_link_log);
-		ASSERT_TRUE(b_result) << s_compile_log << "\n" << s_link_log;
+		const std::string s_logs = s_TakeLog(p_s_compile_log) + "\n" + s_TakeLog(p_s_link_log);
+		if(p_s_logs)
+			*p_s_logs = s_logs;
+		return b_result;
+	}
+
+	/** Compiles and links, expecting success. */
+	void CompileLink(CGLShaderObject &r_object)
+	{
+		std::string s_logs;
+		ASSERT_TRUE(b_TryCompileLink(r_object, &s_logs)) << s_logs;
 	}
 };
 
@@ -216,11 +228,7 @@ TEST_F(ShaderObjectGLTest, ChoosesTheBackEndByDescriptorsAndSupport)
 			p_Stage(r_case.n_geometry, p_s_glsl_gs, p_s_arb_vp),
 			p_Stage(r_case.n_fragment, p_s_glsl_fs, p_s_arb_fp));
 		EXPECT_EQ(r_case.b_high_level_at_construction, t_object.b_Using_HighLevel()) << r_case.p_s_what;
-		char *p_s_compile_log = nullptr, *p_s_link_log = nullptr;
-		EXPECT_EQ(r_case.b_result, t_object.b_Compile_Link(p_state.get(),
-			&p_s_compile_log, &p_s_link_log)) << r_case.p_s_what;
-		s_TakeLog(p_s_compile_log);
-		s_TakeLog(p_s_link_log);
+		EXPECT_EQ(r_case.b_result, b_TryCompileLink(t_object)) << r_case.p_s_what;
 		if(r_case.n_api < 0)
 			EXPECT_EQ(nullptr, t_object.p_GetShader()) << r_case.p_s_what;
 		else {
@@ -255,26 +263,6 @@ TEST_F(ShaderObjectGLTest, FailedChoiceKeepsTheEarlierProgramWorking)
 
 // ---- the same choices on poorer contexts (a child process with Mesa overrides) -----------
 
-/** Runs this test binary's child test n_config under the environment given; its output. */
-bool b_RunChild(const char *p_s_test, const char *p_s_env, std::string &r_s_output)
-{
-	char p_s_exe[4096];
-	const ssize_t n_length = readlink("/proc/self/exe", p_s_exe, sizeof(p_s_exe) - 1);
-	if(n_length <= 0)
-		return false;
-	p_s_exe[n_length] = 0;
-	const std::string s_command = std::string("env KESTRAVA_SHADER_OBJECT_CHILD=1 ") + p_s_env +
-		" '" + p_s_exe + "' --gtest_filter=ShaderObjectChildGLTest." + p_s_test + " 2>&1";
-	FILE *p_pipe = popen(s_command.c_str(), "r");
-	if(!p_pipe)
-		return false;
-	char p_buffer[4096];
-	size_t n_read;
-	while((n_read = std::fread(p_buffer, 1, sizeof(p_buffer), p_pipe)) > 0)
-		r_s_output.append(p_buffer, n_read);
-	return pclose(p_pipe) == 0;
-}
-
 TEST(ShaderObjectPoorContextGLTest, ChoicesOnContextsWithoutSomeSupport)
 {
 	const struct {
@@ -287,7 +275,8 @@ TEST(ShaderObjectPoorContextGLTest, ChoicesOnContextsWithoutSomeSupport)
 	};
 	for(const auto &r_case : p_cases) {
 		std::string s_output;
-		EXPECT_TRUE(b_RunChild(r_case.p_s_test, r_case.p_s_env, s_output)) << s_output;
+		EXPECT_TRUE(b_RunChildTests(std::string("KESTRAVA_SHADER_OBJECT_CHILD=1 ") + r_case.p_s_env,
+			std::string("ShaderObjectChildGLTest.") + r_case.p_s_test, s_output)) << s_output;
 		// the child really ran its checks (it skips itself outside a child)
 		EXPECT_NE(std::string::npos, s_output.find(std::string("[       OK ] ShaderObjectChildGLTest.") +
 			r_case.p_s_test)) << s_output;
@@ -309,11 +298,7 @@ protected:
 	{
 		CGLShaderObject t_object(nullptr, nullptr, p_info);
 		EXPECT_EQ(b_expected_high_level_at_construction, t_object.b_Using_HighLevel());
-		char *p_s_compile_log = nullptr, *p_s_link_log = nullptr;
-		const bool b_result = t_object.b_Compile_Link(p_state.get(), &p_s_compile_log, &p_s_link_log);
-		s_TakeLog(p_s_compile_log);
-		s_TakeLog(p_s_link_log);
-		return (b_result)? t_object.p_GetShader()->n_Api() : -1;
+		return (b_TryCompileLink(t_object))? t_object.p_GetShader()->n_Api() : -1;
 	}
 };
 
@@ -330,19 +315,13 @@ TEST_F(ShaderObjectChildGLTest, WithoutOpenGL20)
 		// the failed build keeps the linked program and its default table, so
 		// tables are still handed out; Bind binds but uploads none of them
 		CGLShaderObject t_failed(nullptr, nullptr, p_High(p_s_unsigned_fs));
-		char *p_s_compile_log = nullptr, *p_s_link_log = nullptr;
-		EXPECT_FALSE(t_failed.b_Compile_Link(p_state.get(), &p_s_compile_log, &p_s_link_log));
-		s_TakeLog(p_s_compile_log);
-		s_TakeLog(p_s_link_log);
+		EXPECT_FALSE(b_TryCompileLink(t_failed));
 		CGLShaderParams *p_params = t_failed.p_GetParameterBuffer();
 		ASSERT_NE(nullptr, p_params);
 		WriteVec4(p_params, "v_c", 1, 2, 3, 4);
 		EXPECT_FALSE(t_failed.Bind(p_state.get(), p_params));
-		const GLhandleARB n_program = glep::glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
-		EXPECT_NE(GLhandleARB(0), n_program);
-		std::vector<GLfloat> v_value(4, -1);
-		glep::glGetUniformfvARB(n_program, glep::glGetUniformLocationARB(n_program, "v_c"), v_value.data());
-		EXPECT_EQ((std::vector<GLfloat>{0, 0, 0, 0}), v_value);
+		EXPECT_NE(GLhandleARB(0), glep::glGetHandleARB(GL_PROGRAM_OBJECT_ARB));
+		EXPECT_EQ((std::vector<GLfloat>{0, 0, 0, 0}), v_UniformFloatsARB("v_c"));
 		delete p_params;
 	}
 
@@ -353,10 +332,7 @@ TEST_F(ShaderObjectChildGLTest, WithoutOpenGL20)
 	ASSERT_NE(nullptr, p_params);
 	WriteVec4(p_params, "v_col", 0.5f, 1.5f, 2.5f, 3.5f);
 	ASSERT_TRUE(t_object.Bind(p_state.get(), p_params));
-	const GLhandleARB n_program = glep::glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
-	std::vector<GLfloat> v_value(4, -1);
-	glep::glGetUniformfvARB(n_program, glep::glGetUniformLocationARB(n_program, "v_col"), v_value.data());
-	EXPECT_EQ((std::vector<GLfloat>{0.5f, 1.5f, 2.5f, 3.5f}), v_value);
+	EXPECT_EQ((std::vector<GLfloat>{0.5f, 1.5f, 2.5f, 3.5f}), v_UniformFloatsARB("v_col"));
 	delete p_params;
 }
 
@@ -692,25 +668,12 @@ std::vector<unsigned char> v_RunFilter(CGLState *p_state, CGLShaderObject &r_obj
 	EXPECT_TRUE(t_fbo.b_Status());
 	EXPECT_TRUE(t_fbo.Bind());
 	EXPECT_TRUE(t_fbo.BindColorTexture(r_target.n_Id, GL_TEXTURE_2D, 0));
-	glViewport(0, 0, n_size, n_size);
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
+	ViewWholeTarget(t_fbo);
 	p_state->ClearColor4f(1, 1, 1, 1);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	EXPECT_TRUE(r_object.Bind(p_state, p_params));
 	r_source.Bind_Enable(p_state);
-	glBegin(GL_QUADS);
-	glTexCoord2f(0, 0);
-	glVertex2f(-1, -1);
-	glTexCoord2f(1, 0);
-	glVertex2f(1, -1);
-	glTexCoord2f(1, 1);
-	glVertex2f(1, 1);
-	glTexCoord2f(0, 1);
-	glVertex2f(-1, 1);
-	glEnd();
+	DrawWholeTargetQuad(true);
 	EXPECT_TRUE(t_fbo.BindColorTexture(0, GL_TEXTURE_2D, 0));
 	EXPECT_TRUE(t_fbo.Release());
 	p_state->BindProgram(0);

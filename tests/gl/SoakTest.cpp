@@ -9,6 +9,7 @@
 // force_gl_names_reuse, so that Mesa hands freed names out again at once
 // (by default it counts names upwards and the reuse this test is about
 // would never happen). KESTRAVA_SOAK_ITERATIONS sets the number of rounds.
+#include "driver/RenderTarget.h"
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/extensions/EntryPoints.h"
 #include "gl/shader/ARBProgram.h"
@@ -19,6 +20,8 @@
 #include "gl/shaderobject/ShaderParams.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
+#include "tests/gl/ChildRun.h"
+#include "tests/gl/GLQuery.h"
 #include "tests/gl/StateCompare.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +30,6 @@
 #include <GL/glext.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,19 +92,8 @@ const char *const p_s_glsl_fs = "uniform vec4 v_col; void main() { gl_FragColor 
 
 const int n_size = 8; ///< textures and frame buffers are n_size by n_size
 
-GLint n_Integer(GLenum n_pname)
-{
-	GLint n_value = 0;
-	glGetIntegerv(n_pname, &n_value);
-	return n_value;
-}
-
-GLuint n_ProgramBinding(GLenum n_target)
-{
-	GLint n_name = 0;
-	glep::glGetProgramivARB(n_target, GL_PROGRAM_BINDING_ARB, &n_name);
-	return GLuint(n_name);
-}
+using glquery::n_Integer;
+using glquery::n_ProgramBinding;
 
 std::string s_Take(char *&r_p_s_log)
 {
@@ -190,19 +181,9 @@ protected:
 		p_guard->DepthMask(true);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		if(b_draw)
-			DrawQuad();
+			DrawWholeTargetQuad(false);
 		ASSERT_TRUE(t_fbo.BindColorTexture(0u, GL_TEXTURE_2D, 0));
 		ASSERT_TRUE(t_fbo.Release());
-	}
-
-	static void DrawQuad()
-	{
-		glBegin(GL_QUADS);
-		glVertex2f(-1, -1);
-		glVertex2f(1, -1);
-		glVertex2f(1, 1);
-		glVertex2f(-1, 1);
-		glEnd();
 	}
 
 	void UseARBProgram(int n_round)
@@ -383,19 +364,9 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 /** Runs the soak test in a child of this binary with Mesa handing freed names out again. */
 TEST(SoakParentGLTest, RunsTheSoakTestWithNamesHandedOutAgain)
 {
-	char p_s_exe[4096];
-	const ssize_t n_length = readlink("/proc/self/exe", p_s_exe, sizeof(p_s_exe) - 1);
-	ASSERT_GT(n_length, 0);
-	p_s_exe[n_length] = 0;
-	const std::string s_command = std::string("env KESTRAVA_SOAK_CHILD=1 force_gl_names_reuse=true '") +
-		p_s_exe + "' --gtest_filter=SoakGLTest.* 2>&1";
-	FILE *p_pipe = popen(s_command.c_str(), "r");
-	ASSERT_NE(nullptr, p_pipe);
 	std::string s_output;
-	char p_buffer[4096];
-	for(size_t n_read; (n_read = std::fread(p_buffer, 1, sizeof(p_buffer), p_pipe)) > 0; )
-		s_output.append(p_buffer, n_read);
-	EXPECT_EQ(0, pclose(p_pipe)) << s_output;
+	EXPECT_TRUE(b_RunChildTests("KESTRAVA_SOAK_CHILD=1 force_gl_names_reuse=true", "SoakGLTest.*", s_output))
+		<< s_output;
 	EXPECT_NE(std::string::npos, s_output.find("[       OK ] SoakGLTest.")) << s_output;
 	EXPECT_EQ(std::string::npos, s_output.find("SKIPPED")) << s_output;
 	const size_t n_summary = s_output.find("soak: ");

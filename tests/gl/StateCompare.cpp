@@ -1,7 +1,7 @@
 // The comparison of the shared record with OpenGL (see StateCompare.h).
 #include "tests/gl/StateCompare.h"
 
-#include "gl/extensions/EntryPoints.h"
+#include "tests/gl/GLQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,9 @@
 
 namespace {
 
-bool b_Enabled(GLenum n_cap)
-{
-	return glIsEnabled(n_cap) == GL_TRUE;
-}
-
-GLint n_Integer(GLenum n_pname)
-{
-	GLint n_value = 0;
-	glGetIntegerv(n_pname, &n_value);
-	return n_value;
-}
+using glquery::b_Enabled;
+using glquery::n_Integer;
+using glquery::n_ProgramBinding;
 
 std::vector<float> v_Floats(GLenum n_pname, int n_size)
 {
@@ -37,13 +29,6 @@ std::vector<float> v_Floats(GLenum n_pname, int n_size)
 std::vector<float> v_Of(const float *p_value, int n_size)
 {
 	return std::vector<float>(p_value, p_value + n_size);
-}
-
-GLuint n_ProgramBinding(GLenum n_target)
-{
-	GLint n_name = 0;
-	glep::glGetProgramivARB(n_target, GL_PROGRAM_BINDING_ARB, &n_name);
-	return GLuint(n_name);
 }
 
 /** A field that the record does not know (-1) is not compared. */

@@ -8,6 +8,7 @@
 #include "gl/extensions/EntryPoints.h"
 #include "gl/state/State.h"
 #include "tests/gl/GLCallCounter.h"
+#include "tests/gl/GLQuery.h"
 #include "tests/gl/StateCompare.h"
 
 #include <gtest/gtest.h>
@@ -29,30 +30,15 @@ const int n_steps_per_checkpoint = 5000;
 
 // ---- OpenGL queries that decide whether a call is due -------------------------------
 
-bool b_Enabled(GLenum n_cap)
-{
-	return glIsEnabled(n_cap) == GL_TRUE;
-}
-
-GLint n_Integer(GLenum n_pname)
-{
-	GLint n_value = 0;
-	glGetIntegerv(n_pname, &n_value);
-	return n_value;
-}
+using glquery::b_Enabled;
+using glquery::n_Integer;
+using glquery::n_ProgramBinding;
 
 bool b_FloatsDiffer(GLenum n_pname, std::vector<float> v_wanted)
 {
 	std::vector<float> v_value(v_wanted.size(), -1);
 	glGetFloatv(n_pname, v_value.data());
 	return v_value != v_wanted;
-}
-
-GLuint n_ProgramBinding(GLenum n_target)
-{
-	GLint n_name = 0;
-	glep::glGetProgramivARB(n_target, GL_PROGRAM_BINDING_ARB, &n_name);
-	return GLuint(n_name);
 }
 
 GLenum n_TextureBindingQuery(GLenum n_target)

@@ -3,6 +3,7 @@
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "image/TextureSnapshot.h"
+#include "tests/gl/TextureLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -135,21 +136,6 @@ TEST_F(TextureGLTest, ASizeOpenGLRejectsLeavesNoNameAndNoError)
 	}
 }
 
-namespace {
-
-/** Level 0 or 1 of a texture as BGRA bytes, bound directly (behind the guard). */
-TBytes v_ReadLevel(GLuint n_texture, int n_level, GLint &r_n_width)
-{
-	glBindTexture(GL_TEXTURE_2D, n_texture);
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_WIDTH, &r_n_width);
-	TBytes v_bgra(size_t(r_n_width) * size_t(r_n_width) * 4);
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glGetTexImage(GL_TEXTURE_2D, n_level, GL_BGRA, GL_UNSIGNED_BYTE, v_bgra.data());
-	return v_bgra;
-}
-
-} // namespace
-
 TEST_F(TextureGLTest, TheFirstStageLeavesThreeMipmappedTexturesWithTheNoiseBound)
 {
 	// the stage itself, in a directory of its own, from rand()'s first values
@@ -195,8 +181,8 @@ TEST_F(TextureGLTest, TheFirstStageLeavesThreeMipmappedTexturesWithTheNoiseBound
 	// built level 1 from it
 	std::srand(1);
 	GLint n_width0 = 0, n_width1 = 0;
-	const TBytes v_level0 = v_ReadLevel(t_run.p_clock_texture->n_Id, 0, n_width0);
-	const TBytes v_level1 = v_ReadLevel(t_run.p_clock_texture->n_Id, 1, n_width1);
+	const TBytes v_level0 = v_ReadTextureLevel(t_run.p_clock_texture->n_Id, 0, n_width0);
+	const TBytes v_level1 = v_ReadTextureLevel(t_run.p_clock_texture->n_Id, 1, n_width1);
 	ASSERT_EQ(n_width0, 256);
 	ASSERT_EQ(n_width1, 128);
 	size_t n_wrong = 0;
@@ -206,18 +192,7 @@ TEST_F(TextureGLTest, TheFirstStageLeavesThreeMipmappedTexturesWithTheNoiseBound
 			v_level0[i + 2] != n_red || v_level0[i + 3] != 0xff;
 	}
 	EXPECT_EQ(n_wrong, 0u);
-	size_t n_off = 0;
-	for(size_t n_row = 0; n_row < 128; ++ n_row) {
-		for(size_t n_col = 0; n_col < 128; ++ n_col) {
-			for(size_t n_byte = 0; n_byte < 4; ++ n_byte) {
-				const size_t n_at = (2 * n_row * 256 + 2 * n_col) * 4 + n_byte;
-				const int n_sum = v_level0[n_at] + v_level0[n_at + 4] +
-					v_level0[n_at + 256 * 4] + v_level0[n_at + 256 * 4 + 4];
-				n_off += std::abs(v_level1[(n_row * 128 + n_col) * 4 + n_byte] - (n_sum + 2) / 4) > 2;
-			}
-		}
-	}
-	EXPECT_EQ(n_off, 0u);
+	EXPECT_EQ(n_OffTheBoxAverage(v_level0, n_width0, v_level1, 2), 0u);
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
 	delete t_run.p_clock_texture;

@@ -2,6 +2,7 @@
 // refused (Mesa knows no NV_fragment_program2, or no fragment programs at
 // all), which ends the run in pass 0 with both logs and status 255.
 #include "ProgramRun.h"
+#include "tests/RunOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,12 @@
 
 namespace {
 
-const char *const p_s_stdout_to_pass_0 =
-	"create state guard\n"
-	"create empty texture\n"
-	"create noise texture\n"
-	"create render-buffer for r2t (with depth buffer)\n"
-	"render something to the texture\n"
-	"create render-buffer for multi r2t (with depth buffer)\n"
-	"bulid very simple shader, using CGLShader\n"
-	"bulid box filter shader, using CGLShaderObject\n"
-	"\tusing low-level GL_ARB_fragment_program\n";
-
 /** A run ended in pass 0: everything up to "5_right.tga" and nothing of the stage's own. */
 void ExpectStoppedInPassZero(const TProgramRun &r_run)
 {
 	EXPECT_EQ(255, r_run.n_status) << r_run.s_stderr;
-	EXPECT_EQ(p_s_stdout_to_pass_0, r_run.s_stdout);
-	EXPECT_EQ((std::vector<std::string>{"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga",
-		"4_left.tga", "5_right.tga"}), r_run.v_Files());
+	EXPECT_EQ(s_RunProgress(9), r_run.s_stdout); // up to pass 0's line
+	EXPECT_EQ(std::vector<std::string>(p_s_run_file_list, p_s_run_file_list + 6), r_run.v_Files());
 }
 
 TEST(BoxFilterStage, MesaRefusesTheAssemblyFilterWithItsLogAndNoLinkLog)

@@ -9,6 +9,7 @@
 // them outlives the test process or shows outside it. Where that cannot be
 // arranged the case is skipped with the reason.
 #include "ProgramRun.h"
+#include "tests/RunOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -24,39 +25,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-const char *const p_names[] = {
-	"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga", "4_left.tga",
-	"5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"
-};
-
-const char *const p_progress_lines[] = {
-	"create state guard\n",
-	"create empty texture\n",
-	"create noise texture\n",
-	"create render-buffer for r2t (with depth buffer)\n",
-	"render something to the texture\n",
-	"create render-buffer for multi r2t (with depth buffer)\n",
-	"bulid very simple shader, using CGLShader\n",
-};
 
 /** Progress lines printed before file n_file is written. */
 const int p_lines_before_file[] = {2, 2, 3, 5, 7, 7};
 
 /** Size of every file the run writes: the header and 256 x 256 32-bit pixels. */
 const size_t n_file_size = 18 + 256 * 256 * 4;
-
-std::string s_ReadFile(const std::string &s_path)
-{
-	std::ifstream t_in(s_path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(t_in), std::istreambuf_iterator<char>());
-}
 
 bool b_WriteFile(const std::string &s_path, const std::string &s_data)
 {
@@ -172,25 +150,6 @@ std::vector<std::string> v_Names(const std::string &s_dir)
 	return v_names;
 }
 
-/** The verifier's lines for a directory ("NAME: consistent" and so on). */
-std::vector<std::string> v_VerifierLines(const std::string &s_dir)
-{
-	const std::string s_command = std::string("'") + KESTRAVA_VERIFY_PATH + "' '" + s_dir + "' 2>&1";
-	std::vector<std::string> v_lines;
-	if(FILE *p_pipe = popen(s_command.c_str(), "r")) {
-		std::string s_output;
-		char p_buffer[4096];
-		size_t n_read;
-		while((n_read = std::fread(p_buffer, 1, sizeof(p_buffer), p_pipe)) > 0)
-			s_output.append(p_buffer, n_read);
-		pclose(p_pipe);
-		std::istringstream t_in(s_output);
-		for(std::string s_line; std::getline(t_in, s_line); )
-			v_lines.push_back(s_line);
-	}
-	return v_lines;
-}
-
 /**
  * Runs the program in r_dir and checks that it stopped at file n_file: the
  * progress up to that file, the one error line, status 255, no file after it.
@@ -199,24 +158,22 @@ void ExpectStoppedAtFile(const CWorkDirectory &r_dir, int n_file)
 {
 	TProgramRun t_run;
 	RunProgram(t_run, {}, r_dir.s_dir);
-	std::string s_stdout;
-	for(int i = 0; i < p_lines_before_file[n_file]; ++ i)
-		s_stdout += p_progress_lines[i];
 	EXPECT_EQ(255, t_run.n_status) << t_run.s_stderr;
-	EXPECT_EQ(s_stdout, t_run.s_stdout);
+	EXPECT_EQ(s_RunProgress(p_lines_before_file[n_file]), t_run.s_stdout);
 	EXPECT_EQ("error: error saving texture to file\n", t_run.s_stderr);
 	for(int i = n_file + 1; i < 8; ++ i)
-		EXPECT_FALSE(t_run.b_Exists(p_names[i])) << p_names[i];
+		EXPECT_FALSE(t_run.b_Exists(p_s_run_file_list[i])) << p_s_run_file_list[i];
 }
 
 /** Every file before n_file complete and consistent with the run. */
 void ExpectEarlierFilesIntact(const CWorkDirectory &r_dir, int n_file)
 {
-	const std::vector<std::string> v_verdicts = v_VerifierLines(r_dir.s_dir);
+	// the verifier's lines: "NAME: consistent" and so on
+	const std::vector<std::string> v_verdicts = v_Lines(t_RunVerifier("'" + r_dir.s_dir + "'").s_output);
 	ASSERT_EQ(8u, v_verdicts.size());
 	for(int i = 0; i < n_file; ++ i) {
-		EXPECT_EQ(n_file_size, s_ReadFile(r_dir.s_Path(p_names[i])).size()) << p_names[i];
-		EXPECT_EQ(std::string(p_names[i]) + ": consistent", v_verdicts[i]);
+		EXPECT_EQ(n_file_size, s_ReadFile(r_dir.s_Path(p_s_run_file_list[i])).size()) << p_s_run_file_list[i];
+		EXPECT_EQ(std::string(p_s_run_file_list[i]) + ": consistent", v_verdicts[i]);
 	}
 }
 
@@ -237,11 +194,11 @@ TEST(FileFailure, ExistingReadOnlyOutputFile)
 {
 	// the first file, the one after the clock stage, the last one the run can write
 	for(int n_file : {0, 3, 5}) {
-		SCOPED_TRACE(p_names[n_file]);
+		SCOPED_TRACE(p_s_run_file_list[n_file]);
 		CWorkDirectory t_dir;
 		ASSERT_FALSE(t_dir.s_dir.empty());
-		const std::string s_path = t_dir.s_Path(p_names[n_file]);
-		const std::string s_old = "an older " + std::string(p_names[n_file]) + "\n";
+		const std::string s_path = t_dir.s_Path(p_s_run_file_list[n_file]);
+		const std::string s_old = "an older " + std::string(p_s_run_file_list[n_file]) + "\n";
 		ASSERT_TRUE(b_WriteFile(s_path, s_old));
 		std::string s_why;
 		if(!t_dir.b_MakeReadOnly(s_path, s_why))
@@ -256,7 +213,7 @@ TEST(FileFailure, FullDisk)
 {
 	// room for the first n files (65 pages of 4 KiB each) and a few pages more
 	for(int n_file : {1, 4}) {
-		SCOPED_TRACE(p_names[n_file]);
+		SCOPED_TRACE(p_s_run_file_list[n_file]);
 		CWorkDirectory t_dir;
 		ASSERT_FALSE(t_dir.s_dir.empty());
 		std::string s_why;
@@ -265,7 +222,7 @@ TEST(FileFailure, FullDisk)
 		ExpectStoppedAtFile(t_dir, n_file);
 		ExpectEarlierFilesIntact(t_dir, n_file);
 		// the disk really filled up while the file was written
-		EXPECT_LT(s_ReadFile(t_dir.s_Path(p_names[n_file])).size(), n_file_size);
+		EXPECT_LT(s_ReadFile(t_dir.s_Path(p_s_run_file_list[n_file])).size(), n_file_size);
 	}
 }
 
@@ -274,9 +231,9 @@ TEST(FileFailure, OutputDeviceReportsNoSpace)
 	// needs no privilege: the output name leads to a device that takes no bytes
 	CWorkDirectory t_dir;
 	ASSERT_FALSE(t_dir.s_dir.empty());
-	ASSERT_EQ(0, symlink("/dev/full", t_dir.s_Path(p_names[2]).c_str())) << std::strerror(errno);
+	ASSERT_EQ(0, symlink("/dev/full", t_dir.s_Path(p_s_run_file_list[2]).c_str())) << std::strerror(errno);
 	ExpectStoppedAtFile(t_dir, 2);
-	unlink(t_dir.s_Path(p_names[2]).c_str()); // the verifier would read the device for ever
+	unlink(t_dir.s_Path(p_s_run_file_list[2]).c_str()); // the verifier would read the device for ever
 	ExpectEarlierFilesIntact(t_dir, 2);
 }
 

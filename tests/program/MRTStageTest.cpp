@@ -2,6 +2,7 @@
 // fills "4_left.tga" with green and "5_right.tga" with red at once, and a
 // context without OpenGL 2.0 ends the run right after the clock.
 #include "ProgramRun.h"
+#include "tests/RunOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@
 namespace {
 
 typedef std::vector<unsigned char> TBytes;
-
-const char *const p_s_lines_to_shader =
-	"create state guard\n"
-	"create empty texture\n"
-	"create noise texture\n"
-	"create render-buffer for r2t (with depth buffer)\n"
-	"render something to the texture\n"
-	"create render-buffer for multi r2t (with depth buffer)\n"
-	"bulid very simple shader, using CGLShader\n";
 
 const size_t n_header_size = 18;
 const size_t n_snapshot_size = n_header_size + 256 * 256 * 4;
@@ -41,8 +33,8 @@ TEST(MRTStage, OneQuadFillsBothTexturesWithTheirColour)
 	TProgramRun t_run;
 	RunProgram(t_run);
 	// the stage ended without a message of its own and the box filter began
-	ASSERT_EQ(t_run.s_stdout.rfind(std::string(p_s_lines_to_shader) +
-		"bulid box filter shader, using CGLShaderObject\n", 0), 0u) << t_run.s_stdout << t_run.s_stderr;
+	// (the run's lines up to "bulid box filter shader")
+	ASSERT_EQ(t_run.s_stdout.rfind(s_RunProgress(8), 0), 0u) << t_run.s_stdout << t_run.s_stderr;
 	// on Mesa the box filter's first pass is refused; nothing comes before its message
 	const std::string s_box_filter_error = "error: error compiling shader:\n=== fragment program (ARB) ===\n";
 	EXPECT_TRUE(t_run.s_stderr.empty() || t_run.s_stderr.rfind(s_box_filter_error, 0) == 0) << t_run.s_stderr;
@@ -63,11 +55,10 @@ TEST(MRTStage, WithoutOpenGL20TheRunStopsAfterTheClock)
 {
 	TProgramRun t_run;
 	RunProgram(t_run, {"MESA_GL_VERSION_OVERRIDE=1.5"});
-	EXPECT_EQ(t_run.s_stdout, p_s_lines_to_shader);
+	EXPECT_EQ(t_run.s_stdout, s_RunProgress(7)); // up to the stage's "bulid very simple shader"
 	EXPECT_EQ(t_run.s_stderr, "error: CGL_Core_shader not supported\n");
 	EXPECT_EQ(t_run.n_status, 255);
-	EXPECT_EQ(t_run.v_Files(), (std::vector<std::string>{"0_empty.tga", "1_empty.tga", "2_noise.tga",
-		"3_clock.tga"}));
+	EXPECT_EQ(t_run.v_Files(), std::vector<std::string>(p_s_run_file_list, p_s_run_file_list + 4));
 	// the earlier snapshots are complete, and the clock was drawn
 	for(const std::string &s_name : t_run.v_Files())
 		EXPECT_EQ(t_run.v_File(s_name).size(), n_snapshot_size) << s_name;

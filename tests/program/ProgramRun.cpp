@@ -13,14 +13,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
-
-std::string s_ReadAll(const std::string &s_path)
-{
-	std::ifstream t_in(s_path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(t_in), std::istreambuf_iterator<char>());
-}
 
 void RemoveTree(const std::string &s_dir)
 {
@@ -41,12 +36,42 @@ void RemoveTree(const std::string &s_dir)
 	rmdir(s_dir.c_str());
 }
 
-
 } // namespace
+
+std::string s_ReadFile(const std::string &s_path)
+{
+	std::ifstream t_in(s_path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(t_in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> v_Lines(const std::string &s_text)
+{
+	std::vector<std::string> v_lines;
+	std::istringstream t_in(s_text);
+	for(std::string s_line; std::getline(t_in, s_line); )
+		v_lines.push_back(s_line);
+	return v_lines;
+}
+
+TVerifyRun t_RunVerifier(const std::string &s_args)
+{
+	TVerifyRun t_run;
+	const std::string s_command = std::string("'") + KESTRAVA_VERIFY_PATH + "' " + s_args + " 2>&1";
+	FILE *p_pipe = popen(s_command.c_str(), "r");
+	if(!p_pipe)
+		return t_run;
+	char p_buffer[4096];
+	size_t n_read;
+	while((n_read = std::fread(p_buffer, 1, sizeof(p_buffer), p_pipe)) > 0)
+		t_run.s_output.append(p_buffer, n_read);
+	const int n_wait_status = pclose(p_pipe);
+	t_run.n_status = (WIFEXITED(n_wait_status))? WEXITSTATUS(n_wait_status) : -1;
+	return t_run;
+}
 
 std::vector<unsigned char> TProgramRun::v_File(const std::string &s_name) const
 {
-	const std::string s_data = s_ReadAll(s_dir + "/" + s_name);
+	const std::string s_data = s_ReadFile(s_dir + "/" + s_name);
 	return std::vector<unsigned char>(s_data.begin(), s_data.end());
 }
 
@@ -121,8 +146,8 @@ void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 	r_run.n_status = WIFEXITED(n_wait_status)? WEXITSTATUS(n_wait_status) : -1;
 	close(n_out);
 	close(n_err);
-	r_run.s_stdout = s_ReadAll(p_s_out);
-	r_run.s_stderr = s_ReadAll(p_s_err);
+	r_run.s_stdout = s_ReadFile(p_s_out);
+	r_run.s_stderr = s_ReadFile(p_s_err);
 	unlink(p_s_out);
 	unlink(p_s_err);
 }

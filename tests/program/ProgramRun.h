@@ -1,5 +1,6 @@
 // Runs the benchmark program as a user would: in a fresh temporary
-// directory, with chosen environment variables, capturing everything.
+// directory, with chosen environment variables, capturing everything; and
+// the output verifier over what a run wrote.
 #ifndef KESTRAVA_TESTS_PROGRAM_PROGRAMRUN_H
 #define KESTRAVA_TESTS_PROGRAM_PROGRAMRUN_H
 
@@ -30,5 +31,19 @@ struct TProgramRun {
  */
 void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env = {},
 	const std::string &s_dir = "", const std::vector<std::string> &v_args = {});
+
+struct TVerifyRun {
+	std::string s_output; ///< standard output and standard error
+	int n_status = -1;    ///< exit status, or -1 when it did not start or exit normally
+};
+
+/** Runs build/kestrava-verify with s_args, appended to its path on a shell command line. */
+TVerifyRun t_RunVerifier(const std::string &s_args);
+
+/** The lines of a text, without their line feeds. */
+std::vector<std::string> v_Lines(const std::string &s_text);
+
+/** The bytes of a file; empty when it cannot be read. */
+std::string s_ReadFile(const std::string &s_path);
 
 #endif // KESTRAVA_TESTS_PROGRAM_PROGRAMRUN_H

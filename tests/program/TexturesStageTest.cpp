@@ -23,10 +23,13 @@ const char *const p_s_stage_lines =
 
 const size_t n_snapshot_size = 18 + 256 * 256 * 4;
 
+/** The header of every snapshot: uncompressed true-colour, 256 by 256, 32 bits, top row first. */
+const TBytes v_snapshot_header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 0x01, 0x20, 0x20};
+
 /** What "2_noise.tga" must hold: the header, then the first rand() values as BGRA, alpha FF. */
 TBytes v_ExpectedNoiseFile()
 {
-	TBytes v_file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 0x01, 0x20, 0x20};
+	TBytes v_file = v_snapshot_header;
 	// a generator never seeded gives the sequence of seed 1, as in the program
 	std::srand(1);
 	for(int i = 0; i < 256 * 256; ++ i) {
@@ -74,12 +77,11 @@ TEST(TexturesStage, PrintsItsLinesAndWritesTheThreeSnapshots)
 	RunProgram(t_run);
 	ASSERT_EQ(t_run.s_stdout.compare(0, std::string(p_s_stage_lines).size(), p_s_stage_lines), 0)
 		<< "stdout:\n" << t_run.s_stdout << "stderr:\n" << t_run.s_stderr;
-	const TBytes v_header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 0x01, 0x20, 0x20};
 	for(const char *p_s_name : {"0_empty.tga", "1_empty.tga", "2_noise.tga"}) {
 		SCOPED_TRACE(p_s_name);
 		const TBytes v_file = t_run.v_File(p_s_name);
 		ASSERT_EQ(v_file.size(), n_snapshot_size);
-		EXPECT_EQ(TBytes(v_file.begin(), v_file.begin() + 18), v_header);
+		EXPECT_EQ(TBytes(v_file.begin(), v_file.begin() + 18), v_snapshot_header);
 	}
 	// compared as a whole, but reported by first difference: 262 162 bytes
 	// would drown the message

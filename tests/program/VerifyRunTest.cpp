@@ -1,53 +1,13 @@
 // The verifier over the directory of a real run, and its command line.
 #include "ProgramRun.h"
+#include "tests/RunOutput.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
-
-namespace {
-
-const char *const p_names[] = {
-	"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga", "4_left.tga",
-	"5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"
-};
-
-struct TVerifyRun {
-	std::string s_output; ///< standard output and standard error
-	int n_status = -1;
-};
-
-TVerifyRun t_RunVerifier(const std::string &s_args)
-{
-	TVerifyRun t_run;
-	const std::string s_command = std::string("'") + KESTRAVA_VERIFY_PATH + "' " + s_args + " 2>&1";
-	FILE *p_pipe = popen(s_command.c_str(), "r");
-	if(!p_pipe)
-		return t_run;
-	char p_buffer[4096];
-	size_t n_read;
-	while((n_read = std::fread(p_buffer, 1, sizeof(p_buffer), p_pipe)) > 0)
-		t_run.s_output.append(p_buffer, n_read);
-	const int n_wait_status = pclose(p_pipe);
-	t_run.n_status = (WIFEXITED(n_wait_status))? WEXITSTATUS(n_wait_status) : -1;
-	return t_run;
-}
-
-std::vector<std::string> v_Lines(const std::string &s_text)
-{
-	std::vector<std::string> v_lines;
-	std::istringstream t_in(s_text);
-	for(std::string s_line; std::getline(t_in, s_line); )
-		v_lines.push_back(s_line);
-	return v_lines;
-}
-
-} // namespace
 
 TEST(VerifyRun, EveryFileOfARealRunIsConsistent)
 {
@@ -60,7 +20,7 @@ TEST(VerifyRun, EveryFileOfARealRunIsConsistent)
 	// a run stops at its first failure: what it wrote is a prefix of the order
 	bool b_stopped = false;
 	for(int i = 0; i < 8; ++ i) {
-		const std::string s_name = p_names[i];
+		const std::string s_name = p_s_run_file_list[i];
 		const bool b_written = t_run.b_Exists(s_name);
 		EXPECT_FALSE(b_written && b_stopped) << s_name << " written after a missing file";
 		b_stopped |= !b_written;
@@ -120,7 +80,7 @@ TEST(VerifyRun, CommandLine)
 	const std::vector<std::string> v_lines = v_Lines(t_verify.s_output);
 	ASSERT_EQ(v_lines.size(), 8u) << t_verify.s_output;
 	for(int i = 0; i < 8; ++ i)
-		EXPECT_EQ(v_lines[i], std::string(p_names[i]) + ": missing");
+		EXPECT_EQ(v_lines[i], std::string(p_s_run_file_list[i]) + ": missing");
 }
 
 TEST(VerifyRun, EndlessInputIsCutShortAndJudged)

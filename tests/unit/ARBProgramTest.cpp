@@ -4,6 +4,7 @@
 
 #include "gl/extensions/EntryPoints.h"
 #include "gl/state/State.h"
+#include "tests/LogText.h"
 #include "tests/fakegl/FakeBinding.h"
 #include "tests/fakegl/FakeGL.h"
 #include "tests/fakegl/fake_arbprogram.h"
@@ -24,14 +25,7 @@ const char *const p_s_fragment_header = "=== fragment program (ARB) ===\n";
 
 typedef std::vector<std::string> TCalls;
 
-/** Takes a log text and frees it as the callers do. */
-std::string s_TakeLog(char *&r_p_s_log)
-{
-	std::string s_log = (r_p_s_log)? r_p_s_log : "(null)";
-	delete[] r_p_s_log;
-	r_p_s_log = nullptr;
-	return s_log;
-}
+using testlog::s_TakeLog; // "(null)" for no log; frees it as the callers do
 
 /** Calls that touch assembly programs or their enables, in order. */
 TCalls v_ProgramCalls()

@@ -168,45 +168,55 @@ TEST_F(CoreShaderTest, UnsignedAndNonSquareSettersUploadWhenLoaded)
 	ASSERT_TRUE(t_shader.b_Link(&p_s_log));
 	const unsigned int p_u[8] = {1, 2, 3, 4, 4000000000u, 6, 7, 8};
 	const float p_f[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-	const std::pair<const char*, std::function<bool()>> p_case_list[] = {
-		{"glUniform1uivEXT", [&]() { return t_shader.b_Uniform1uiv(p_guard.get(), 1, p_u + 4, 1); }},
-		{"glUniform2uivEXT", [&]() { return t_shader.b_Uniform2uiv(p_guard.get(), 2, p_u, 2); }},
-		{"glUniform3uivEXT", [&]() { return t_shader.b_Uniform3uiv(p_guard.get(), 3, p_u, 1); }},
-		{"glUniform4uivEXT", [&]() { return t_shader.b_Uniform4uiv(p_guard.get(), 4, p_u, 2); }},
-		{"glUniformMatrix2x4fv", [&]() { return t_shader.b_UniformMatrix2x4fv(p_guard.get(), 5, true, p_f, 1); }},
-		{"glUniformMatrix4x2fv", [&]() { return t_shader.b_UniformMatrix4x2fv(p_guard.get(), 6, false, p_f, 1); }},
-		{"glUniformMatrix2x3fv", [&]() { return t_shader.b_UniformMatrix2x3fv(p_guard.get(), 7, true, p_f, 2); }},
-		{"glUniformMatrix3x2fv", [&]() { return t_shader.b_UniformMatrix3x2fv(p_guard.get(), 8, false, p_f, 1); }},
-		{"glUniformMatrix3x4fv", [&]() { return t_shader.b_UniformMatrix3x4fv(p_guard.get(), 9, false, p_f, 1); }},
-		{"glUniformMatrix4x3fv", [&]() { return t_shader.b_UniformMatrix4x3fv(p_guard.get(), 10, true, p_f, 1); }},
+	struct TCase {
+		const char *p_s_function;     ///< the entry point; case i writes location i + 1
+		std::function<bool()> f_set;
+		std::vector<double> v_values; ///< what reaches it
 	};
-	const std::vector<std::vector<double>> v_expected_list = {{4000000000.0}, {1, 2, 3, 4}, {1, 2, 3},
-		{1, 2, 3, 4, 4000000000.0, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8},
-		{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
-		{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
-	for(size_t i = 0; i < v_expected_list.size(); ++ i) {
-		SCOPED_TRACE(p_case_list[i].first);
-		EXPECT_TRUE(p_case_list[i].second());
-		const fakegl::TGLSLUniformValue *p_value = fakegl::p_GLSLUniformValue(GLint(i + 1));
+	const TCase p_case_list[] = {
+		{"glUniform1uivEXT", [&]() { return t_shader.b_Uniform1uiv(p_guard.get(), 1, p_u + 4, 1); },
+			{4000000000.0}},
+		{"glUniform2uivEXT", [&]() { return t_shader.b_Uniform2uiv(p_guard.get(), 2, p_u, 2); }, {1, 2, 3, 4}},
+		{"glUniform3uivEXT", [&]() { return t_shader.b_Uniform3uiv(p_guard.get(), 3, p_u, 1); }, {1, 2, 3}},
+		{"glUniform4uivEXT", [&]() { return t_shader.b_Uniform4uiv(p_guard.get(), 4, p_u, 2); },
+			{1, 2, 3, 4, 4000000000.0, 6, 7, 8}},
+		{"glUniformMatrix2x4fv", [&]() { return t_shader.b_UniformMatrix2x4fv(p_guard.get(), 5, true, p_f, 1); },
+			{1, 2, 3, 4, 5, 6, 7, 8}},
+		{"glUniformMatrix4x2fv", [&]() { return t_shader.b_UniformMatrix4x2fv(p_guard.get(), 6, false, p_f, 1); },
+			{1, 2, 3, 4, 5, 6, 7, 8}},
+		{"glUniformMatrix2x3fv", [&]() { return t_shader.b_UniformMatrix2x3fv(p_guard.get(), 7, true, p_f, 2); },
+			{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+		{"glUniformMatrix3x2fv", [&]() { return t_shader.b_UniformMatrix3x2fv(p_guard.get(), 8, false, p_f, 1); },
+			{1, 2, 3, 4, 5, 6}},
+		{"glUniformMatrix3x4fv", [&]() { return t_shader.b_UniformMatrix3x4fv(p_guard.get(), 9, false, p_f, 1); },
+			{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+		{"glUniformMatrix4x3fv", [&]() { return t_shader.b_UniformMatrix4x3fv(p_guard.get(), 10, true, p_f, 1); },
+			{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+	};
+	GLint n_location = 0;
+	for(const TCase &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.p_s_function);
+		EXPECT_TRUE(r_case.f_set());
+		const fakegl::TGLSLUniformValue *p_value = fakegl::p_GLSLUniformValue(++ n_location);
 		ASSERT_NE(p_value, nullptr);
-		EXPECT_EQ(p_value->s_function, p_case_list[i].first);
-		EXPECT_EQ(p_value->v_values, v_expected_list[i]);
+		EXPECT_EQ(p_value->s_function, r_case.p_s_function);
+		EXPECT_EQ(p_value->v_values, r_case.v_values);
 	}
 
 	// each entry point missing in turn: the support test still passes, and
 	// that setter alone fails without touching the guard or OpenGL
-	for(const auto &r_case : p_case_list) {
-		SCOPED_TRACE(r_case.first);
-		fakegl::SetMissing(r_case.first);
+	for(const TCase &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.p_s_function);
+		fakegl::SetMissing(r_case.p_s_function);
 		EXPECT_TRUE(CGL_Core_shader::b_Supported(true, true));
 		t_shader.Release(p_guard.get());
 		fakegl::ClearLog();
-		EXPECT_FALSE(r_case.second());
+		EXPECT_FALSE(r_case.f_set());
 		EXPECT_TRUE(fakegl::Log().empty());
-		fakegl::SetMissing(r_case.first, false);
+		fakegl::SetMissing(r_case.p_s_function, false);
 		EXPECT_TRUE(CGL_Core_shader::b_Supported(true, true));
-		EXPECT_TRUE(r_case.second());
-		EXPECT_EQ(v_CallsOf(r_case.first).size(), 1u);
+		EXPECT_TRUE(r_case.f_set());
+		EXPECT_EQ(v_CallsOf(r_case.p_s_function).size(), 1u);
 	}
 }
 
@@ -226,24 +236,7 @@ TEST_F(CoreShaderTest, UnsignedAndNonSquareSettersWaitForTheLink)
 		{"b_UniformMatrix3x4fv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_UniformMatrix3x4fv(p, 0, false, p_f, 1); }},
 		{"b_UniformMatrix4x3fv", [&](CGL_Core_shader &r_s, CGLState *p) { return r_s.b_UniformMatrix4x3fv(p, 0, false, p_f, 1); }},
 	};
-	const std::pair<const char*, std::function<void(CGL_Core_shader&)>> p_state_list[] = {
-		{"constructed", [](CGL_Core_shader&) {}},
-		{"compiled, not linked", [this](CGL_Core_shader &r_s) {
-			char *p_s_log = nullptr;
-			EXPECT_TRUE(r_s.b_Compile(p_guard.get(), &p_s_log)); }},
-		{"link failed", [this](CGL_Core_shader &r_s) {
-			fakegl::SetLinkResult(false, "");
-			char *p_s_log = nullptr;
-			EXPECT_TRUE(r_s.b_Compile(p_guard.get(), &p_s_log));
-			EXPECT_FALSE(r_s.b_Link(&p_s_log));
-			fakegl::SetLinkResult(true, ""); }},
-		{"deleted after the link", [this](CGL_Core_shader &r_s) {
-			char *p_s_log = nullptr;
-			EXPECT_TRUE(r_s.b_Compile(p_guard.get(), &p_s_log));
-			EXPECT_TRUE(r_s.b_Link(&p_s_log));
-			r_s.Delete(); }},
-	};
-	for(const auto &r_state : p_state_list) {
+	for(const TState &r_state : v_UnlinkedStates()) {
 		SCOPED_TRACE(r_state.first);
 		CGL_Core_shader t_shader(p_s_test_vertex, p_s_test_fragment);
 		r_state.second(t_shader);

@@ -68,7 +68,7 @@ std::vector<std::string> v_DrawBufferCalls()
 	return fakegl::Calls("glDrawBuffer");
 }
 
-/** The GL_DRAW_BUFFERi queries, as "i" texts in order. */
+/** The pnames of the GL_DRAW_BUFFER and GL_DRAW_BUFFERi queries, in order. */
 std::vector<GLenum> v_SavedQueries()
 {
 	std::vector<GLenum> v_pnames;
@@ -103,6 +103,18 @@ protected:
 	void TearDown() override
 	{
 		delete p_guard;
+	}
+
+	/**
+	 * Drops the run's guard and starts a case on a fresh OpenGL 2.1 context
+	 * listing the extensions; the case scripts more, then calls Start.
+	 */
+	void NewContext(const char *p_s_extensions = "GL_EXT_framebuffer_object")
+	{
+		delete p_guard;
+		p_guard = nullptr;
+		fakegl::Reset();
+		fakegl::SetExtensions(p_s_extensions);
 	}
 
 	/** Takes the run's guard (after the test scripted the context) and clears the log. */
@@ -178,10 +190,7 @@ TEST_F(FrameBufferTest, CreatesRenderbuffersForWhatIsNotSuppliedAndDeletesThem)
 	};
 	for(const TCase &t_case : p_cases) {
 		SCOPED_TRACE(t_case.p_s_name);
-		fakegl::Reset();
-		fakegl::SetExtensions("GL_EXT_framebuffer_object");
-		delete p_guard;
-		p_guard = nullptr;
+		NewContext();
 		Start();
 
 		TConfig t_config = t_case.t_config;
@@ -245,10 +254,7 @@ TEST_F(FrameBufferTest, AnErrorInAnyCreationStepFailsAndReleasesTheNames)
 	};
 	for(const TCase &t_case : p_cases) {
 		SCOPED_TRACE(t_case.p_s_name);
-		fakegl::Reset();
-		fakegl::SetExtensions("GL_EXT_framebuffer_object");
-		delete p_guard;
-		p_guard = nullptr;
+		NewContext();
 		Start();
 		if(t_case.p_s_function)
 			fakegl::ErrorOnCall(t_case.p_s_function, GL_OUT_OF_MEMORY, t_case.n_nth);
@@ -293,12 +299,9 @@ TEST_F(FrameBufferTest, MoreColourBuffersThanTheImplementationAllowsFailCreation
 	};
 	for(const TCase &t_case : p_cases) {
 		SCOPED_TRACE(t_case.p_s_name);
-		fakegl::Reset();
-		fakegl::SetExtensions("GL_EXT_framebuffer_object");
+		NewContext();
 		fakegl::SetInteger(GL_MAX_COLOR_ATTACHMENTS_EXT, {t_case.n_max_attachments});
 		fakegl::SetInteger(GL_MAX_DRAW_BUFFERS, {t_case.n_max_draw_buffers});
-		delete p_guard;
-		p_guard = nullptr;
 		Start();
 
 		std::unique_ptr<CGLFrameBuffer> p_fbo = p_Make(t_Colors(t_case.n_color_num, false));
@@ -425,12 +428,9 @@ TEST_F(FrameBufferTest, WithoutOpenGL20DrawBuffersOnlyOneDrawBufferIsUsed)
 	};
 	for(const TCase &t_case : p_cases) {
 		SCOPED_TRACE(t_case.p_s_name);
-		fakegl::Reset();
+		NewContext(t_case.p_s_extensions);
 		fakegl::SetVersion(t_case.p_s_version);
-		fakegl::SetExtensions(t_case.p_s_extensions);
 		fakegl::SetMissing("glDrawBuffers", t_case.b_missing);
-		delete p_guard;
-		p_guard = nullptr;
 		Start();
 		ASSERT_EQ(glep::glDrawBuffers == nullptr, t_case.b_missing);
 

@@ -14,6 +14,7 @@
 #include "tests/fakegl/FakeGL.h"
 #include "tests/fakegl/fake_arbprogram.h"
 #include "tests/fakegl/fake_glsl.h"
+#include "tests/RunOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -29,28 +30,6 @@
 #endif
 
 namespace {
-
-const char *const p_s_progress_list[] = {
-	"create state guard\n", "create empty texture\n", "create noise texture\n",
-	"create render-buffer for r2t (with depth buffer)\n", "render something to the texture\n",
-	"create render-buffer for multi r2t (with depth buffer)\n",
-	"bulid very simple shader, using CGLShader\n", "bulid box filter shader, using CGLShaderObject\n",
-	"\tusing low-level GL_ARB_fragment_program\n",
-	"\tusing high-level OpenGL 2.0 core fragment shader\n", "cleanup\n"
-};
-const int n_progress_num = int(sizeof(p_s_progress_list) / sizeof(p_s_progress_list[0]));
-
-const char *const p_s_image_list[] = {"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga",
-	"4_left.tga", "5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"};
-
-/** The first n_line_num progress lines of the run. */
-std::string s_Progress(int n_line_num)
-{
-	std::string s_lines;
-	for(int i = 0; i < n_line_num; ++ i)
-		s_lines += p_s_progress_list[i];
-	return s_lines;
-}
 
 /** What a run shows: its exit path, its two streams, and how many images it wrote, in order. */
 struct TRunOutcome {
@@ -118,7 +97,7 @@ protected:
 
 	void RemoveImages()
 	{
-		for(const char *p_s_image : p_s_image_list)
+		for(const char *p_s_image : p_s_run_file_list)
 			std::remove(p_s_image);
 	}
 
@@ -141,7 +120,8 @@ protected:
 			Cleanup(t_run); // what process exit does after the failure
 			testing::internal::GetCapturedStdout();
 		}
-		while(t_outcome.n_image_num < 8 && access(p_s_image_list[t_outcome.n_image_num], F_OK) == 0)
+		while(t_outcome.n_image_num < n_run_file_num &&
+		   access(p_s_run_file_list[t_outcome.n_image_num], F_OK) == 0)
 			++ t_outcome.n_image_num;
 		RemoveImages();
 		return t_outcome;
@@ -161,40 +141,40 @@ TEST_F(GLFailureTest, AnErrorAtEachCheckpointOfTheRunEndsItWithItsMessage)
 		// a texture whose creation failed has no name, which the snapshot refuses
 		// (it would read OpenGL's texture 0, of another size, into the buffer)
 		{"creation of the noise texture", []() { fakegl::ErrorOnCall("glTexImage2D", GL_OUT_OF_MEMORY, 3); },
-			{-1, s_Progress(3), "error: error saving texture to file\n", 2}},
+			{-1, s_RunProgress(3), "error: error saving texture to file\n", 2}},
 		{"clock frame buffer object", []() { fakegl::ErrorOnCall("glBindFramebufferEXT", GL_OUT_OF_MEMORY); },
-			{-1, s_Progress(5), s_bind_error, 3}},
+			{-1, s_RunProgress(5), s_bind_error, 3}},
 		{"clock depth renderbuffer", []() { fakegl::ErrorOnCall("glRenderbufferStorageEXT", GL_OUT_OF_MEMORY); },
-			{-1, s_Progress(5), s_bind_error, 3}},
+			{-1, s_RunProgress(5), s_bind_error, 3}},
 		{"MRT frame buffer object", []() { fakegl::ErrorOnCall("glGenFramebuffersEXT", GL_INVALID_VALUE, 2); },
-			{-1, s_Progress(7), s_bind_error, 4}},
+			{-1, s_RunProgress(7), s_bind_error, 4}},
 		{"MRT depth renderbuffer", []() { fakegl::ErrorOnCall("glRenderbufferStorageEXT", GL_OUT_OF_MEMORY, 2); },
-			{-1, s_Progress(7), s_bind_error, 4}},
+			{-1, s_RunProgress(7), s_bind_error, 4}},
 		{"frame buffer creation, an error left by the clock's mipmaps",
 			[]() { fakegl::ErrorOnCall("glGenerateMipmapEXT", GL_INVALID_OPERATION); },
-			{-1, s_Progress(7), s_bind_error, 4}},
+			{-1, s_RunProgress(7), s_bind_error, 4}},
 		{"end of the MRT shader's compile", []() { fakegl::ErrorOnCall("glAttachShader", GL_INVALID_OPERATION); },
-			{-1, s_Progress(7), s_compile_error + "(null)\n", 4}},
+			{-1, s_RunProgress(7), s_compile_error + "(null)\n", 4}},
 		// OpenGL 2.0 linking reports the status only: the next checkpoint sees the error
 		{"end of the MRT shader's link, left for the assembly program's compile",
 			[]() { fakegl::ErrorOnCall("glLinkProgram", GL_INVALID_OPERATION); },
-			{-1, s_Progress(9), s_compile_error + "(null)\n(null)\n", 6}},
+			{-1, s_RunProgress(9), s_compile_error + "(null)\n(null)\n", 6}},
 		{"end of the assembly program's compile, its warning kept", []() {
 			fakegl::SetProgramResult(GL_FRAGMENT_PROGRAM_ARB, -1, "fp warning");
 			fakegl::ErrorOnCall("glProgramStringARB", GL_INVALID_OPERATION); },
-			{-1, s_Progress(9), s_compile_error + s_fp_log + "\n(null)\n", 6}},
+			{-1, s_RunProgress(9), s_compile_error + s_fp_log + "\n(null)\n", 6}},
 		{"end of the GLSL filter's compile", []() { fakegl::ErrorOnCall("glAttachShader", GL_INVALID_OPERATION, 2); },
-			{-1, s_Progress(10), s_compile_error + "(null)\n(null)\n", 7}},
+			{-1, s_RunProgress(10), s_compile_error + "(null)\n(null)\n", 7}},
 		{"uniform count, an error left by the GLSL filter's link",
 			[]() { fakegl::ErrorOnCall("glLinkProgram", GL_INVALID_OPERATION, 2); },
-			{-1, s_Progress(10), s_compile_error + "(null)\n(null)\n", 7}},
+			{-1, s_RunProgress(10), s_compile_error + "(null)\n(null)\n", 7}},
 		{"uniform name of the GLSL filter", []() { fakegl::ErrorOnCall("glGetActiveUniform", GL_INVALID_VALUE, 2); },
-			{-1, s_Progress(10), s_compile_error + "(null)\n(null)\n", 7}},
+			{-1, s_RunProgress(10), s_compile_error + "(null)\n(null)\n", 7}},
 		{"the driver's final check", []() { fakegl::ErrorOnCall("glClear", GL_INVALID_OPERATION, 4); },
-			{0, s_Progress(n_progress_num), "error: OpenGL errors detected\n", 8}},
+			{0, s_RunProgress(n_run_progress_num), "error: OpenGL errors detected\n", 8}},
 	};
 	ScriptContext();
-	ASSERT_EQ((TRunOutcome{0, s_Progress(n_progress_num), "", 8}), t_Run()) << "without an error";
+	ASSERT_EQ((TRunOutcome{0, s_RunProgress(n_run_progress_num), "", 8}), t_Run()) << "without an error";
 	for(const TCase &r_case : p_case_list) {
 		SCOPED_TRACE(r_case.p_s_checkpoint);
 		ScriptContext();

@@ -7,14 +7,17 @@
 #include "gl/shader/ARBShader.h"
 #include "gl/shader/CoreShader.h"
 #include "gl/state/State.h"
+#include "tests/LogText.h"
 #include "tests/fakegl/FakeGL.h"
 #include "tests/fakegl/fake_glsl.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** The OpenGL names and log headers of one back end. */
@@ -67,13 +70,7 @@ inline std::ostream &operator <<(std::ostream &r_stream, const TGLSLBackEnd *p_b
 }
 
 /** Takes a log text and frees it as the callers do; "(null)" for none. */
-inline std::string s_TakeLog(char *&r_p_s_log)
-{
-	std::string s_log = (r_p_s_log)? r_p_s_log : "(null)";
-	delete[] r_p_s_log;
-	r_p_s_log = nullptr;
-	return s_log;
-}
+using testlog::s_TakeLog;
 
 const char *const p_s_test_vertex = "void main() { gl_Position = ftransform(); }";
 const char *const p_s_test_fragment = "void main() { gl_FragColor = vec4(1.0); }";
@@ -109,6 +106,40 @@ protected:
 	static std::vector<std::string> v_CallsOf(const char *p_s_function)
 	{
 		return fakegl::Calls((std::string(p_s_function) + "(").c_str());
+	}
+
+	typedef std::pair<const char*, std::function<void(CGLSLShader&)>> TState;
+	/**
+	 * The ways a freshly constructed object of two texts ends up not linked,
+	 * for the tests of what only a linked object does. Each leaves the
+	 * compile and link results as it found them.
+	 */
+	std::vector<TState> v_UnlinkedStates()
+	{
+		CGLState *p_state = p_guard.get();
+		return {
+			{"constructed", [](CGLSLShader&) {}},
+			{"compile failed", [p_state](CGLSLShader &r_s) {
+				fakegl::SetCompileResult(GL_FRAGMENT_SHADER, false, "ferr");
+				char *p_s_log = nullptr;
+				EXPECT_FALSE(r_s.b_Compile(p_state, &p_s_log));
+				s_TakeLog(p_s_log);
+				fakegl::SetCompileResult(GL_FRAGMENT_SHADER, true, ""); }},
+			{"compiled, not linked", [p_state](CGLSLShader &r_s) {
+				char *p_s_log = nullptr;
+				EXPECT_TRUE(r_s.b_Compile(p_state, &p_s_log)); }},
+			{"link failed", [p_state](CGLSLShader &r_s) {
+				fakegl::SetLinkResult(false, "");
+				char *p_s_log = nullptr;
+				EXPECT_TRUE(r_s.b_Compile(p_state, &p_s_log));
+				EXPECT_FALSE(r_s.b_Link(&p_s_log));
+				fakegl::SetLinkResult(true, ""); }},
+			{"deleted after the link", [p_state](CGLSLShader &r_s) {
+				char *p_s_log = nullptr;
+				EXPECT_TRUE(r_s.b_Compile(p_state, &p_s_log));
+				EXPECT_TRUE(r_s.b_Link(&p_s_log));
+				r_s.Delete(); }},
+		};
 	}
 };
 

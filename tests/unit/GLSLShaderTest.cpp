@@ -206,23 +206,7 @@ std::vector<std::pair<const char*, std::function<bool(CGLSLShader&, CGLState*)>>
 
 TEST_P(GLSLBackEndTest, QueriesAndSettersAreRefusedWithoutOpenGLCallsUntilLinked)
 {
-	const std::pair<const char*, std::function<void(CGLSLShader&)>> p_state_list[] = {
-		{"constructed", [](CGLSLShader&) {}},
-		{"compile failed", [this](CGLSLShader &r_s) {
-			fakegl::SetCompileResult(GL_FRAGMENT_SHADER, false, "ferr");
-			char *p_s_log = nullptr;
-			EXPECT_FALSE(r_s.b_Compile(p_guard.get(), &p_s_log));
-			s_TakeLog(p_s_log); }},
-		{"compiled, not linked", [this](CGLSLShader &r_s) {
-			char *p_s_log = nullptr;
-			EXPECT_TRUE(r_s.b_Compile(p_guard.get(), &p_s_log)); }},
-		{"link failed", [this](CGLSLShader &r_s) {
-			fakegl::SetLinkResult(false, "");
-			char *p_s_log = nullptr;
-			EXPECT_TRUE(r_s.b_Compile(p_guard.get(), &p_s_log));
-			EXPECT_FALSE(r_s.b_Link(&p_s_log)); }},
-	};
-	for(const auto &r_state : p_state_list) {
+	for(const TState &r_state : v_UnlinkedStates()) {
 		SCOPED_TRACE(r_state.first);
 		fakegl::Reset();
 		fakegl::SetVersion("2.1 Fake");

@@ -56,9 +56,20 @@ class StateCaptureTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
+		NewContext("2.1 Fake", p_s_all_extensions);
+	}
+
+	/** A fresh context of this version and extension string; the names given (null: none) do not resolve. */
+	static void NewContext(const char *p_s_version, const char *p_s_extensions,
+		const std::vector<const char *> &r_v_missing = {})
+	{
 		fakegl::Reset();
-		fakegl::SetVersion("2.1 Fake");
-		fakegl::SetExtensions(p_s_all_extensions);
+		fakegl::SetVersion(p_s_version);
+		fakegl::SetExtensions(p_s_extensions);
+		for(const char *p_s_name : r_v_missing) {
+			if(p_s_name)
+				fakegl::SetMissing(p_s_name);
+		}
 	}
 
 	void TearDown() override
@@ -130,11 +141,7 @@ TEST_F(StateCaptureTest, LoadsGroupsOnlyBehindPassedTestsAndStoresWhatTheContext
 {
 	for(const TContextCase &t_case : p_context_cases) {
 		SCOPED_TRACE(t_case.p_s_label);
-		fakegl::Reset();
-		fakegl::SetVersion(t_case.p_s_version);
-		fakegl::SetExtensions(t_case.p_s_extensions);
-		for(const char *p_s_name : t_case.v_missing)
-			fakegl::SetMissing(p_s_name);
+		NewContext(t_case.p_s_version, t_case.p_s_extensions, t_case.v_missing);
 		fakegl::SetInteger(GL_BLEND_EQUATION, {GL_FUNC_SUBTRACT});
 		fakegl::SetInteger(GL_BLEND_EQUATION_ALPHA, {GL_MAX});
 		fakegl::SetInteger(GL_BLEND_SRC_ALPHA, {GL_SRC_ALPHA});
@@ -190,9 +197,7 @@ TEST_F(StateCaptureTest, ReadsBoundProgramsThroughTheInterfaceThatExists)
 	};
 	for(const TProgramCase &t_case : p_cases) {
 		SCOPED_TRACE(t_case.p_s_label);
-		fakegl::Reset();
-		fakegl::SetVersion(t_case.p_s_version);
-		fakegl::SetExtensions(t_case.p_s_extensions);
+		NewContext(t_case.p_s_version, t_case.p_s_extensions);
 		fakegl::SetInteger(GL_CURRENT_PROGRAM, {9});
 		fakegl::SetBoundProgramARB(GL_VERTEX_PROGRAM_ARB, 4);
 		fakegl::SetBoundProgramARB(GL_FRAGMENT_PROGRAM_ARB, 6);
@@ -233,11 +238,7 @@ TEST_F(StateCaptureTest, EachAssemblyProgramTargetDependsOnItsOwnGroup)
 	};
 	for(const TAssemblyGroupCase &t_case : p_cases) {
 		SCOPED_TRACE((t_case.p_s_missing)? t_case.p_s_missing : "nothing missing");
-		fakegl::Reset();
-		fakegl::SetVersion("2.1");
-		fakegl::SetExtensions("GL_ARB_fragment_program GL_ARB_vertex_program");
-		if(t_case.p_s_missing)
-			fakegl::SetMissing(t_case.p_s_missing);
+		NewContext("2.1", "GL_ARB_fragment_program GL_ARB_vertex_program", {t_case.p_s_missing});
 		fakegl::SetBoundProgramARB(GL_VERTEX_PROGRAM_ARB, 4);
 		fakegl::SetBoundProgramARB(GL_FRAGMENT_PROGRAM_ARB, 6);
 		fakegl::SetEnabled(GL_VERTEX_PROGRAM_ARB, true);
@@ -271,9 +272,7 @@ TEST_F(StateCaptureTest, FieldsOfMissingFeaturesAreNeitherQueriedNorWritten)
 	};
 	for(const TUnwrittenCase &t_case : p_cases) {
 		SCOPED_TRACE(t_case.p_s_label);
-		fakegl::Reset();
-		fakegl::SetVersion(t_case.p_s_version);
-		fakegl::SetExtensions(t_case.p_s_extensions);
+		NewContext(t_case.p_s_version, t_case.p_s_extensions);
 		fakegl::SetFloat(GL_BLEND_COLOR, {0.1f, 0.2f, 0.3f, 0.4f});
 		fakegl::SetFloat(GL_POLYGON_OFFSET_FACTOR, {2});
 		fakegl::SetFloat(GL_POLYGON_OFFSET_UNITS, {3});
@@ -302,8 +301,7 @@ TEST_F(StateCaptureTest, BackStencilIsQueriedWithSeparateStencilAndCopiedFromThe
 {
 	for(const char *p_s_version : {"2.0", "1.5"}) {
 		SCOPED_TRACE(p_s_version);
-		fakegl::Reset();
-		fakegl::SetVersion(p_s_version);
+		NewContext(p_s_version, "");
 		const std::pair<GLenum, GLint> p_script[] = {
 			{GL_STENCIL_FUNC, GL_LEQUAL}, {GL_STENCIL_REF, 3}, {GL_STENCIL_VALUE_MASK, 0x0F},
 			{GL_STENCIL_FAIL, GL_ZERO}, {GL_STENCIL_PASS_DEPTH_FAIL, GL_INCR},
@@ -360,11 +358,7 @@ TEST_F(StateCaptureTest, CapturesEveryUnitAndLeavesTheActiveUnitAsFound)
 	};
 	for(const TUnitCase &t_case : p_cases) {
 		SCOPED_TRACE(t_case.p_s_label);
-		fakegl::Reset();
-		fakegl::SetVersion(t_case.p_s_version);
-		fakegl::SetExtensions(t_case.p_s_extensions);
-		if(t_case.p_s_missing)
-			fakegl::SetMissing(t_case.p_s_missing);
+		NewContext(t_case.p_s_version, t_case.p_s_extensions, {t_case.p_s_missing});
 		// units 0 to 3 each with their own names; 2D enabled on unit 0 only,
 		// texgen T on unit 1 only
 		for(int i = 0; i < 4; ++ i) {
@@ -439,8 +433,7 @@ TEST_F(StateCaptureTest, CountsStayInsideTheTablesAndLeaveLaterEntriesUnwritten)
 	const TCountCase p_cases[] = {{3, 3}, {8, 8}, {32, 32}, {40, 32}, {0, 0}, {-5, 0}};
 	for(const TCountCase &t_case : p_cases) {
 		SCOPED_TRACE(t_case.n_reported);
-		fakegl::Reset();
-		fakegl::SetVersion("2.1");
+		NewContext("2.1", "");
 		CGLState t_guard;
 		CGLStateShadow &r = *CGLState::p_Shadow;
 		// marks in every entry; a fresh capture must overwrite exactly those below the counts
@@ -638,9 +631,7 @@ TEST_F(StateCaptureTest, ColourControlIsSingleColourWithoutSeparateSpecular)
 	};
 	for(const TColorControlCase &t_case : p_cases) {
 		SCOPED_TRACE(std::string(t_case.p_s_version) + " " + t_case.p_s_extensions);
-		fakegl::Reset();
-		fakegl::SetVersion(t_case.p_s_version);
-		fakegl::SetExtensions(t_case.p_s_extensions);
+		NewContext(t_case.p_s_version, t_case.p_s_extensions);
 		fakegl::SetInteger(GL_LIGHT_MODEL_COLOR_CONTROL, {GL_SEPARATE_SPECULAR_COLOR});
 		CGLState t_guard;
 		EXPECT_EQ(CGLState::p_Shadow->n_LightModelColorControl,

@@ -44,6 +44,14 @@ std::vector<std::string> v_Times(int n_count, const std::string &r_s_call)
 	return std::vector<std::string>(size_t(n_count), r_s_call);
 }
 
+/** The calls of one round, twice: what two rounds of uncached operations log. */
+std::vector<std::string> v_Twice(const std::vector<std::string> &r_v_once)
+{
+	std::vector<std::string> v_calls = r_v_once;
+	v_calls.insert(v_calls.end(), r_v_once.begin(), r_v_once.end());
+	return v_calls;
+}
+
 class StateOpsTest : public testing::Test {
 protected:
 	CGLState *p_guard = nullptr;
@@ -288,10 +296,7 @@ TEST_F(StateOpsTest, TextureTargetsBeyondTheFourPassStraightThrough)
 		p_guard->BindTexture(n_rect, 4);
 		p_guard->DisableTexture(n_rect);
 	}
-	const std::vector<std::string> v_once = {s_Enable(n_rect), s_BindTexture(n_rect, 4), s_Disable(n_rect)};
-	std::vector<std::string> v_expected = v_once;
-	v_expected.insert(v_expected.end(), v_once.begin(), v_once.end());
-	EXPECT_EQ(fakegl::Log(), v_expected);
+	EXPECT_EQ(fakegl::Log(), v_Twice({s_Enable(n_rect), s_BindTexture(n_rect, 4), s_Disable(n_rect)}));
 }
 
 // ---- preconditions ------------------------------------------------------------------
@@ -635,11 +640,8 @@ TEST_F(StateOpsTest, WithoutARecordPlainCallsPassThroughAndFeatureCallsDoNothing
 		p_guard->EnablePolygonOffsetFill();
 	}
 	CGLState::p_Shadow = p_record;
-	const std::vector<std::string> v_once = {s_Enable(GL_BLEND), s_Enable(GL_LIGHT0 + 2), s_Enable(GL_TEXTURE_2D),
-		s_BindTexture(GL_TEXTURE_2D, 3), "glColor3f(1, 1, 1)", "glLineWidth(1)", "glBlendFunc(0x0001, 0x0000)"};
-	std::vector<std::string> v_expected = v_once;
-	v_expected.insert(v_expected.end(), v_once.begin(), v_once.end());
-	EXPECT_EQ(fakegl::Log(), v_expected);
+	EXPECT_EQ(fakegl::Log(), v_Twice({s_Enable(GL_BLEND), s_Enable(GL_LIGHT0 + 2), s_Enable(GL_TEXTURE_2D),
+		s_BindTexture(GL_TEXTURE_2D, 3), "glColor3f(1, 1, 1)", "glLineWidth(1)", "glBlendFunc(0x0001, 0x0000)"}));
 }
 
 TEST_F(StateOpsTest, AnActiveUnitOutsideTheCapturedUnitsIsNotCached)
@@ -657,8 +659,8 @@ TEST_F(StateOpsTest, AnActiveUnitOutsideTheCapturedUnitsIsNotCached)
 		t_guard.BindTexture2D(3);
 		t_guard.EnableTexGenS();
 	}
-	EXPECT_EQ(fakegl::Log(), std::vector<std::string>({s_Enable(GL_TEXTURE_2D), s_BindTexture(GL_TEXTURE_2D, 3),
-		s_Enable(GL_TEXTURE_GEN_S), s_Enable(GL_TEXTURE_2D), s_BindTexture(GL_TEXTURE_2D, 3), s_Enable(GL_TEXTURE_GEN_S)}));
+	EXPECT_EQ(fakegl::Log(), v_Twice({s_Enable(GL_TEXTURE_2D), s_BindTexture(GL_TEXTURE_2D, 3),
+		s_Enable(GL_TEXTURE_GEN_S)}));
 	EXPECT_TRUE(CGLState::p_Shadow->b_Texture2D[6]);
 }
 

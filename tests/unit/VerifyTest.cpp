@@ -29,6 +29,22 @@ void Fill(TVerifyImage &r_image, unsigned char n_b, unsigned char n_g, unsigned 
 	}
 }
 
+/**
+ * The colour bytes of every pixel from rand() after srand(n_seed) and n_skip
+ * calls, red, green, blue in turn, as the texture stage uploads its noise;
+ * alpha stays.
+ */
+void FillRand(TVerifyImage &r_image, unsigned n_seed, int n_skip = 0)
+{
+	std::srand(n_seed);
+	for(int i = 0; i < n_skip; ++ i)
+		std::rand();
+	for(int i = 0; i < n_size * n_size; ++ i) {
+		for(int n_c = 2; n_c >= 0; -- n_c)
+			r_image.v_bgra[4 * i + n_c] = (unsigned char)(std::rand() & 0xff);
+	}
+}
+
 /** Blends a colour over a pixel with coverage f_alpha, as the clock's smoothed lines do. */
 void Blend(unsigned char *p_pixel, float f_b, float f_g, float f_r, float f_alpha)
 {
@@ -147,14 +163,8 @@ struct TRunImages {
 	TRunImages()
 	{
 		Fill(t_empty, 0, 0, 0, 0);
-		// the noise as the texture stage makes it: rand() bytes as red, green, blue
-		std::srand(1);
-		t_noise.Resize(n_size, n_size);
-		for(int i = 0; i < n_size * n_size; ++ i) {
-			for(int n_c = 2; n_c >= 0; -- n_c)
-				t_noise.v_bgra[4 * i + n_c] = (unsigned char)(std::rand() & 0xff);
-			t_noise.v_bgra[4 * i + 3] = 0xff;
-		}
+		Fill(t_noise, 0, 0, 0, 0xff);
+		FillRand(t_noise, 1);
 		t_clock = t_DrawClock(t_noise);
 		Fill(t_left, 0x00, 0xff, 0x00, 0xff);
 		Fill(t_right, 0x00, 0x00, 0xff, 0xff);
@@ -279,21 +289,8 @@ TEST(Verify, NoiseIsTheUnseededRandSequence)
 			for(int i = 0; i < n_size * n_size; ++ i)
 				std::swap(r.v_bgra[4 * i], r.v_bgra[4 * i + 2]);
 		}},
-		{"sequence one byte late", [](TVerifyImage &r) {
-			std::srand(1);
-			std::rand();
-			for(int i = 0; i < n_size * n_size; ++ i) {
-				for(int n_c = 2; n_c >= 0; -- n_c)
-					r.v_bgra[4 * i + n_c] = (unsigned char)(std::rand() & 0xff);
-			}
-		}},
-		{"another seed", [](TVerifyImage &r) {
-			std::srand(2);
-			for(int i = 0; i < n_size * n_size; ++ i) {
-				for(int n_c = 2; n_c >= 0; -- n_c)
-					r.v_bgra[4 * i + n_c] = (unsigned char)(std::rand() & 0xff);
-			}
-		}},
+		{"sequence one byte late", [](TVerifyImage &r) { FillRand(r, 1, 1); }},
+		{"another seed", [](TVerifyImage &r) { FillRand(r, 2); }},
 	};
 	for(const TCase &r_case : p_cases) {
 		TVerifyImage t_image = r_Run().t_noise;
@@ -322,57 +319,43 @@ TEST(Verify, ClockPassesWhereverTheHandsPoint)
 TEST(Verify, ClockFaultsAreCaught)
 {
 	const TRunImages &r_run = r_Run();
+	// the correct clock with one pixel changed
+	auto ClockWithPixel = [&r_run](int n_x, int n_y, std::function<void(unsigned char*)> t_change) {
+		return [&r_run, n_x, n_y, t_change]() {
+			TVerifyImage t = r_run.t_clock;
+			t_change(t.p_Pixel(n_x, n_y));
+			return t;
+		};
+	};
+	// the clock drawn over the noise with a part of it changed
+	auto ClockDrawnWith = [&r_run](std::function<void(TClockLook&)> t_change) {
+		return [&r_run, t_change]() {
+			TClockLook t_look;
+			t_change(t_look);
+			return t_DrawClock(r_run.t_noise, t_look);
+		};
+	};
 	// (64, 128) lies on the face, left of the centre, far from marks and hands
 	struct TCase {
 		const char *p_s_what;
 		std::function<TVerifyImage()> t_make;
 		const char *p_s_reason_part;
 	} p_cases[] = {
-		{"a face pixel coloured", [&]() {
-			TVerifyImage t = r_run.t_clock;
-			t.p_Pixel(64, 128)[2] = 0xff;
-			return t;
-		}, "(64, 128)"},
-		{"a face pixel darkened away from the hands", [&]() {
-			TVerifyImage t = r_run.t_clock;
-			std::fill(t.p_Pixel(64, 128), t.p_Pixel(64, 128) + 3, 100);
-			return t;
-		}, "(64, 128)"},
-		{"a face pixel transparent", [&]() {
-			TVerifyImage t = r_run.t_clock;
-			t.p_Pixel(64, 128)[3] = 0;
-			return t;
-		}, "(64, 128)"},
-		{"a noise pixel changed outside", [&]() {
-			TVerifyImage t = r_run.t_clock;
-			t.p_Pixel(2, 3)[0] ^= 0x10;
-			return t;
-		}, "outside the face"},
+		{"a face pixel coloured", ClockWithPixel(64, 128, [](unsigned char *p) { p[2] = 0xff; }), "(64, 128)"},
+		{"a face pixel darkened away from the hands",
+			ClockWithPixel(64, 128, [](unsigned char *p) { std::fill(p, p + 3, 100); }), "(64, 128)"},
+		{"a face pixel transparent", ClockWithPixel(64, 128, [](unsigned char *p) { p[3] = 0; }), "(64, 128)"},
+		{"a noise pixel changed outside", ClockWithPixel(2, 3, [](unsigned char *p) { p[0] ^= 0x10; }),
+			"outside the face"},
 		{"drawn over a cleared target", [&]() {
 			TVerifyImage t_black;
 			Fill(t_black, 0, 0, 0, 0xff);
 			return t_DrawClock(t_black);
 		}, "outside the face"},
-		{"no face", [&]() {
-			TClockLook t_look;
-			t_look.b_face = false;
-			return t_DrawClock(r_run.t_noise, t_look);
-		}, "face pixel"},
-		{"no hands", [&]() {
-			TClockLook t_look;
-			t_look.b_hands = false;
-			return t_DrawClock(r_run.t_noise, t_look);
-		}, "minute hand"},
-		{"a mark missing", [&]() {
-			TClockLook t_look;
-			t_look.n_missing_mark = 4;
-			return t_DrawClock(r_run.t_noise, t_look);
-		}, "120 degrees"},
-		{"no ring", [&]() {
-			TClockLook t_look;
-			t_look.b_ring = false;
-			return t_DrawClock(r_run.t_noise, t_look);
-		}, "ring"},
+		{"no face", ClockDrawnWith([](TClockLook &r) { r.b_face = false; }), "face pixel"},
+		{"no hands", ClockDrawnWith([](TClockLook &r) { r.b_hands = false; }), "minute hand"},
+		{"a mark missing", ClockDrawnWith([](TClockLook &r) { r.n_missing_mark = 4; }), "120 degrees"},
+		{"no ring", ClockDrawnWith([](TClockLook &r) { r.b_ring = false; }), "ring"},
 		{"the plain noise", [&]() { return r_run.t_noise; }, "face pixel"},
 	};
 	for(const TCase &r_case : p_cases) {
