@@ -8,5 +8,11 @@
 extern const char *const p_s_box_filter_glsl_source;
 /** Assembly fragment program (requests NV_fragment_program2); v_pix is local parameter 0. */
 extern const char *const p_s_box_filter_arbfp_source;
+/**
+ * The same filter in plain ARBfp1.0, the same taps in the same order, for
+ * implementations that refuse NV_fragment_program2 (the program's option
+ * --portable-filter); v_pix is local parameter 0.
+ */
+extern const char *const p_s_box_filter_portable_arbfp_source;
 
 #endif // KESTRAVA_DRIVER_BOXFILTERSOURCES_H

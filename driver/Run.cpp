@@ -2,6 +2,7 @@
 #include "driver/Stages.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/RunCheck.h"
 #include "driver/StageBoxFilter.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
@@ -38,15 +39,30 @@ int n_Run()
 	return n_Run(p_s_box_filter_arbfp_source);
 }
 
-int n_Run(const char *p_s_arbfp_source)
+namespace {
+
+/** The check after a stage, where the run has one. */
+bool b_Checked(const TRun &r_run)
+{
+	return !r_run.p_check || r_run.p_check->b_StateConsistent();
+}
+
+} // namespace
+
+int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check)
 {
 	TRun t_run;
-	if(!b_Stage_StateAndTextures(t_run) ||
-	   !b_Stage_Clock(t_run) ||
-	   !b_Stage_MultipleRenderTargets(t_run) ||
-	   !b_Stage_BoxFilter(t_run, p_s_arbfp_source))
+	t_run.p_check = p_check;
+	if(!b_Stage_StateAndTextures(t_run) || !b_Checked(t_run) ||
+	   !b_Stage_Clock(t_run) || !b_Checked(t_run) ||
+	   !b_Stage_MultipleRenderTargets(t_run) || !b_Checked(t_run) ||
+	   !b_Stage_BoxFilter(t_run, p_s_arbfp_source)) // checks after each of its passes
 		return -1; // the stage printed its message; process exit reclaims the rest
 	CheckErrors();
+	if(p_check)
+		p_check->AddKeptObjects(t_run);
 	Cleanup(t_run);
+	if(p_check && !p_check->b_AllReleased())
+		return -1;
 	return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "driver/BoxFilterSources.h"
 #include "driver/RenderTarget.h"
+#include "driver/RunCheck.h"
 #include "driver/ShaderLog.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
@@ -87,6 +88,55 @@ const char *const p_s_box_filter_arbfp_source =
 	"END\n"
 	"# 39 instructions, 4 R-regs, 0 H-regs\n"
 	"\n";
+
+const char *const p_s_box_filter_portable_arbfp_source =
+	"!!ARBfp1.0\n"
+	"PARAM c[2] = { program.local[0],\n"
+	"\t\t{ 1, 0.5, 0.25, 2.0 } };\n"
+	"TEMP R0;\n"
+	"TEMP R1;\n"
+	"TEMP R2;\n"
+	"TEMP R3;\n"
+	"OUTPUT oCol = result.color;\n"
+	"ADD R3, fragment.texcoord[0].xyxy, c[0].xwwy;\n"
+	"ADD R2, fragment.texcoord[0].xyxy, -c[0].xwwy;\n"
+	"MOV R0.z, c[1].x;\n"
+	"MOV R0.xy, fragment.texcoord[0];\n"
+	"TXB R0, R0.xyzz, texture[0], 2D;\n"
+	"MOV R1.z, c[1].x;\n"
+	"MOV R1.xy, R3;\n"
+	"TXB R1, R1.xyzz, texture[0], 2D;\n"
+	"MAD R1, R1, c[1].y, R0;\n"
+	"MOV R0.z, c[1].x;\n"
+	"MOV R0.xy, R2;\n"
+	"TXB R0, R0.xyzz, texture[0], 2D;\n"
+	"MAD R1, R0, c[1].y, R1;\n"
+	"MOV R0.z, c[1].x;\n"
+	"MOV R0.xy, R3.zwzw;\n"
+	"TXB R0, R0.xyzz, texture[0], 2D;\n"
+	"MAD R1, R0, c[1].y, R1;\n"
+	"MOV R0.z, c[1].x;\n"
+	"MOV R0.xy, R2.zwzw;\n"
+	"TXB R0, R0.xyzz, texture[0], 2D;\n"
+	"MAD R0, R0, c[1].y, R1;\n"
+	"MOV R1.z, c[1].x;\n"
+	"MOV R1.xy, R3.xwzw;\n"
+	"TXB R1, R1.xyzz, texture[0], 2D;\n"
+	"MAD R0, R1, c[1].z, R0;\n"
+	"MOV R1.z, c[1].x;\n"
+	"MOV R1.xy, R2.xwzw;\n"
+	"TXB R1, R1.xyzz, texture[0], 2D;\n"
+	"MAD R1, R1, c[1].z, R0;\n"
+	"MOV R0.z, c[1].x;\n"
+	"ADD R0.xy, fragment.texcoord[0], c[0].xzzw;\n"
+	"TXB R0, R0.xyzz, texture[0], 2D;\n"
+	"MAD R1, R0, c[1].z, R1;\n"
+	"MOV R0.z, c[1].x;\n"
+	"ADD R0.xy, fragment.texcoord[0], -c[0].xzzw;\n"
+	"TXB R0, R0.xyzz, texture[0], 2D;\n"
+	"MAD R0, R0, c[1].z, R1;\n"
+	"MUL oCol, R0, c[1].z;\n"
+	"END\n";
 
 namespace {
 
@@ -190,8 +240,12 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 			std::fprintf(stderr, "error: error saving texture to file\n");
 			return false;
 		}
+		if(r_run.p_check)
+			r_run.p_check->AddShader(p_object->p_GetShader()); // its program goes with the object
 		delete p_params; // detaches it from the object
 		delete p_object;
+		if(r_run.p_check && !r_run.p_check->b_StateConsistent())
+			return false;
 	}
 	return true;
 }

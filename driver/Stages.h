@@ -7,6 +7,7 @@ class CGLState;
 class CGLTexture_2D;
 class CGLFrameBuffer;
 class CGLShader;
+class CRunCheck;
 
 /** The run's one state guard (defined with the texture snapshot, which reads it). */
 extern CGLState *p_state;
@@ -19,6 +20,7 @@ struct TRun {
 	CGLFrameBuffer *p_clock_fbo = nullptr;   ///< one colour attachment and a depth renderbuffer
 	CGLFrameBuffer *p_mrt_fbo = nullptr;     ///< two colour attachments and a depth renderbuffer
 	CGLShader *p_mrt_shader = nullptr;       ///< fragment shader writing two colours (a CGL_Core_shader)
+	CRunCheck *p_check = nullptr;            ///< --check-state: the checks the stages make; null for none
 };
 
 // Each stage prints its progress on standard output and returns true, or

@@ -1,23 +1,26 @@
-// Compares the state guard's shared record with what OpenGL reports, for the
-// tests on real OpenGL.
+// The library's comparison of the shared record with OpenGL as a test
+// assertion, for the tests on real OpenGL.
 #ifndef KESTRAVA_TESTS_GL_STATECOMPARE_H
 #define KESTRAVA_TESTS_GL_STATECOMPARE_H
 
-#include "gl/state/State.h"
+#include "gl/state/StateCompare.h"
+
+#include <gtest/gtest.h>
 
 /**
- * Adds a test failure for every field of r_record that differs from
- * OpenGL's current state, and returns whether all were equal.
- *
- * The fields the guard's operations keep up to date are compared with
- * OpenGL queries of their own (not through the capture), per texture unit
- * on every unit the record covers; a blend factor or equation the record
- * does not know (-1) is skipped. All other fields are compared with a fresh
- * capture into a second record, since nothing the guard does may change
- * them. The active texture unit is selected directly to read the per-unit
- * state and restored; entry points are looked up again by the fresh capture
- * (so no CGLCallCount may be alive).
+ * Adds a test failure naming the first value of r_record that differs from
+ * OpenGL, or an OpenGL error raised while comparing, and returns whether
+ * neither happened. The fresh capture looks the entry points up again, so
+ * no CGLCallCount may be alive.
  */
-bool b_RecordMatchesOpenGL(const CGLStateShadow &r_record);
+inline bool b_RecordMatchesOpenGL(const CGLStateShadow &r_record)
+{
+	const TStateComparison t_result = t_CompareRecordWithOpenGL(r_record);
+	EXPECT_FALSE(t_result.b_Differs) << t_result.p_s_Name << " is " << t_result.p_s_Record <<
+		" in the record, " << t_result.p_s_OpenGL << " in OpenGL";
+	const GLenum n_error = glGetError();
+	EXPECT_EQ(GLenum(GL_NO_ERROR), n_error) << "while comparing the record with OpenGL";
+	return !t_result.b_Differs && n_error == GL_NO_ERROR;
+}
 
 #endif // KESTRAVA_TESTS_GL_STATECOMPARE_H

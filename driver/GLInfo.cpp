@@ -1,0 +1,23 @@
+// --gl-info (see GLInfo.h).
+#include "driver/GLInfo.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+int n_PrintGLInfo()
+{
+	const struct {
+		GLenum n_name;
+		const char *p_s_name;
+	} p_string_list[] = {{GL_VENDOR, "GL_VENDOR"}, {GL_RENDERER, "GL_RENDERER"}, {GL_VERSION, "GL_VERSION"}};
+	for(const auto &r_string : p_string_list) {
+		const GLubyte *p_s_value = glGetString(r_string.n_name);
+		if(!p_s_value) {
+			std::fprintf(stderr, "error: OpenGL gives no %s\n", r_string.p_s_name);
+			return -1;
+		}
+		std::printf("%s: %s\n", r_string.p_s_name, reinterpret_cast<const char*>(p_s_value));
+	}
+	return 0;
+}

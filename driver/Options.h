@@ -1,0 +1,32 @@
+// The program's own command-line options. GLUT's options (single-dash words
+// such as -display NAME) go to glutInit; the program's are all long options.
+#ifndef KESTRAVA_DRIVER_OPTIONS_H
+#define KESTRAVA_DRIVER_OPTIONS_H
+
+#include <cstdio>
+
+struct TOptions {
+	bool b_Help = false;           ///< --help: the usage, no window
+	bool b_GLInfo = false;         ///< --gl-info: vendor, renderer and version of the context, no stage
+	bool b_PortableFilter = false; ///< --portable-filter: pass 0 of the box filter in plain ARBfp1.0
+	bool b_CheckState = false;     ///< --check-state: record against OpenGL per stage, objects released
+};
+
+/** Exit status of a command line that is refused. */
+const int n_usage_status = 2;
+
+/**
+ * Reads the program's options from the arguments after the program name.
+ * With b_long_only, only arguments beginning with "--" are read (the others
+ * may still be GLUT's: this pass runs before glutInit, so that a refused
+ * line needs no display); otherwise every argument beginning with "-" is
+ * (the pass after glutInit, which has removed GLUT's own). Arguments not
+ * beginning with "-" are ignored. An unknown option prints "error: unknown
+ * option 'X'" and the usage on standard error and returns false.
+ */
+bool b_ReadOptions(int n_arg_num, const char *const *p_arg_list, bool b_long_only, TOptions &r_options);
+
+/** The usage text, on p_stream. */
+void PrintUsage(std::FILE *p_stream);
+
+#endif // KESTRAVA_DRIVER_OPTIONS_H
