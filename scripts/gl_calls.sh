@@ -4,8 +4,9 @@
 # a state change the state guard is responsible for sets OpenGL to the value
 # it already had (the guard exists to keep those from the driver).
 #
-#   scripts/gl_calls.sh [-k DIR] [PATH/TO/kestrava-bench]
+#   scripts/gl_calls.sh [-k DIR] [PATH/TO/kestrava-bench [OPTIONS...]]
 #
+# OPTIONS go to the program (--check-state, --portable-filter, ...).
 # -k DIR keeps the trace, its dump and the program's output in DIR. The
 # program's environment passes through, so MESA_GL_VERSION_OVERRIDE=1.5 or
 # MESA_EXTENSION_OVERRIDE=... account for an older context the same way.
@@ -67,6 +68,7 @@ if [ "${1:-}" = "-k" ]; then
 	shift 2
 fi
 bench=${1:-$KESTRAVA_ROOT/build/kestrava-bench}
+[ $# -gt 0 ] && shift
 
 kestrava_install_packages || exit 2
 if [ ! -x "$bench" ]; then
@@ -79,7 +81,7 @@ kestrava_start_x || exit 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-gl-calls.XXXXXX") || exit 2
 trap 'rm -rf "$work"; kestrava_stop_x' EXIT
 
-(cd "$work" && apitrace trace -o "$work/run.trace" "$bench" \
+(cd "$work" && apitrace trace -o "$work/run.trace" "$bench" "$@" \
 	>"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null)
 status=$?
 echo "program exit status under apitrace: $status"
