@@ -2,6 +2,7 @@
 #include "gl/extensions/ExtensionHandler.h"
 
 #include "tests/fakegl/FakeGL.h"
+#include "tests/unit/EntryPointGroupNames.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,7 @@ std::vector<TGroup> v_Groups()
 	return v_groups;
 }
 
-TEST_F(ExtensionHandlerTest, GroupsHaveTheirDocumentedSizes)
+TEST_F(ExtensionHandlerTest, EntryPointListsGiveEachGroupItsSizeAnd409NamesIn347Variables)
 {
 	const std::vector<int> v_sizes = {38, 34, 45, 17, 93, 62, 19, 46, 0, 39, 11, 4, 1,
 		4, 6}; // the last two are the uniform setter groups of our own
@@ -209,6 +210,22 @@ TEST_F(ExtensionHandlerTest, GroupsHaveTheirDocumentedSizes)
 	}
 	EXPECT_EQ(n_names, 409);
 	EXPECT_EQ(t_variables.size(), 347u);
+}
+
+TEST_F(ExtensionHandlerTest, EachLoaderLooksUpExactlyTheNamesOfItsGroup)
+{
+	// against the names written out in the test, not the lists the loaders are made from
+	for(const group_names::TGroupNames &r_group : group_names::v_Groups()) {
+		SCOPED_TRACE(r_group.p_s_group);
+		fakegl::ResolveNone();
+		EXPECT_EQ(r_group.p_loader(), int(r_group.v_names.size())); // as many lookups as names
+		for(const char *p_s_name : r_group.v_names) {
+			fakegl::Reset();
+			fakegl::SetMissing(p_s_name);
+			EXPECT_EQ(r_group.p_loader(), 1) << p_s_name << " is not looked up by its group's loader";
+		}
+		fakegl::Reset();
+	}
 }
 
 TEST_F(ExtensionHandlerTest, WithNothingResolvingEachLoaderCountsItsWholeGroupAndNullsIt)
