@@ -81,6 +81,11 @@ const char *const p_s_nonsquare_fs =
 	"#version 130\nuniform mat2x3 m_n; uniform vec4 v_c;\n"
 	"void main() { gl_FragColor = v_c + vec4(m_n[0], 0); }\n";
 
+/** Matrices that no transposition leaves alike: a square one and two non-square ones. */
+const char *const p_s_matrix_fs =
+	"#version 130\nuniform mat3 m_square; uniform mat2x3 m_two_by_three; uniform mat4x2 m_four_by_two;\n"
+	"void main() { gl_FragColor = vec4(m_square[1] + m_two_by_three[1], 1) + vec4(m_four_by_two[3], 0, 0); }\n";
+
 using testlog::s_TakeLog; // "(null)" for no log; frees it as the callers do
 
 GLuint n_CurrentProgram()
@@ -524,6 +529,47 @@ TEST_F(ShaderObjectGLTest, TwoTablesKeepSeparateValuesAndBindUploadsEach)
 		delete p_second;
 		EXPECT_EQ(0u, p_object->n_GetParamsBufferNum());
 	}
+}
+
+TEST_F(ShaderObjectGLTest, BindUploadsMatricesInTheTablesColumnOrder)
+{
+	// the table holds a matrix column after column, as OpenGL reads it back:
+	// values 1, 2, 3 ... read back in the same order unless the upload transposed them
+	const struct {
+		const char *p_s_name;
+		int n_components;
+	} p_matrix_list[] = {{"m_square", 9}, {"m_two_by_three", 6}, {"m_four_by_two", 8}};
+	CGLShaderObject t_object(nullptr, nullptr, p_High(p_s_matrix_fs));
+	CompileLink(t_object);
+	std::unique_ptr<CGLShaderParams> p_params(t_object.p_GetParameterBuffer());
+	ASSERT_NE(nullptr, p_params);
+	for(const auto &r_matrix : p_matrix_list) {
+		// the table hands out no reference to a matrix: its values are written
+		// where the parameter list puts them
+		const TParamInfo *p_entry = nullptr;
+		for(const TParamInfo &r_param : *p_params->p_GetParamList()) {
+			if(!std::strcmp(r_param.p_s_Name, r_matrix.p_s_name))
+				p_entry = &r_param;
+		}
+		ASSERT_NE(nullptr, p_entry) << r_matrix.p_s_name;
+		ASSERT_EQ(r_matrix.n_components, p_entry->n_Type >> 12) << r_matrix.p_s_name;
+		ASSERT_LE(size_t(p_entry->n_Offset) + size_t(r_matrix.n_components) * sizeof(float),
+			p_params->n_GetBufferSize());
+		unsigned char *p_value = const_cast<unsigned char*>(p_params->p_GetBuffer()) + p_entry->n_Offset;
+		for(int i = 0; i < r_matrix.n_components; ++ i) {
+			const float f_value = float(i + 1);
+			std::memcpy(p_value + i * sizeof(float), &f_value, sizeof(float));
+		}
+	}
+	ASSERT_TRUE(t_object.Bind(p_state.get(), p_params.get()));
+	for(const auto &r_matrix : p_matrix_list) {
+		std::vector<GLfloat> v_expected;
+		for(int i = 0; i < r_matrix.n_components; ++ i)
+			v_expected.push_back(float(i + 1));
+		EXPECT_EQ(v_expected, v_UniformFloats(n_CurrentProgram(), r_matrix.p_s_name, r_matrix.n_components))
+			<< r_matrix.p_s_name;
+	}
+	EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
 TEST_F(ShaderObjectGLTest, TableOfAnotherObjectBindsButUploadsNothing)
