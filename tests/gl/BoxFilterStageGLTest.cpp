@@ -9,6 +9,7 @@
 #include "gl/texture/Texture.h"
 #include "tests/RunOutput.h"
 #include "tests/gl/FilterPrograms.h"
+#include "tests/gl/RunDirectory.h"
 #include "verify/Verify.h"
 
 #include <gtest/gtest.h>
@@ -16,44 +17,12 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <ftw.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-/** A fresh working directory for the run's files, left and removed on destruction. */
-class CRunDirectory {
-public:
-	std::string s_dir;
-
-	CRunDirectory()
-	{
-		char p_s_template[] = "/tmp/kestrava-inprocess.XXXXXX";
-		if(!mkdtemp(p_s_template) || !getcwd(p_s_old_dir, sizeof(p_s_old_dir)) || chdir(p_s_template))
-			return;
-		s_dir = p_s_template;
-	}
-
-	~CRunDirectory()
-	{
-		if(s_dir.empty())
-			return;
-		if(chdir(p_s_old_dir)) {
-			// nowhere to go back to; the directory is removed all the same
-		}
-		nftw(s_dir.c_str(), [](const char *p_s_path, const struct stat *, int, struct FTW *) {
-			return std::remove(p_s_path);
-		}, 8, FTW_DEPTH | FTW_PHYS);
-	}
-
-private:
-	char p_s_old_dir[4096];
-};
 
 /** Level n_level of a texture as RGBA bytes, bound through the guard so that its record stays true. */
 std::vector<unsigned char> v_ReadLevel(CGLTexture_2D *p_texture, int n_level)
