@@ -1,0 +1,132 @@
+// The program's options, run as a user runs them: the complete run with the
+// portable filter, the run with its checks, the context's strings, the usage
+// and the refused command lines.
+#include "ProgramRun.h"
+#include "tests/RunOutput.h"
+#include "verify/Verify.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> v_all_files(p_s_run_file_list, p_s_run_file_list + n_run_file_num);
+
+/** The run's eight files, each judged consistent by the verifier's code. */
+void ExpectEveryFileConsistent(const TProgramRun &r_run)
+{
+	EXPECT_EQ(v_all_files, r_run.v_Files());
+	for(const TFileVerdict &r_verdict : v_VerifyFiles(t_ReadRunFiles(r_run.s_dir)))
+		EXPECT_EQ(verdict_Consistent, r_verdict.n_verdict) << s_FormatVerdict(r_verdict);
+}
+
+TEST(Options, PortableFilterCompletesTheRun)
+{
+	TProgramRun t_run;
+	RunProgram(t_run, {}, "", {"--portable-filter"});
+	EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+	EXPECT_EQ(s_RunProgress(n_run_progress_num), t_run.s_stdout); // ends in "cleanup"
+	EXPECT_EQ("", t_run.s_stderr);
+	ExpectEveryFileConsistent(t_run);
+}
+
+TEST(Options, CheckStateAddsOneLinePerStageAndTheReleasedLine)
+{
+	TProgramRun t_run;
+	RunProgram(t_run, {}, "", {"--check-state", "--portable-filter"});
+	EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+	EXPECT_EQ("", t_run.s_stderr);
+	// after the state guard and textures (3 progress lines), the clock (5),
+	// the MRT stage (7), each box filter pass (9, 10); after the cleanup (11)
+	// the objects: 3 textures, 2 frame buffers with a depth render buffer
+	// each, the MRT program and the programs of the two passes
+	const std::string s_consistent = "\tstate record consistent with OpenGL \\([1-9][0-9]* values\\)";
+	std::vector<std::string> v_expected;
+	for(int i = 0; i < n_run_progress_num; ++ i) {
+		const std::string s_line = p_s_run_progress_list[i];
+		v_expected.push_back(std::regex_replace(s_line.substr(0, s_line.size() - 1),
+			std::regex("[().]"), "\\$&"));
+		if(i + 1 == 3 || i + 1 == 5 || i + 1 == 7 || i + 1 == 9 || i + 1 == 10)
+			v_expected.push_back(s_consistent);
+	}
+	v_expected.push_back("\tall 10 OpenGL objects released");
+	const std::vector<std::string> v_lines = v_Lines(t_run.s_stdout);
+	ASSERT_EQ(v_expected.size(), v_lines.size()) << t_run.s_stdout;
+	for(size_t i = 0; i < v_lines.size(); ++ i)
+		EXPECT_TRUE(std::regex_match(v_lines[i], std::regex(v_expected[i]))) << "line " << i + 1 << ": " << v_lines[i];
+	ExpectEveryFileConsistent(t_run);
+}
+
+TEST(Options, GLInfoPrintsTheContextsThreeStringsAndRunsNoStage)
+{
+	const char *p_s_display = std::getenv("DISPLAY");
+	ASSERT_NE(nullptr, p_s_display);
+	const std::vector<std::vector<std::string>> v_arg_lists = {
+		{"--gl-info"},
+		{"--gl-info", "--check-state"},        // no stage runs, so none is checked
+		{"-display", p_s_display, "--gl-info"}, // GLUT's own option still goes to GLUT
+	};
+	for(const std::vector<std::string> &r_args : v_arg_lists) {
+		SCOPED_TRACE(r_args.back());
+		TProgramRun t_run;
+		RunProgram(t_run, {}, "", r_args);
+		EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+		EXPECT_EQ("", t_run.s_stderr);
+		EXPECT_TRUE(std::regex_match(t_run.s_stdout, std::regex("GL_VENDOR: [^\n]+\nGL_RENDERER: [^\n]+\n"
+			"GL_VERSION: [^\n]+\n"))) << t_run.s_stdout;
+		EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());
+	}
+}
+
+/** The usage, as --help prints it without any display. */
+std::string s_Usage()
+{
+	TProgramRun t_run;
+	RunProgram(t_run, {"DISPLAY="}, "", {"--help"});
+	EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+	EXPECT_EQ("", t_run.s_stderr);
+	EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());
+	return t_run.s_stdout;
+}
+
+TEST(Options, HelpPrintsTheUsageWithoutAWindow)
+{
+	const std::string s_usage = s_Usage();
+	EXPECT_EQ(0u, s_usage.find("usage: kestrava-bench")) << s_usage;
+	for(const char *p_s_option : {"--portable-filter", "--check-state", "--gl-info", "--help"})
+		EXPECT_NE(std::string::npos, s_usage.find(p_s_option)) << p_s_option << " missing from\n" << s_usage;
+}
+
+TEST(Options, UnknownOptionIsRefusedWithTheUsageAndStatus2)
+{
+	const std::string s_usage = s_Usage();
+	const struct {
+		std::vector<std::string> v_env;
+		std::vector<std::string> v_args;
+		const char *p_s_refused;
+	} p_case_list[] = {
+		// refused before any display is needed: no window can be opened
+		{{"DISPLAY="}, {"--bogus"}, "--bogus"},
+		{{"DISPLAY="}, {"--portable-filter", "--check-states"}, "--check-states"},
+		{{"DISPLAY="}, {"--help", "--gl-infos"}, "--gl-infos"},
+		{{"DISPLAY="}, {"--"}, "--"},
+		// a single-dash word may be GLUT's: refused once GLUT has taken its own
+		{{}, {"-x"}, "-x"},
+		{{}, {"--gl-info", "-check-state"}, "-check-state"},
+	};
+	for(const auto &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.p_s_refused);
+		TProgramRun t_run;
+		RunProgram(t_run, r_case.v_env, "", r_case.v_args);
+		EXPECT_EQ(2, t_run.n_status);
+		EXPECT_EQ("", t_run.s_stdout);
+		EXPECT_EQ("error: unknown option '" + std::string(r_case.p_s_refused) + "'\n" + s_usage, t_run.s_stderr);
+		EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());
+	}
+}
+
+} // namespace
