@@ -42,4 +42,19 @@ inline const char *const p_s_run_file_list[] = {
 /** Number of files of a complete run. */
 const int n_run_file_num = int(sizeof(p_s_run_file_list) / sizeof(p_s_run_file_list[0]));
 
+/**
+ * Whether s_line (without its line feed) is the line that --check-state
+ * prints after a stage: "\tstate record consistent with OpenGL (N values)",
+ * N a positive decimal number.
+ */
+inline bool b_IsConsistentStateLine(const std::string &s_line)
+{
+	const std::string s_head = "\tstate record consistent with OpenGL (", s_tail = " values)";
+	if(s_line.size() <= s_head.size() + s_tail.size() || s_line.compare(0, s_head.size(), s_head) ||
+	   s_line.compare(s_line.size() - s_tail.size(), s_tail.size(), s_tail))
+		return false;
+	const std::string s_number = s_line.substr(s_head.size(), s_line.size() - s_head.size() - s_tail.size());
+	return s_number[0] != '0' && s_number.find_first_not_of("0123456789") == std::string::npos;
+}
+
 #endif // KESTRAVA_TESTS_RUNOUTPUT_H

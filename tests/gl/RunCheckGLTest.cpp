@@ -10,6 +10,7 @@
 #include "gl/shader/Shader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
+#include "tests/RunOutput.h"
 #include "tests/gl/RunDirectory.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <GL/glext.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 
 namespace {
@@ -39,8 +39,6 @@ TCheckOutput t_Check(const std::function<bool()> &f_check)
 	t_output.s_stderr = testing::internal::GetCapturedStderr();
 	return t_output;
 }
-
-const std::regex t_consistent_line("\tstate record consistent with OpenGL \\([1-9][0-9]* values\\)\n");
 
 class StateCheckGLTest : public testing::Test {
 protected:
@@ -116,7 +114,8 @@ TEST_F(StateCheckGLTest, ValueChangedBehindTheGuardsBackIsNamedWithBothValues)
 		r_case.f_undo();
 		const TCheckOutput t_agrees = t_Check([this] { return b_StateConsistent(); });
 		EXPECT_TRUE(t_agrees.b_result) << t_agrees.s_stderr;
-		EXPECT_TRUE(std::regex_match(t_agrees.s_stdout, t_consistent_line)) << t_agrees.s_stdout;
+		EXPECT_TRUE(!t_agrees.s_stdout.empty() && t_agrees.s_stdout.back() == '\n' &&
+			b_IsConsistentStateLine(t_agrees.s_stdout.substr(0, t_agrees.s_stdout.size() - 1))) << t_agrees.s_stdout;
 		EXPECT_EQ("", t_agrees.s_stderr);
 	}
 }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,20 +43,24 @@ TEST(Options, CheckStateAddsOneLinePerStageAndTheReleasedLine)
 	// the MRT stage (7), each box filter pass (9, 10); after the cleanup (11)
 	// the objects: 3 textures, 2 frame buffers with a depth render buffer
 	// each, the MRT program and the programs of the two passes
-	const std::string s_consistent = "\tstate record consistent with OpenGL \\([1-9][0-9]* values\\)";
+	const std::string s_consistent; // stands for the consistency line
 	std::vector<std::string> v_expected;
 	for(int i = 0; i < n_run_progress_num; ++ i) {
 		const std::string s_line = p_s_run_progress_list[i];
-		v_expected.push_back(std::regex_replace(s_line.substr(0, s_line.size() - 1),
-			std::regex("[().]"), "\\$&"));
+		v_expected.push_back(s_line.substr(0, s_line.size() - 1));
 		if(i + 1 == 3 || i + 1 == 5 || i + 1 == 7 || i + 1 == 9 || i + 1 == 10)
 			v_expected.push_back(s_consistent);
 	}
 	v_expected.push_back("\tall 10 OpenGL objects released");
 	const std::vector<std::string> v_lines = v_Lines(t_run.s_stdout);
 	ASSERT_EQ(v_expected.size(), v_lines.size()) << t_run.s_stdout;
-	for(size_t i = 0; i < v_lines.size(); ++ i)
-		EXPECT_TRUE(std::regex_match(v_lines[i], std::regex(v_expected[i]))) << "line " << i + 1 << ": " << v_lines[i];
+	EXPECT_EQ('\n', t_run.s_stdout.back());
+	for(size_t i = 0; i < v_lines.size(); ++ i) {
+		if(v_expected[i] == s_consistent)
+			EXPECT_TRUE(b_IsConsistentStateLine(v_lines[i])) << "line " << i + 1 << ": " << v_lines[i];
+		else
+			EXPECT_EQ(v_expected[i], v_lines[i]) << "line " << i + 1;
+	}
 	ExpectEveryFileConsistent(t_run);
 }
 
@@ -76,8 +79,15 @@ TEST(Options, GLInfoPrintsTheContextsThreeStringsAndRunsNoStage)
 		RunProgram(t_run, {}, "", r_args);
 		EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
 		EXPECT_EQ("", t_run.s_stderr);
-		EXPECT_TRUE(std::regex_match(t_run.s_stdout, std::regex("GL_VENDOR: [^\n]+\nGL_RENDERER: [^\n]+\n"
-			"GL_VERSION: [^\n]+\n"))) << t_run.s_stdout;
+		const std::vector<std::string> v_lines = v_Lines(t_run.s_stdout);
+		ASSERT_EQ(3u, v_lines.size()) << t_run.s_stdout;
+		const char *const p_s_head_list[3] = {"GL_VENDOR: ", "GL_RENDERER: ", "GL_VERSION: "};
+		for(int i = 0; i < 3; ++ i) {
+			const std::string s_head = p_s_head_list[i];
+			EXPECT_EQ(s_head, v_lines[i].substr(0, s_head.size()));
+			EXPECT_LT(s_head.size(), v_lines[i].size()) << "no text after " << s_head;
+		}
+		EXPECT_EQ('\n', t_run.s_stdout.back());
 		EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());
 	}
 }
