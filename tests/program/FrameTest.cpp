@@ -26,11 +26,12 @@ TEST(ProgramFrame, TheCommandLineReachesGlutUnchanged)
 	EXPECT_TRUE(t_run.v_Files().empty());
 }
 
-TEST(ProgramFrame, ArgumentsGlutDoesNotKnowAreIgnored)
+TEST(ProgramFrame, ArgumentsThatAreNeitherGlutsNorOptionsAreIgnored)
 {
+	// words without a leading "-" (an unknown option is refused: see the options' tests)
 	TProgramRun t_plain, t_with_args;
 	RunProgram(t_plain);
-	RunProgram(t_with_args, {}, "", {"--kestrava-unknown", "42"});
+	RunProgram(t_with_args, {}, "", {"kestrava-unknown", "42"});
 	EXPECT_EQ(t_with_args.n_status, t_plain.n_status);
 	EXPECT_EQ(t_with_args.s_stdout, t_plain.s_stdout);
 	EXPECT_EQ(t_with_args.v_Files(), t_plain.v_Files());
