@@ -1,7 +1,7 @@
 // The box filter stage, and the whole run, with the text of the stage's
-// assembly pass chosen by the caller. The program runs b_Stage_BoxFilter
-// (Stages.h), which passes the stage's own text; tests and the documentation
-// images pass an equivalent program where an implementation refuses that
+// assembly pass chosen by the caller. Without options the program passes the
+// stage's own text; with --portable-filter, and in the tests, the same filter
+// in plain ARBfp1.0 (BoxFilterSources.h) where an implementation refuses that
 // text's NV_fragment_program2 option, to reach the rest of the stage, the
 // error check and the cleanup.
 #ifndef KESTRAVA_DRIVER_STAGEBOXFILTER_H

@@ -283,6 +283,7 @@ void CompareUntouchedFixedFunction(CComparison &c, const CGLStateShadow &r, cons
 {
 	c.Same("GL_DEPTH_CLEAR_VALUE", format_Double, r.f_ClearDepth, f.f_ClearDepth);
 	c.Same("GL_STENCIL_CLEAR_VALUE", format_Integer, r.n_ClearStencil, f.n_ClearStencil);
+	c.Same("GL_BLEND_COLOR", format_Float, r.f_BlendColor, f.f_BlendColor);
 	c.Same("GL_FRONT_FACE", format_Enum, r.n_FrontFace, f.n_FrontFace);
 	c.Same("GL_CULL_FACE_MODE", format_Enum, r.n_CullFaceMode, f.n_CullFaceMode);
 	c.Same("GL_ALPHA_TEST_FUNC", format_Enum, r.n_AlphaFunc, f.n_AlphaFunc);
