@@ -29,7 +29,7 @@ python3 "$KESTRAVA_ROOT/scripts/gl_calls_selftest.py" || failed=1
 "$KESTRAVA_ROOT/scripts/gl_calls.sh" "$KESTRAVA_ROOT/build/kestrava-bench" || failed=1
 # the complete run with the record compared after each stage: the comparison
 # itself must change nothing the guard caches
-"$KESTRAVA_ROOT/scripts/gl_calls.sh" "$KESTRAVA_ROOT/build/kestrava-bench" --check-state --portable-filter >/dev/null || failed=1
+"$KESTRAVA_ROOT/scripts/gl_calls.sh" "$KESTRAVA_ROOT/build/kestrava-bench" --check-state --portable-filter || failed=1
 
 # Each libFuzzer target for a few seconds (built with clang in build-fuzz/).
 echo "=== fuzzing"
