@@ -2,6 +2,7 @@
 // OpenGL calls: each fault appears on exactly the drivers its workaround
 // names, and the workaround's way gives the right result everywhere.
 #include "gl/extensions/DriverWorkarounds.h"
+#include "gl/extensions/ExtensionHandler.h"
 #include "tests/gl/DriverFaults.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ std::string s_String(GLenum n_name)
 
 TEST(DriverFaultGLTest, SoftpipeLosesTheFirstMipmapsAfterSmoothedLines)
 {
+	if(!CGLExtensionHandler::b_SupportedExtension("GL_EXT_framebuffer_object"))
+		GTEST_SKIP() << "no frame buffer objects: the clock stage does not run either";
 	ASSERT_TRUE(b_LoadFaultEntryPoints());
 	const std::string s_renderer = s_String(GL_RENDERER), s_version = s_String(GL_VERSION);
 	const bool b_named = CGLDriverWorkarounds::b_Matches(workaround_GenerateMipmapTwice,
