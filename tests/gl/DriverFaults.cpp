@@ -35,6 +35,15 @@ size_t n_HeapInUse()
 #endif
 }
 
+bool b_HeapCountedBySanitizer()
+{
+#ifdef KESTRAVA_FAULTS_SANITIZED
+	return true;
+#else
+	return false;
+#endif
+}
+
 namespace {
 
 void Quad()

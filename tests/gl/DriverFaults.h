@@ -7,6 +7,8 @@
 
 /** Bytes in use on the heap (the sanitizer's own count when it replaces malloc). */
 size_t n_HeapInUse();
+/** Whether the build runs under AddressSanitizer, whose allocator n_HeapInUse asks. */
+bool b_HeapCountedBySanitizer();
 
 /** Looks up the entry points the reproductions call; false when any is missing. */
 bool b_LoadFaultEntryPoints();

@@ -39,14 +39,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRAVA_SOAK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRAVA_SOAK_SANITIZED 1
-#endif
-#endif
-
 namespace {
 
 /**
@@ -57,11 +49,7 @@ int n_RoundNum()
 {
 	if(const char *p_s_rounds = std::getenv("KESTRAVA_SOAK_ITERATIONS"))
 		return std::max(1, std::atoi(p_s_rounds));
-#ifdef KESTRAVA_SOAK_SANITIZED
-	return 2000;
-#else
-	return 5000;
-#endif
+	return (b_HeapCountedBySanitizer())? 2000 : 5000;
 }
 
 /** Fewer rounds leave too few after the warm-up to tell a leak from the driver's settling. */
