@@ -4,6 +4,7 @@
 #include "driver/Stages.h"
 #include "driver/RenderTarget.h"
 
+#include "gl/extensions/DriverWorkarounds.h"
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/state/State.h"
@@ -135,8 +136,11 @@ bool b_Stage_Clock(TRun &r_run)
 
 	// rendering does not update the mipmaps; b_Supported loaded the entry point
 	r_texture.Bind_Enable(p_state);
-	if(glep::glGenerateMipmapEXT)
+	if(glep::glGenerateMipmapEXT) {
 		glep::glGenerateMipmapEXT(GL_TEXTURE_2D);
+		if(CGLDriverWorkarounds::b_Active(workaround_GenerateMipmapTwice))
+			glep::glGenerateMipmapEXT(GL_TEXTURE_2D);
+	}
 
 	if(!b_SaveTextureTGA("3_clock.tga", &r_texture)) {
 		std::fprintf(stderr, "error: error saving texture to file\n");

@@ -317,12 +317,23 @@ TEST_F(ClockTest, TheStageRebuildsLevelOneFromTheRenderedLevelZeroAndWritesIt)
 	const TImage t_level1 = t_ReadLevel(t_run.p_clock_texture->n_Id, 1);
 	ASSERT_EQ(t_level0.n_width, n_size);
 	ASSERT_EQ(t_level1.n_width, n_size / 2);
-	// drawn over the whole texture, in normalised device coordinates
-	EXPECT_TRUE(b_Near(t_level0.t_AtPolar(0.5f, 45), t_grey, 1)) << t_level0.t_AtPolar(0.5f, 45);
+	// drawn over the whole texture, in normalised device coordinates. The
+	// stage shows the local time: of four points of the face a quarter turn
+	// apart at radius 0.5, the minute hand (the only one that long) may
+	// cover one, the others are face on both levels
+	for(const TImage *p_level : {&t_level0, &t_level1}) {
+		int n_grey = 0;
+		std::string s_seen;
+		for(float f_degrees : {45.0f, 135.0f, 225.0f, 315.0f}) {
+			const TPixel t_have = p_level->t_AtPolar(0.5f, f_degrees);
+			n_grey += b_Near(t_have, t_grey, 1);
+			s_seen += " " + (testing::Message() << t_have).GetString();
+		}
+		EXPECT_GE(n_grey, 3) << "level " << int(p_level == &t_level1) << ":" << s_seen;
+	}
 	EXPECT_TRUE(b_Near(t_level0.t_AtPolar(0.9f, 15), t_grey, 1)) << t_level0.t_AtPolar(0.9f, 15);
 	EXPECT_TRUE(b_Near(t_level0.t_At(0, 0), t_Noise(0, 0), 0)) << t_level0.t_At(0, 0);
 	EXPECT_EQ(n_OffTheBoxAverage(t_level0.v_bgra, t_level0.n_width, t_level1.v_bgra, 2), 0u);
-	EXPECT_TRUE(b_Near(t_level1.t_AtPolar(0.5f, 45), t_grey, 1)) << t_level1.t_AtPolar(0.5f, 45);
 
 	// the file holds level 0 as it is, bottom row first
 	ASSERT_EQ(v_file.size(), 18u + 256u * 256u * 4u);

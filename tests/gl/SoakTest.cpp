@@ -3,7 +3,9 @@
 // used and deleted thousands of times in one process. The guard's record
 // must stay equal to OpenGL's state, a name that OpenGL hands out again must
 // be bound again (the guard forgot the deleted object), and the heap must
-// not grow once the driver has warmed up.
+// not grow once the driver has warmed up. Growth in rounds that draw, and
+// only there, is the driver's when plain OpenGL drawing the same kinds of
+// programs grows it too (zink over lavapipe keeps memory per draw).
 //
 // It runs in a child process of this binary started with Mesa's option
 // force_gl_names_reuse, so that Mesa hands freed names out again at once
@@ -21,6 +23,7 @@
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "tests/gl/ChildRun.h"
+#include "tests/gl/DriverFaults.h"
 #include "tests/gl/GLQuery.h"
 #include "tests/gl/StateCompare.h"
 
@@ -29,26 +32,12 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRAVA_SOAK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRAVA_SOAK_SANITIZED 1
-#endif
-#endif
-#ifdef KESTRAVA_SOAK_SANITIZED
-// of the sanitizer runtime (its header does not come with every compiler)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace {
 
@@ -60,26 +49,11 @@ int n_RoundNum()
 {
 	if(const char *p_s_rounds = std::getenv("KESTRAVA_SOAK_ITERATIONS"))
 		return std::max(1, std::atoi(p_s_rounds));
-#ifdef KESTRAVA_SOAK_SANITIZED
-	return 2000;
-#else
-	return 5000;
-#endif
+	return (b_HeapCountedBySanitizer())? 2000 : 5000;
 }
 
 /** Fewer rounds leave too few after the warm-up to tell a leak from the driver's settling. */
 const int n_min_rounds_for_heap = 2000;
-
-/** Bytes in use on the heap (the sanitizer's own count when it replaces malloc). */
-size_t n_HeapInUse()
-{
-#ifdef KESTRAVA_SOAK_SANITIZED
-	return __sanitizer_get_current_allocated_bytes();
-#else
-	const struct mallinfo2 t_info = mallinfo2();
-	return t_info.uordblks + t_info.hblkhd;
-#endif
-}
 
 // ---- program texts ----------------------------------------------------------------------
 
@@ -269,10 +243,14 @@ protected:
 			EXPECT_NEAR(p_value[i] * 255, p_read[i], 1.0) << "component " << i;
 	}
 
-	void Round(int n_round, const CGLShaderInfo &r_glsl_info, const CGLShaderInfo &r_arb_info)
+	/**
+	 * One round. A draw makes the driver compile code for the new program:
+	 * every 4th round of those that may draw. The library's calls are the
+	 * same whether the round draws or not.
+	 */
+	void Round(int n_round, const CGLShaderInfo &r_glsl_info, const CGLShaderInfo &r_arb_info, bool b_may_draw)
 	{
-		// a draw makes the driver compile code for the new program; every 4th round
-		const bool b_draw = !(n_round % 4);
+		const bool b_draw = b_may_draw && !(n_round % 4);
 		CGLTexture_2D *p_texture = p_Texture();
 		RenderInto(*p_texture, false);
 		UseARBProgram(n_round);
@@ -297,13 +275,21 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 	const int n_warm_up = n_round_num / 2;
 	const CGLShaderInfo t_glsl_info("soak", 0, p_s_glsl_fs, "");
 	const CGLShaderInfo t_arb_info("soak", 0, p_s_arb_fp, "v_col:l:0", "");
-	// the heap after the warm-up and after each quarter of the rest
-	const int n_segment_num = 4;
+	// After the warm-up the heap is measured over segments: first of rounds
+	// that never draw, then of rounds that draw as in the warm-up. The
+	// library makes the same calls in both, so growth where nothing is drawn
+	// is ours (or the driver's outside drawing), while growth in the drawing
+	// segments only is the driver's. (Quiet segments between drawing ones
+	// would see a driver that keeps memory per draw still settling.)
+	const int n_segment_num = 6;
 	const int n_segment_rounds = (n_round_num - n_warm_up) / n_segment_num;
 	std::vector<size_t> v_heap;
 	v_heap.reserve(n_segment_num + 1); // before the measurements: no allocation between them
 	for(int n_round = 0; n_round < n_round_num; ++ n_round) {
-		Round(n_round, t_glsl_info, t_arb_info);
+		const int n_past_warm_up = n_round - n_warm_up;
+		const bool b_may_draw = n_past_warm_up < 0 || n_segment_rounds <= 0 ||
+			n_past_warm_up / n_segment_rounds >= n_segment_num / 2;
+		Round(n_round, t_glsl_info, t_arb_info, b_may_draw);
 		if(HasFailure()) {
 			ADD_FAILURE() << "stopped in round " << n_round;
 			return;
@@ -311,8 +297,8 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 		if(!(n_round % 100) || n_round == n_round_num - 1) {
 			ASSERT_TRUE(b_RecordMatchesOpenGL(*CGLState::p_Shadow)) << "after round " << n_round;
 		}
-		const int n_past_warm_up = n_round + 1 - n_warm_up;
-		if(n_past_warm_up >= 0 && n_segment_rounds > 0 && !(n_past_warm_up % n_segment_rounds) &&
+		const int n_done_past_warm_up = n_past_warm_up + 1;
+		if(n_done_past_warm_up >= 0 && n_segment_rounds > 0 && !(n_done_past_warm_up % n_segment_rounds) &&
 		   v_heap.size() < size_t(n_segment_num + 1))
 			v_heap.push_back(n_HeapInUse());
 	}
@@ -343,22 +329,35 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 		std::printf("soak: heap not compared below %d rounds\n", n_min_rounds_for_heap);
 		return;
 	}
-	// A leak grows the heap in every quarter; Mesa may still take one more
-	// step of its own (up to 64 KiB) now and then, which shows in one quarter
-	// only. So at most one quarter may grow beyond the tolerance.
+	// A leak grows the heap in every segment; Mesa may still take one more
+	// step of its own (up to 64 KiB) now and then, which shows in one
+	// segment only. So at most one of each kind may grow beyond the tolerance.
 	ASSERT_EQ(v_heap.size(), size_t(n_segment_num + 1));
 	const size_t n_tolerance = 16 * size_t(n_segment_rounds);
-	int n_growing_segment_num = 0;
+	int p_growing_num[2] = {0, 0}; // without, with draws
 	std::string s_growth;
 	for(int i = 0; i < n_segment_num; ++ i) {
 		const long long n_growth = (long long)v_heap[i + 1] - (long long)v_heap[i];
-		s_growth += " " + std::to_string(n_growth);
+		const bool b_drawing = i >= n_segment_num / 2;
+		s_growth += std::string((b_drawing)? " drawing " : " quiet ") + std::to_string(n_growth);
 		if(n_growth > (long long)n_tolerance)
-			++ n_growing_segment_num;
+			++ p_growing_num[b_drawing];
 	}
-	EXPECT_LE(n_growing_segment_num, 1) << "the heap grew in " << n_growing_segment_num <<
-		" of " << n_segment_num << " quarters after the warm-up, by (bytes):" << s_growth <<
-		"; tolerance " << n_tolerance << " per quarter";
+	const std::string s_detail = "; by segment after the warm-up (bytes):" + s_growth + "; tolerance " +
+		std::to_string(n_tolerance) + " per segment of " + std::to_string(n_segment_rounds) + " rounds";
+	EXPECT_LE(p_growing_num[0], 1) << "the heap grew in " << p_growing_num[0] << " of " << n_segment_num / 2 <<
+		" segments of rounds that draw nothing, where only the library's calls remain" << s_detail;
+	if(p_growing_num[1] <= 1 || p_growing_num[0] > 1)
+		return; // flat, or growing everywhere (failed above)
+	// grown only where the rounds draw: the driver's, if the same draws with
+	// plain OpenGL calls grow the heap too
+	ASSERT_TRUE(b_LoadFaultEntryPoints());
+	const long long n_plain_growth = n_HeapGrowthOfProgramsDrawnInTurn(64);
+	std::printf("soak: the heap grew in rounds that draw only; plain OpenGL drawing a fragment-only GLSL "
+		"program and an ARB fragment program in turn grows it by %lld bytes a round: the driver keeps "
+		"memory of what was drawn, glFinish does not free it%s\n", n_plain_growth, s_detail.c_str());
+	EXPECT_GT(n_plain_growth, 16) << "the heap grew in rounds that draw, but the same draws with plain "
+		"OpenGL do not grow it" << s_detail;
 }
 
 /** Runs the soak test in a child of this binary with Mesa handing freed names out again. */
@@ -369,9 +368,9 @@ TEST(SoakParentGLTest, RunsTheSoakTestWithNamesHandedOutAgain)
 		<< s_output;
 	EXPECT_NE(std::string::npos, s_output.find("[       OK ] SoakGLTest.")) << s_output;
 	EXPECT_EQ(std::string::npos, s_output.find("SKIPPED")) << s_output;
-	const size_t n_summary = s_output.find("soak: ");
-	if(n_summary != std::string::npos)
-		std::printf("%s", s_output.substr(n_summary, s_output.find('\n', n_summary) + 1 - n_summary).c_str());
+	// the child's summary and what it found about the driver
+	for(size_t n_line = s_output.find("soak: "); n_line != std::string::npos; n_line = s_output.find("soak: ", n_line + 1))
+		std::printf("%s", s_output.substr(n_line, s_output.find('\n', n_line) + 1 - n_line).c_str());
 }
 
 } // namespace

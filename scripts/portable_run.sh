@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A complete run of the program with the portable box filter
+# (kestrava-bench --portable-filter) on the OpenGL driver the environment
+# selects, checked by the verifier: status 0 and every one of the eight
+# files present and consistent. ctest runs it once per Mesa driver.
+#
+#   scripts/portable_run.sh BENCH VERIFY
+#
+# A program whose --help does not list --portable-filter has no complete run
+# to check: the script says so and exits 77 (ctest reports it as skipped).
+set -u
+bench=$1
+verify=$2
+dir=$(mktemp -d /tmp/kestrava-portable.XXXXXX) || exit 1
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+
+# --help in the empty directory: an older program without options may run
+# its stages instead, whatever it writes goes with the directory
+if ! timeout 120 "$bench" --help </dev/null 2>&1 | grep -q -- '--portable-filter'; then
+	echo "kestrava-bench --help does not list --portable-filter: no complete run to check"
+	exit 77
+fi
+rm -f ./*
+
+timeout 300 "$bench" --portable-filter </dev/null >stdout.txt 2>stderr.txt
+status=$?
+if [ $status -ne 0 ]; then
+	echo "kestrava-bench --portable-filter exited with status $status"
+	cat stdout.txt stderr.txt
+	exit 1
+fi
+timeout 120 "$verify" . >verdicts.txt 2>&1
+status=$?
+cat verdicts.txt
+if [ $status -ne 0 ]; then
+	echo "kestrava-verify exited with status $status"
+	exit 1
+fi
+if [ "$(grep -c ': consistent$' verdicts.txt)" -ne 8 ]; then
+	echo "not all eight files are there and consistent"
+	exit 1
+fi
+echo "complete run consistent"
