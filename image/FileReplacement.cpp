@@ -15,8 +15,9 @@ namespace {
 const int n_max_attempt_num = 100;
 
 /**
- * Refuses a name whose regular file may not be written (as fopen would) or
- * that is a directory; anything else at the name is replaced.
+ * Refuses a name whose regular file may not be written (as fopen would), a
+ * directory, and a device or socket (replacing a device node would remove
+ * it, and writing to it makes no file); a symlink or FIFO is replaced.
  */
 bool b_MayReplace(const char *p_s_name)
 {
@@ -25,6 +26,10 @@ bool b_MayReplace(const char *p_s_name)
 		return errno == ENOENT; // nothing there yet
 	if(S_ISDIR(t_stat.st_mode)) {
 		errno = EISDIR;
+		return false;
+	}
+	if(S_ISCHR(t_stat.st_mode) || S_ISBLK(t_stat.st_mode) || S_ISSOCK(t_stat.st_mode)) {
+		errno = EEXIST;
 		return false;
 	}
 	return !S_ISREG(t_stat.st_mode) || access(p_s_name, W_OK) == 0;

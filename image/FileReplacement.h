@@ -12,10 +12,11 @@
  * temporary file (exclusively, mode 0666 less the umask, as fopen would);
  * b_Write appends to it; b_Commit closes it and renames it over the name.
  * Whatever is not committed is removed by the destructor, so a failure
- * leaves an earlier file of that name untouched. A symlink, FIFO or device
- * at the name is replaced by the rename, never opened or followed; an
- * existing regular file that this process may not write is refused, as
- * opening it for writing would be.
+ * leaves an earlier file of that name untouched. A symlink or FIFO at the
+ * name is replaced by the rename, never opened or followed. Refused are an
+ * existing regular file that this process may not write (as opening it for
+ * writing would be: EACCES, EROFS), a directory (EISDIR), and a device or
+ * socket (EEXIST: the rename would remove the node).
  *
  * Every failure leaves errno set to the reason (the failed system call's
  * own); nothing is printed. No heap memory is used.

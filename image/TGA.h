@@ -30,8 +30,8 @@ struct TImage {
  *
  * The file is written whole or not at all (CFileReplacement): a new
  * temporary file next to it is renamed over the name once complete, so a
- * symlink, FIFO or device at the name is replaced, not written through, and
- * on failure an earlier file of that name stays as it was.
+ * symlink or FIFO at the name is replaced, not written through, a device is
+ * refused, and on failure an earlier file of that name stays as it was.
  *
  * Returns false, with errno telling why, when the size does not fit the
  * header's 16-bit fields (negative, or above 65535: EOVERFLOW; no file is
