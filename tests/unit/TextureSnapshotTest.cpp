@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -114,6 +115,23 @@ TEST_F(TextureSnapshotTest, AReadbackErrorFailsItAnEarlierErrorIsKeptForTheFinal
 	EXPECT_EQ(access(s_path.c_str(), F_OK), 0);
 	EXPECT_TRUE(b_TakeErrorBeforeSnapshot());
 	EXPECT_FALSE(b_TakeErrorBeforeSnapshot());
+}
+
+TEST_F(TextureSnapshotTest, AReadbackThatFillsNothingWritesZerosNotTheHeap)
+{
+	// the implementation lost the texture's storage: the readback succeeds and
+	// writes no byte (as some drivers do for a texture never given data);
+	// the heap is poisoned, as MALLOC_PERTURB_ does, so that unset bytes show
+	CGLTexture_2D t_texture(p_state, 16, 16, GL_RGBA8, false, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+	ASSERT_NE(t_texture.n_Id, 0u);
+	fakegl::Textures().erase(t_texture.n_Id);
+	mallopt(M_PERTURB, 0xa5);
+	const bool b_saved = b_SaveTextureTGA(s_path.c_str(), &t_texture);
+	mallopt(M_PERTURB, 0);
+	ASSERT_TRUE(b_saved);
+	const TBytes v_file = v_ReadFile(s_path);
+	ASSERT_EQ(v_file.size(), 18u + 16 * 16 * 4);
+	EXPECT_EQ(TBytes(v_file.begin() + 18, v_file.end()), TBytes(16 * 16 * 4, 0));
 }
 
 TEST_F(TextureSnapshotTest, RefusesWhatItCannotReadWithoutTouchingOpenGL)
