@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -17,31 +18,52 @@ enum {
 
 const unsigned char n_descriptor_top_first = 0x20;
 
-/** Pixels converted per block: large writes, a buffer that fits in the cache. */
-const size_t n_block_pixel_num = 8192;
+/** Pixels converted per block: large writes, a buffer that fits in the cache and on any stack. */
+const size_t n_block_pixel_num = 16384;
+
+/** n_num pixels as their first three bytes (blue, green, red); p_dest has one byte to spare. */
+void ConvertTo24Bits(unsigned char *p_dest, const unsigned char *p_pixel, size_t n_num)
+{
+	// four bytes copied, three kept: the next pixel overwrites the alpha
+	for(size_t i = 0; i < n_num; ++ i, p_pixel += 4, p_dest += 3)
+		std::memcpy(p_dest, p_pixel, 4);
+}
+
+/** n_num pixels as their first byte. */
+void ConvertTo8Bits(unsigned char *p_dest, const unsigned char *p_pixel, size_t n_num)
+{
+	for(size_t i = 0; i < n_num; ++ i)
+		p_dest[i] = p_pixel[4 * i];
+}
 
 /**
- * Writes the pixels, n_pixel_bytes of each 4-byte pixel: 32-bit pixels are
- * the buffer's own bytes and go in one write; narrower ones are converted
- * block by block.
+ * Writes the header and the pixels, n_pixel_bytes of each 4-byte pixel:
+ * 32-bit pixels are the buffer's own bytes and go in one write after the
+ * header; narrower ones are converted block by block behind the header.
  */
-bool b_WritePixels(CFileReplacement &r_file, const unsigned char *p_pixel, size_t n_pixel_num,
-	size_t n_pixel_bytes)
+bool b_WriteImage(CFileReplacement &r_file, const unsigned char *p_header, size_t n_header_size,
+	const unsigned char *p_pixel, size_t n_pixel_num, size_t n_pixel_bytes)
 {
-	if(n_pixel_bytes == 4)
-		return r_file.b_Write(p_pixel, n_pixel_num * 4);
-	unsigned char p_block[n_block_pixel_num * 3];
-	while(n_pixel_num) {
-		const size_t n_num = (n_pixel_num < n_block_pixel_num)? n_pixel_num : n_block_pixel_num;
-		unsigned char *p_dest = p_block;
-		for(size_t i = 0; i < n_num; ++ i, p_pixel += 4) {
-			for(size_t j = 0; j < n_pixel_bytes; ++ j)
-				*p_dest ++ = p_pixel[j];
-		}
-		if(!r_file.b_Write(p_block, n_num * n_pixel_bytes))
-			return false;
-		n_pixel_num -= n_num;
+	if(n_pixel_bytes == 4) {
+		return r_file.b_Write(p_header, n_header_size) &&
+			r_file.b_Write(p_pixel, n_pixel_num * 4);
 	}
+	unsigned char p_block[n_block_pixel_num * 3 + 1];
+	std::memcpy(p_block, p_header, n_header_size);
+	size_t n_used = n_header_size;
+	do {
+		const size_t n_room = (sizeof(p_block) - 1 - n_used) / n_pixel_bytes;
+		const size_t n_num = (n_pixel_num < n_room)? n_pixel_num : n_room;
+		if(n_pixel_bytes == 3)
+			ConvertTo24Bits(p_block + n_used, p_pixel, n_num);
+		else
+			ConvertTo8Bits(p_block + n_used, p_pixel, n_num);
+		if(!r_file.b_Write(p_block, n_used + n_num * n_pixel_bytes))
+			return false;
+		p_pixel += 4 * n_num;
+		n_pixel_num -= n_num;
+		n_used = 0;
+	} while(n_pixel_num);
 	return true;
 }
 
@@ -73,7 +95,7 @@ bool b_WriteTGA(const char *p_s_filename, const TImage *p_image)
 	};
 
 	CFileReplacement t_file(p_s_filename);
-	return t_file.b_Opened() && t_file.b_Write(p_header, sizeof(p_header)) &&
-		b_WritePixels(t_file, reinterpret_cast<const unsigned char*>(p_image->p_buffer),
-		n_pixel_num, n_bits / 8) && t_file.b_Commit();
+	return t_file.b_Opened() && b_WriteImage(t_file, p_header, sizeof(p_header),
+		reinterpret_cast<const unsigned char*>(p_image->p_buffer), n_pixel_num, n_bits / 8) &&
+		t_file.b_Commit();
 }

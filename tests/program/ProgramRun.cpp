@@ -121,9 +121,6 @@ void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 		dup2(n_null, STDIN_FILENO);
 		dup2(n_out, STDOUT_FILENO);
 		dup2(n_err, STDERR_FILENO);
-		// a failing run ends without releasing its objects, which the process
-		// exit reclaims: that is no leak of the program's
-		setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 		// a hanging program is killed rather than hanging the tests (the alarm
 		// survives the exec)
 		alarm(300);
