@@ -2,6 +2,7 @@
 // window only to get an OpenGL context, then runs the stages.
 #include <GL/glut.h>
 
+#include "driver/LoadedModules.h"
 #include "driver/Stages.h"
 
 #include <fcntl.h>
@@ -47,6 +48,8 @@ int main(int n_arg_num, char **p_arg_list)
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH); // 18
 	glutInitWindowSize(1, 1);
 	glutCreateWindow("Kestrava OpenGL objects memory consistency benchmark");
+	if(b_address_sanitized)
+		PinLoadedModules(); // the leak check at exit then names the driver's own blocks
 	// no event loop: the window only provides the context, current from here on
 	return n_Run();
 }
