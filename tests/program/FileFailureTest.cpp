@@ -290,10 +290,10 @@ TEST(FileFailure, LinksAndFIFOsAtOutputNamesAreReplacedNotFollowed)
 	ASSERT_FALSE(t_outside.s_dir.empty());
 	const std::string s_target = t_outside.s_Path("target"), s_dangling = t_outside.s_Path("dangling");
 	ASSERT_TRUE(b_WriteFile(s_target, "target\n"));
-	ASSERT_EQ(0, symlink(s_target.c_str(), t_dir.s_Path(p_s_run_file_list[0]).c_str()));
-	ASSERT_EQ(0, symlink(s_dangling.c_str(), t_dir.s_Path(p_s_run_file_list[1]).c_str()));
-	ASSERT_EQ(0, symlink("/dev/full", t_dir.s_Path(p_s_run_file_list[2]).c_str()));
-	ASSERT_EQ(0, mkfifo(t_dir.s_Path(p_s_run_file_list[3]).c_str(), 0666));
+	ASSERT_EQ(0, mkfifo(t_dir.s_Path(p_s_run_file_list[0]).c_str(), 0666));
+	ASSERT_EQ(0, symlink(s_target.c_str(), t_dir.s_Path(p_s_run_file_list[1]).c_str()));
+	ASSERT_EQ(0, symlink(s_dangling.c_str(), t_dir.s_Path(p_s_run_file_list[2]).c_str()));
+	ASSERT_EQ(0, symlink("/dev/full", t_dir.s_Path(p_s_run_file_list[3]).c_str()));
 
 	TProgramRun t_run;
 	RunProgram(t_run, {}, t_dir.s_dir);
