@@ -27,6 +27,8 @@ const TRequirement t_report_only = {0, ""};
 const TRequirement t_at_least_5x_cheaper = {0.2, "at least 5x cheaper"};
 /** Binding a shader object against the same uniform calls by hand. */
 const TRequirement t_at_most_1_2x = {1.2, "at most 1.2x"};
+/** The TGA writer against one bulk write of the same bytes, by the same safe replacement. */
+const TRequirement t_tga_at_most_1_5x = {1.5, "at most 1.5x"};
 
 /**
  * Registers "s_group/s_case" and its baseline "s_group/s_case/baseline"

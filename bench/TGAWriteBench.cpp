@@ -1,11 +1,15 @@
-// b_WriteTGA of a 256 by 256 image, which writes pixel by pixel through the
-// buffered stream, against opening the same file, writing the same bytes
-// (header and pixels) with one fwrite and closing it. Both write into one
-// fresh directory under TMPDIR (or /tmp), removed afterwards.
+// b_WriteTGA of a 256 by 256 image against the floor of a safe write of the
+// same bytes: a new file created exclusively next to the name, the header
+// and pixels in one write, close, and a rename over the name (the writer
+// replaces files that way, so a baseline without the temporary file and the
+// rename would charge the writer for its safety rather than its speed).
+// Both write into one fresh directory under TMPDIR (or /tmp), removed
+// afterwards.
 #include "bench/Benchmarks.h"
 #include "bench/Pairs.h"
 #include "image/TGA.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,12 +25,13 @@ const size_t n_header_size = 18;
 
 struct TTGACase {
 	const char *p_s_name;
-	bool b_alpha;
+	bool b_alpha, b_grey;
 };
 
 const TTGACase p_tga_case_list[] = {
-	{"256x256, 32 bits", true},
-	{"256x256, 24 bits", false}
+	{"256x256, 32 bits", true, false},
+	{"256x256, 24 bits", false, false},
+	{"256x256, greyscale", false, true}
 };
 
 /** A scratch directory with one file name in it, removed with the file. */
@@ -45,12 +50,14 @@ public:
 	{
 		if(!s_dir.empty()) {
 			unlink(s_Path().c_str());
+			unlink(s_TempPath().c_str());
 			rmdir(s_dir.c_str());
 		}
 	}
 
 	bool b_Ready() const { return !s_dir.empty(); }
 	std::string s_Path() const { return s_dir + "/image.tga"; }
+	std::string s_TempPath() const { return s_dir + "/.image.tmp"; }
 
 private:
 	std::string s_dir;
@@ -64,12 +71,12 @@ std::vector<uint32_t> v_Pixels()
 	return v_pixels;
 }
 
-TImage t_Image(uint32_t *p_buffer, bool b_alpha)
+TImage t_Image(uint32_t *p_buffer, const TTGACase &r_case)
 {
 	TImage t_image;
 	t_image.n_channel_bits = 8;
-	t_image.b_grey = false;
-	t_image.b_alpha = b_alpha;
+	t_image.b_grey = r_case.b_grey;
+	t_image.b_alpha = r_case.b_alpha;
 	t_image.n_width = n_size;
 	t_image.n_height = n_size;
 	t_image.p_buffer = p_buffer;
@@ -92,7 +99,7 @@ void TimeWriter(benchmark::State &r_state, const TTGACase &r_case)
 {
 	CScratchFile t_file;
 	std::vector<uint32_t> v_pixels = v_Pixels();
-	const TImage t_image = t_Image(v_pixels.data(), r_case.b_alpha);
+	const TImage t_image = t_Image(v_pixels.data(), r_case);
 	if(!t_file.b_Ready()) {
 		r_state.SkipWithError("no scratch directory");
 		return;
@@ -109,19 +116,20 @@ void TimeBulkWrite(benchmark::State &r_state, const TTGACase &r_case)
 {
 	CScratchFile t_file;
 	std::vector<uint32_t> v_pixels = v_Pixels();
-	const TImage t_image = t_Image(v_pixels.data(), r_case.b_alpha);
+	const TImage t_image = t_Image(v_pixels.data(), r_case);
 	std::vector<unsigned char> v_bytes;
 	if(!t_file.b_Ready() || !b_WriteTGA(t_file.s_Path().c_str(), &t_image) ||
 	   !b_ReadFile(t_file.s_Path(), v_bytes)) {
 		r_state.SkipWithError("no reference file");
 		return;
 	}
+	const std::string s_temp = t_file.s_TempPath(), s_path = t_file.s_Path();
 	for(auto _ : r_state) {
-		std::FILE *p_fp = std::fopen(t_file.s_Path().c_str(), "wb");
-		bool b_written = p_fp && std::fwrite(v_bytes.data(), v_bytes.size(), 1, p_fp) == 1;
-		if(p_fp && std::fclose(p_fp) != 0)
+		const int n_fd = open(s_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+		bool b_written = n_fd >= 0 && write(n_fd, v_bytes.data(), v_bytes.size()) == ssize_t(v_bytes.size());
+		if(n_fd >= 0 && close(n_fd) != 0)
 			b_written = false;
-		if(!b_written) {
+		if(!b_written || rename(s_temp.c_str(), s_path.c_str()) != 0) {
 			r_state.SkipWithError("the bulk write failed");
 			break;
 		}
@@ -136,7 +144,8 @@ void RegisterTGAWriteBenchmarks()
 		const TTGACase *p_case = &r_case;
 		RegisterPair("b_WriteTGA", r_case.p_s_name,
 			[p_case](benchmark::State &r_state) { TimeWriter(r_state, *p_case); },
-			"fopen, one fwrite of the same bytes, fclose",
-			[p_case](benchmark::State &r_state) { TimeBulkWrite(r_state, *p_case); });
+			"new file, one write of the same bytes, close, rename",
+			[p_case](benchmark::State &r_state) { TimeBulkWrite(r_state, *p_case); },
+			t_tga_at_most_1_5x);
 	}
 }

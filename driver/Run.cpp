@@ -9,18 +9,26 @@
 #include "gl/shader/Shader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
+#include "image/TextureSnapshot.h"
 
 #include <cstdio>
 
 void CheckErrors()
 {
-	if(glGetError() != GL_NO_ERROR)
+	// an error a snapshot took (it was pending before its readback) counts too
+	const bool b_taken = b_TakeErrorBeforeSnapshot();
+	if(glGetError() != GL_NO_ERROR || b_taken)
 		std::fprintf(stderr, "error: OpenGL errors detected\n");
 }
 
 void Cleanup(TRun &r_run)
 {
 	std::printf("cleanup\n");
+	Release(r_run);
+}
+
+void Release(TRun &r_run)
+{
 	// reverse order of the stages; every destructor below tells the guard's
 	// record about the names it deletes, so the guard goes last
 	delete r_run.p_mrt_shader;
@@ -32,6 +40,7 @@ void Cleanup(TRun &r_run)
 	delete p_state;
 	r_run = TRun();
 	p_state = nullptr;
+	b_TakeErrorBeforeSnapshot(); // a mark a failed run left ends with it
 }
 
 int n_Run()
@@ -56,8 +65,10 @@ int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check)
 	if(!b_Stage_StateAndTextures(t_run) || !b_Checked(t_run) ||
 	   !b_Stage_Clock(t_run) || !b_Checked(t_run) ||
 	   !b_Stage_MultipleRenderTargets(t_run) || !b_Checked(t_run) ||
-	   !b_Stage_BoxFilter(t_run, p_s_arbfp_source)) // checks after each of its passes
-		return -1; // the stage printed its message; process exit reclaims the rest
+	   !b_Stage_BoxFilter(t_run, p_s_arbfp_source)) { // checks after each of its passes
+		Release(t_run); // the stage printed its message
+		return -1;
+	}
 	CheckErrors();
 	if(p_check)
 		p_check->AddKeptObjects(t_run);

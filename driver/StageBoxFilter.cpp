@@ -6,6 +6,7 @@
 #include "driver/RenderTarget.h"
 #include "driver/RunCheck.h"
 #include "driver/ShaderLog.h"
+#include "driver/StageSnapshot.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shaderobject/ShaderInfo.h"
@@ -13,9 +14,9 @@
 #include "gl/shaderobject/ShaderParams.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "image/TextureSnapshot.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 const char *const p_s_box_filter_glsl_source =
@@ -147,7 +148,7 @@ const float p_pixel_step[4] = {0.0078125f, 0.0078125f, -0.0078125f, 0};
  * Pass steps 1 to 7: the descriptor, the shader object compiled and linked,
  * a table holding the step vector. The descriptor lives in this function
  * only, so it is gone on every return, the failures included; the object and
- * the table are not released on failure (the run ends right after).
+ * the table, where made, are handed to the caller also on failure.
  */
 bool b_BuildFilter(int n_pass, const char *p_s_arbfp_source, CGLShaderObject *&r_p_object,
 	CGLShaderParams *&r_p_params)
@@ -212,7 +213,12 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 	for(int n_pass = 0; n_pass < 2; ++ n_pass) {
 		CGLShaderObject *p_object = nullptr;
 		CGLShaderParams *p_params = nullptr;
-		if(!b_BuildFilter(n_pass, p_s_arbfp_source, p_object, p_params))
+		const bool b_built = b_BuildFilter(n_pass, p_s_arbfp_source, p_object, p_params);
+		// the pass's own objects go on every return: the table first, as
+		// deleting it detaches it from the object
+		std::unique_ptr<CGLShaderObject> t_object(p_object);
+		std::unique_ptr<CGLShaderParams> t_params(p_params);
+		if(!b_built)
 			return false;
 
 		CGLFrameBuffer *p_fbo = r_run.p_clock_fbo;
@@ -236,14 +242,12 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 		// did clear, this finds 0 in the record and makes no call
 		p_state->BindProgram(0);
 
-		if(!b_SaveTextureTGA(p_s_file_list[n_pass], r_run.p_texture0)) {
-			std::fprintf(stderr, "error: error saving texture to file\n");
+		if(!b_StageSnapshot(p_s_file_list[n_pass], r_run.p_texture0))
 			return false;
-		}
 		if(r_run.p_check)
 			r_run.p_check->AddShader(p_object->p_GetShader()); // its program goes with the object
-		delete p_params; // detaches it from the object
-		delete p_object;
+		t_params.reset(); // detaches it from the object
+		t_object.reset();
 		if(r_run.p_check && !r_run.p_check->b_StateConsistent())
 			return false;
 	}

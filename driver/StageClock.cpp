@@ -3,13 +3,13 @@
 // buffer; the texture's mipmaps are rebuilt from the result.
 #include "driver/Stages.h"
 #include "driver/RenderTarget.h"
+#include "driver/StageSnapshot.h"
 
 #include "gl/extensions/DriverWorkarounds.h"
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "image/TextureSnapshot.h"
 
 #include <cmath>
 #include <cstdio>
@@ -142,9 +142,5 @@ bool b_Stage_Clock(TRun &r_run)
 			glep::glGenerateMipmapEXT(GL_TEXTURE_2D);
 	}
 
-	if(!b_SaveTextureTGA("3_clock.tga", &r_texture)) {
-		std::fprintf(stderr, "error: error saving texture to file\n");
-		return false;
-	}
-	return true;
+	return b_StageSnapshot("3_clock.tga", &r_texture);
 }

@@ -3,12 +3,12 @@
 #include "driver/Stages.h"
 #include "driver/RenderTarget.h"
 #include "driver/ShaderLog.h"
+#include "driver/StageSnapshot.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shader/CoreShader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "image/TextureSnapshot.h"
 
 #include <cstdio>
 #include <new>
@@ -86,10 +86,6 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run)
 	// but not GL_ARB_shader_objects, and leave the program current
 	p_shader->Release(p_state);
 
-	if(!b_SaveTextureTGA("4_left.tga", r_run.p_texture1) ||
-	   !b_SaveTextureTGA("5_right.tga", r_run.p_texture0)) {
-		std::fprintf(stderr, "error: error saving texture to file\n");
-		return false;
-	}
-	return true;
+	return b_StageSnapshot("4_left.tga", r_run.p_texture1) &&
+		b_StageSnapshot("5_right.tga", r_run.p_texture0);
 }

@@ -1,10 +1,10 @@
 // The first stage: the run's state guard, two empty textures and the noise
 // texture, each snapshotted right after its creation.
 #include "driver/Stages.h"
+#include "driver/StageSnapshot.h"
 
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "image/TextureSnapshot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,14 +28,6 @@ bool b_OutOfMemory()
 	return false;
 }
 
-bool b_Snapshot(const char *p_s_filename, CGLTexture_2D *p_texture)
-{
-	if(b_SaveTextureTGA(p_s_filename, p_texture))
-		return true;
-	std::fprintf(stderr, "error: error saving texture to file\n");
-	return false;
-}
-
 } // namespace
 
 bool b_Stage_StateAndTextures(TRun &r_run)
@@ -49,8 +41,8 @@ bool b_Stage_StateAndTextures(TRun &r_run)
 		return b_OutOfMemory();
 	if(!(r_run.p_texture1 = p_NewTexture(nullptr)))
 		return b_OutOfMemory();
-	if(!b_Snapshot("0_empty.tga", r_run.p_texture0) ||
-	   !b_Snapshot("1_empty.tga", r_run.p_texture1))
+	if(!b_StageSnapshot("0_empty.tga", r_run.p_texture0) ||
+	   !b_StageSnapshot("1_empty.tga", r_run.p_texture1))
 		return false;
 
 	std::printf("create noise texture\n");
@@ -64,5 +56,5 @@ bool b_Stage_StateAndTextures(TRun &r_run)
 	delete[] p_noise;
 	if(!r_run.p_clock_texture)
 		return b_OutOfMemory();
-	return b_Snapshot("2_noise.tga", r_run.p_clock_texture);
+	return b_StageSnapshot("2_noise.tga", r_run.p_clock_texture);
 }

@@ -25,7 +25,8 @@ struct TRun {
 
 // Each stage prints its progress on standard output and returns true, or
 // prints its one error message on standard error and returns false (the
-// program then exits with -1 without releasing anything).
+// run then releases what the stages kept, without printing "cleanup", and
+// exits with -1).
 
 /** "create state guard", textures 0 and 1, the noise texture; 0_ to 2_*.tga. */
 bool b_Stage_StateAndTextures(TRun &r_run);
@@ -39,12 +40,20 @@ bool b_Stage_BoxFilter(TRun &r_run);
 /** The clock face, marks and hands at the given time, drawn with the guard. */
 void DrawClock(CGLState *p_state, int n_hour, int n_minute, int n_second);
 
-/** The final error check: prints "error: OpenGL errors detected" on an error. */
+/**
+ * The final error check: prints "error: OpenGL errors detected" on an error
+ * pending now or taken earlier by a snapshot.
+ */
 void CheckErrors();
-/** Prints "cleanup" and deletes the kept objects in reverse stage order, the guard last. */
+/** Prints "cleanup" and releases the kept objects (Release). */
 void Cleanup(TRun &r_run);
+/**
+ * Deletes the kept objects that exist in reverse stage order, the guard
+ * last, and empties r_run; prints nothing (the failure paths use it).
+ */
+void Release(TRun &r_run);
 
-/** The whole run after the window exists: 0 after success, -1 at the first failure. */
+/** The whole run after the window exists: 0 after success, -1 at the first failure (after Release). */
 int n_Run();
 
 #endif // KESTRAVA_DRIVER_STAGES_H

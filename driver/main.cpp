@@ -6,10 +6,48 @@
 #include "driver/GLInfo.h"
 #include "driver/Options.h"
 #include "driver/RunCheck.h"
+#include "driver/LoadedModules.h"
 #include "driver/StageBoxFilter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+/**
+ * Makes the standard streams safe before anything opens a descriptor: a
+ * closed descriptor 0, 1 or 2 is opened on /dev/null, or the first file or
+ * connection opened (the X connection) would take its number and receive the
+ * messages meant for it. A file-size limit makes an ordinary failed write
+ * rather than a kill (SIGXFSZ ignored). Standard output is line-buffered,
+ * so that every progress line printed survives a kill or a crash, also in a
+ * file or a pipe.
+ */
+void PrepareProcess()
+{
+	for(int n_fd = STDIN_FILENO; n_fd <= STDERR_FILENO; ++ n_fd) {
+		if(fcntl(n_fd, F_GETFD) != -1 || errno != EBADF)
+			continue;
+		// the lowest free number is n_fd itself: those below it are open
+		const int n_null = open("/dev/null", (n_fd == STDIN_FILENO)? O_RDONLY : O_WRONLY);
+		if(n_null >= 0 && n_null != n_fd) {
+			dup2(n_null, n_fd);
+			close(n_null);
+		}
+	}
+	std::signal(SIGXFSZ, SIG_IGN);
+	std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}
+
+} // namespace
 
 int main(int n_arg_num, char **p_arg_list)
 {
+	PrepareProcess();
 	// the program's own options are long ones, never GLUT's: a refused line
 	// and --help are answered before GLUT needs a display
 	TOptions t_options;
@@ -25,6 +63,8 @@ int main(int n_arg_num, char **p_arg_list)
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH); // 18
 	glutInitWindowSize(1, 1);
 	glutCreateWindow("Kestrava OpenGL objects memory consistency benchmark");
+	if(b_address_sanitized)
+		PinLoadedModules(); // the leak check at exit then names the driver's own blocks
 	// no event loop: the window only provides the context, current from here on
 	if(t_options.b_GLInfo)
 		return n_PrintGLInfo();

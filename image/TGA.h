@@ -19,18 +19,24 @@ struct TImage {
 };
 
 /**
- * Writes the image to the named file, creating or truncating it. The first
- * row of the buffer is declared the top row of the file (descriptor 0x20).
+ * Writes the image to the named file, replacing any file of that name. The
+ * first row of the buffer is declared the top row of the file (descriptor
+ * 0x20).
  *
  * Colour images, and greyscale images with alpha, are written as true-colour
  * (type 2): 32 bits per pixel (blue, green, red, alpha) with b_alpha set, 24
  * bits (blue, green, red) without. Greyscale images without alpha are written
  * as greyscale (type 3), 8 bits per pixel, each pixel's first byte.
  *
- * Returns false when the size does not fit the header's 16-bit fields
- * (negative, or above 65535; no file is created then), when the file cannot
- * be opened, or when any write or the final flush fails; a file that failed
- * midway is left in place, partly written.
+ * The file is written whole or not at all (CFileReplacement): a new
+ * temporary file next to it is renamed over the name once complete, so a
+ * symlink or FIFO at the name is replaced, not written through, a device is
+ * refused, and on failure an earlier file of that name stays as it was.
+ *
+ * Returns false, with errno telling why, when the size does not fit the
+ * header's 16-bit fields (negative, or above 65535: EOVERFLOW; no file is
+ * created then), when an argument is missing (EINVAL), or when creating,
+ * writing, closing or renaming the file fails (that call's errno).
  */
 bool b_WriteTGA(const char *p_s_filename, const TImage *p_image);
 

@@ -5,10 +5,73 @@
 #include "gl/texture/Texture.h"
 #include "image/TGA.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 CGLState *p_state = nullptr;
+
+namespace {
+
+/** The reason of the last failed snapshot (fixed storage: no allocation when memory ran out). */
+char p_s_failure[128] = "";
+/** An OpenGL error that code before a snapshot left pending, which the snapshot took. */
+bool b_taken_error = false;
+
+/** Bounds the draining of errors, should an implementation never stop reporting one. */
+const int n_max_error_num = 32;
+
+bool b_Fail(const char *p_s_reason)
+{
+	std::snprintf(p_s_failure, sizeof(p_s_failure), "%s", p_s_reason);
+	return false;
+}
+
+/** Takes every pending OpenGL error; returns the first one or GL_NO_ERROR. */
+GLenum n_TakeErrors()
+{
+	GLenum n_first = GL_NO_ERROR;
+	for(int i = 0; i < n_max_error_num; ++ i) {
+		const GLenum n_error = glGetError();
+		if(n_error == GL_NO_ERROR)
+			break;
+		if(n_first == GL_NO_ERROR)
+			n_first = n_error;
+	}
+	return n_first;
+}
+
+/** Reads level 0 of the bound texture; false (with the reason) when OpenGL reports an error. */
+bool b_ReadBack(uint32_t *p_buffer)
+{
+	// an error pending from earlier code is not the readback's: take it
+	// first, and keep it for the run's final check
+	if(n_TakeErrors() != GL_NO_ERROR)
+		b_taken_error = true;
+	glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, p_buffer);
+	const GLenum n_error = n_TakeErrors();
+	if(n_error == GL_NO_ERROR)
+		return true;
+	char p_s_reason[64];
+	std::snprintf(p_s_reason, sizeof(p_s_reason), "OpenGL error 0x%04X in the readback",
+		unsigned(n_error));
+	return b_Fail(p_s_reason);
+}
+
+} // namespace
+
+const char *p_s_SnapshotFailure()
+{
+	return p_s_failure;
+}
+
+bool b_TakeErrorBeforeSnapshot()
+{
+	const bool b_result = b_taken_error;
+	b_taken_error = false;
+	return b_result;
+}
 
 bool b_SaveTextureTGA(const char *p_s_filename, CGLTexture_2D *p_texture)
 {
@@ -16,21 +79,24 @@ bool b_SaveTextureTGA(const char *p_s_filename, CGLTexture_2D *p_texture)
 	// of any size, into a buffer sized for this one
 	if(!p_state || !p_texture || !p_texture->n_Id ||
 	   p_texture->n_Width < 0 || p_texture->n_Height < 0)
-		return false;
+		return b_Fail("no texture to read");
 	TImage t_image;
 	t_image.n_channel_bits = 8;
 	t_image.b_grey = false;
 	t_image.b_alpha = true;
 	t_image.n_width = p_texture->n_Width;
 	t_image.n_height = p_texture->n_Height;
-	t_image.p_buffer = new(std::nothrow) uint32_t[size_t(t_image.n_width) * size_t(t_image.n_height)];
+	// zero-filled: a readback that fills nothing (some drivers, for a
+	// texture never given data) must not write the heap's earlier contents
+	t_image.p_buffer = new(std::nothrow) uint32_t[size_t(t_image.n_width) * size_t(t_image.n_height)]();
 	if(!t_image.p_buffer) {
 		std::fprintf(stderr, "error: not enough memory\n");
-		return false;
+		return b_Fail("not enough memory");
 	}
 	p_texture->Bind_Enable(p_state);
-	glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, t_image.p_buffer);
-	const bool b_result = b_WriteTGA(p_s_filename, &t_image);
+	bool b_result = b_ReadBack(t_image.p_buffer);
+	if(b_result && !(b_result = b_WriteTGA(p_s_filename, &t_image)))
+		b_Fail(std::strerror(errno));
 	delete[] t_image.p_buffer;
 	return b_result;
 }

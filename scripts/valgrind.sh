@@ -9,9 +9,8 @@
 # 1. BUILD_DIR/kestrava-bench in a temporary directory. On Mesa it ends in
 #    the box filter stage with status 255 (Mesa refuses the assembly
 #    program's NV_fragment_program2 option) after writing 0_ to 5_*.tga. A
-#    failing run returns without releasing what its stages kept, so blocks
-#    that the driver itself allocated are listed but allowed there; a block
-#    lost inside the library is not.
+#    failing run releases what its stages kept, as the cleanup does, so
+#    nothing of the project's may be lost there either.
 # 2. The success path: gl_tests' in-process complete run (every stage, the
 #    box filter with a portable assembly program, the final check and the
 #    cleanup). There nothing of the project's may be lost.
@@ -48,11 +47,10 @@ memcheck() {
 		--log-file="$log" "$@"
 }
 
-# check_log LOG KEPT_ALLOWED: prints the summary and the offending records;
-# fails on memory errors and on project leaks (with KEPT_ALLOWED=1, blocks
-# allocated first by driver/ code are the failing run's kept objects).
+# check_log LOG: prints the summary and the offending records; fails on
+# memory errors and on project leaks.
 check_log() {
-	local log=$1 kept_allowed=$2 errors
+	local log=$1 errors
 	errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log" | tail -n 1)
 	if [ -z "$errors" ]; then
 		echo "  valgrind did not finish (no summary in $log)"
@@ -60,24 +58,20 @@ check_log() {
 	fi
 	grep -E 'definitely lost:|indirectly lost:|ERROR SUMMARY' "$log" | sed 's/^==[0-9]*== */  /'
 	[ "$errors" -eq 0 ] || { echo "  $errors memory errors; see $log"; grep -A 12 -E '^==[0-9]+== (Invalid|Conditional|Use of|Syscall|Mismatched|Source and)' "$log" | head -n 80; }
-	awk -v kept_allowed="$kept_allowed" '
+	awk '
 		function finish() {
 			if(!in_record || !ours) return
-			if(kept_allowed && first ~ /^driver\//) { ++kept; return }
 			++bad; print record
 		}
-		/are definitely lost in loss record/ { finish(); in_record = 1; ours = 0; first = ""; record = $0; next }
+		/are definitely lost in loss record/ { finish(); in_record = 1; ours = 0; record = $0; next }
 		in_record && /^==[0-9]+== *$/ { finish(); in_record = 0; next }
 		in_record {
 			record = record "\n" $0
-			if(match($0, /\((driver|gl|image|platform|tests|verify)\/[^ :]*\.(cpp|h):[0-9]+\)/)) {
-				if(!ours) first = substr($0, RSTART + 1, RLENGTH - 2)
+			if(match($0, /\((driver|gl|image|platform|tests|verify)\/[^ :]*\.(cpp|h):[0-9]+\)/))
 				ours = 1
-			}
 		}
 		END {
 			finish()
-			if(kept) printf "  %d lost blocks are objects the failing run kept (allowed)\n", kept
 			if(bad) { printf "  %d lost blocks from the project'"'"'s code\n", bad; exit 1 }
 		}' "$log" || errors=1
 	[ "$errors" -eq 0 ]
@@ -87,22 +81,49 @@ failed=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"; kestrava_stop_x' EXIT
 
-echo "=== valgrind: kestrava-bench"
-mkdir "$work/run"
-(cd "$work/run" && memcheck "$log_dir/program.log" "$build_dir/kestrava-bench" \
-	>"$log_dir/program.stdout" 2>"$log_dir/program.stderr" </dev/null)
-status=$?
-if [ $status -eq 0 ]; then
-	echo "  complete run, status 0"
-elif [ $status -eq 255 ] && grep -q '^error: error compiling shader:' "$log_dir/program.stderr"; then
-	echo "  ended in the box filter stage with status 255 (expected where NV_fragment_program2 is refused)"
-else
-	echo "  unexpected status $status; stderr follows"
-	cat "$log_dir/program.stderr"
-	failed=1
+# program_case NAME EXPECTED_STDERR_LINE [NAME=VALUE...]: one exit path of
+# the program, status 255 with that error line, or status 0 where the line
+# is empty; a NAME of "unwritable" finds a directory at the first output
+# name. The default run may also complete where the assembly program is
+# accepted.
+program_case() {
+	local name=$1 expected=$2 status; shift 2
+	echo "=== valgrind: kestrava-bench, $name"
+	mkdir "$work/$name"
+	[ "$name" = unwritable ] && mkdir "$work/$name/0_empty.tga"
+	(cd "$work/$name" && for setting in "$@"; do export "$setting"; done &&
+		memcheck "$log_dir/$name.log" "$build_dir/kestrava-bench" $portable_option \
+		>"$log_dir/$name.stdout" 2>"$log_dir/$name.stderr" </dev/null)
+	status=$?
+	if [ $status -eq 0 ] && [ -z "$expected" -o "$name" = default ]; then
+		echo "  complete run, status 0"
+	elif [ $status -eq 255 ] && grep -q "^$expected" "$log_dir/$name.stderr"; then
+		echo "  status 255 with \"$expected\""
+	else
+		echo "  unexpected status $status; stderr follows"
+		cat "$log_dir/$name.stderr"
+		failed=1
+	fi
+	if [ "$name" = default ]; then
+		"$build_dir/kestrava-verify" "$work/$name" | sed 's/^/  /' || { echo "  inconsistent images"; failed=1; }
+	fi
+	check_log "$log_dir/$name.log" || failed=1
+}
+
+# every exit path Mesa can show: the box filter refused (the default run),
+# no frame buffer objects, OpenGL 1.5 (no OpenGL 2.0 shaders), a file that
+# cannot be written; with the portable assembly program the complete run
+portable_option=
+program_case default 'error: error compiling shader:'
+program_case no-fbo 'error: CGLFrameBuffer not supported' MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_object
+program_case gl-1.5 'error: CGL_Core_shader not supported' MESA_GL_VERSION_OVERRIDE=1.5
+program_case unwritable 'error: error saving texture to file'
+# (a program without the option would hand it to GLUT and run the default run)
+if grep -q -a -e '--portable-filter' "$build_dir/kestrava-bench"; then
+	portable_option=--portable-filter
+	program_case portable ''
+	portable_option=
 fi
-"$build_dir/kestrava-verify" "$work/run" | sed 's/^/  /' || { echo "  inconsistent images"; failed=1; }
-check_log "$log_dir/program.log" $((status != 0)) || failed=1
 
 echo "=== valgrind: the success path ($success_test)"
 (cd "$work" && memcheck "$log_dir/success.log" "$build_dir/tests/gl_tests" \
@@ -115,7 +136,7 @@ if [ $status -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$log_dir/success.std
 else
 	echo "  passed"
 fi
-check_log "$log_dir/success.log" 0 || failed=1
+check_log "$log_dir/success.log" || failed=1
 
 [ $failed -eq 0 ] && echo "valgrind: no memory errors, no lost block of the project's" || echo "valgrind: FAILED (logs in $log_dir)"
 exit $failed

@@ -1,12 +1,11 @@
 // Every allocation of every stage of the run fails in turn, in-process on the
 // fake: the stage must then print exactly one of the messages of its
 // failures (after the warnings it printed before), return false so that the
-// run ends with -1, and leave behind nothing but what the run leaves to
-// process exit (the box filter's shader object and table). Where a failure
+// run ends with -1, and leave behind nothing once the run has released what
+// it kept (as it does on failure too). Where a failure
 // is harmless by design (the state record of the guard,
 // a sort's scratch buffer, a parameter reference that could not register)
 // the run goes on and completes.
-#include "driver/BoxFilterSources.h"
 #include "driver/Stages.h"
 #include "tests/alloc/AllocSweep.h"
 #include "tests/alloc/CompleteContext.h"
@@ -15,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,7 +38,12 @@ struct TOutput {
 };
 
 const std::string s_no_memory = "error: not enough memory\n";
-const std::string s_not_saved = s_no_memory + "error: error saving texture to file\n";
+
+/** The snapshot of file s_name without its pixel buffer: its line, the driver's and the reason. */
+std::string s_NotSaved(const std::string &s_name)
+{
+	return s_no_memory + "error: error saving texture to file\n\t" + s_name + ": not enough memory\n";
+}
 const std::string s_bind_failed = "error: failed to bind FBO for r2t\n";
 const std::string s_v_pix_missing = "warning: v_pix uniform not found\n";
 
@@ -59,14 +62,16 @@ std::vector<std::string> ErrorMessages(int n_stage)
 {
 	switch(n_stage) {
 	case 0:
-		return {s_no_memory, s_not_saved};
+		return {s_no_memory, s_NotSaved("0_empty.tga"), s_NotSaved("1_empty.tga"), s_NotSaved("2_noise.tga")};
 	case 1:
-		return {s_no_memory, s_bind_failed, s_not_saved};
+		return {s_no_memory, s_bind_failed, s_NotSaved("3_clock.tga")};
 	case 2:
-		return {s_no_memory, s_bind_failed, s_not_saved, "error: error compiling shader:\n(null)\n",
+		return {s_no_memory, s_bind_failed, s_NotSaved("4_left.tga"), s_NotSaved("5_right.tga"),
+			"error: error compiling shader:\n(null)\n",
 			"error: error linking shader:\n(null)\n"};
 	}
-	std::vector<std::string> v_list = {s_no_memory, s_not_saved};
+	std::vector<std::string> v_list = {s_no_memory, s_NotSaved("6_clock_box_arbfp.tga"),
+		s_NotSaved("7_clock_box_glsl.tga")};
 	AddCompileErrors(v_list, std::string("=== fragment program (ARB) ===\n") +
 		alloc::p_s_fragment_program_warning, "(null)");
 	AddCompileErrors(v_list, std::string("=== fragment shader (OpenGL 2.0 core) ===\n") +
@@ -153,26 +158,13 @@ void CheckStageOutput(int n_stage, bool b_result, const TOutput &r_output)
 }
 
 /**
- * After the cleanup of the kept objects nothing the stage allocated may be
- * left, except after a failure in the box filter: its shader object and
- * table stay for process exit (they are reclaimed raw here), but the
- * descriptor is destroyed on every path.
+ * After the cleanup (success) or the release of the kept objects (failure)
+ * nothing the stage allocated may be left: the box filter's per-pass shader
+ * object, table and descriptor go on every path too.
  */
-void CheckLeftovers(int n_stage, bool b_result)
+void CheckLeftovers()
 {
-	const std::vector<alloc::TLiveBlock> v_left = alloc::LiveBlocks();
-	if(b_result || n_stage != n_box_filter_stage) {
-		EXPECT_EQ(0u, v_left.size()) << "blocks left after the cleanup";
-		alloc::ReclaimLiveBlocks();
-		return;
-	}
-	const size_t p_descriptor_size[] = {std::strlen("filter") + 1,
-		std::strlen(p_s_box_filter_glsl_source) + 1, std::strlen(p_s_box_filter_arbfp_source) + 1};
-	for(const alloc::TLiveBlock &r_block : v_left) {
-		EXPECT_EQ(std::end(p_descriptor_size), std::find(std::begin(p_descriptor_size),
-			std::end(p_descriptor_size), r_block.n_size))
-			<< "a block of the descriptor's size (" << r_block.n_size << " bytes) is left";
-	}
+	EXPECT_EQ(0u, alloc::LiveBlocks().size()) << "blocks left after the cleanup";
 	alloc::ReclaimLiveBlocks();
 }
 
@@ -195,9 +187,13 @@ void AttemptStage(int n_stage, long n_fail)
 	}
 	{
 		COutputCapture t_cleanup_output;
-		Cleanup(t_run); // what n_Run does after success; after a failure, what process exit does
+		// what n_Run does after success, and after a failure
+		if(b_result)
+			Cleanup(t_run);
+		else
+			Release(t_run);
 	}
-	CheckLeftovers(n_stage, b_result);
+	CheckLeftovers();
 }
 
 class CDriverAllocTest : public ::testing::TestWithParam<int> {};

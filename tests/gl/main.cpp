@@ -3,38 +3,11 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include "driver/LoadedModules.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <set>
-#include <string>
-
-namespace {
-
-/**
- * Keeps every shared object loaded so far loaded until the process ends.
- * The OpenGL driver is unloaded at exit before LeakSanitizer looks; its own
- * allocations then show as "unknown module" and cannot be told apart from
- * ours. Pinned, they are named after the driver and tests/lsan.supp can
- * suppress exactly them.
- */
-void PinLoadedModules()
-{
-	std::ifstream t_maps("/proc/self/maps");
-	std::set<std::string> t_paths;
-	for(std::string s_line; std::getline(t_maps, s_line); ) {
-		const size_t n_path = s_line.find('/');
-		if(n_path != std::string::npos && s_line.find(".so", n_path) != std::string::npos)
-			t_paths.insert(s_line.substr(n_path));
-	}
-	for(const std::string &s_path : t_paths)
-		dlopen(s_path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
-} // namespace
 
 int main(int n_arg_num, char **p_arg_list)
 {

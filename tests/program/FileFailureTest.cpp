@@ -1,7 +1,9 @@
 // Snapshots that cannot be written: an unwritable working directory, an
-// existing read-only output file, a full disk and a device that refuses the
-// bytes. Each ends the run at that file with "error: error saving texture to
-// file" and status 255, and leaves every file written before it intact.
+// existing read-only output file, a full disk and a file-size limit. Each
+// ends the run at that file with "error: error saving texture to file" and
+// the file's name and reason on the next line, status 255, leaves every file
+// written before it intact and an earlier file of the failed name as it was,
+// and no temporary file. Symlinks and FIFOs at output names are replaced.
 //
 // Root ignores permission bits, so as root the directory or file is made
 // read-only by a read-only bind mount, and the full disk is a small tmpfs;
@@ -17,6 +19,7 @@
 #include <ftw.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,17 +155,28 @@ std::vector<std::string> v_Names(const std::string &s_dir)
 
 /**
  * Runs the program in r_dir and checks that it stopped at file n_file: the
- * progress up to that file, the one error line, status 255, no file after it.
+ * progress up to that file, the error line and the file's reason (errno
+ * n_errno), status 255, no file after it.
  */
-void ExpectStoppedAtFile(const CWorkDirectory &r_dir, int n_file)
+void ExpectStoppedAtFile(const CWorkDirectory &r_dir, int n_file, int n_errno)
 {
 	TProgramRun t_run;
 	RunProgram(t_run, {}, r_dir.s_dir);
 	EXPECT_EQ(255, t_run.n_status) << t_run.s_stderr;
 	EXPECT_EQ(s_RunProgress(p_lines_before_file[n_file]), t_run.s_stdout);
-	EXPECT_EQ("error: error saving texture to file\n", t_run.s_stderr);
+	EXPECT_EQ("error: error saving texture to file\n\t" + std::string(p_s_run_file_list[n_file]) +
+		": " + std::strerror(n_errno) + "\n", t_run.s_stderr);
 	for(int i = n_file + 1; i < 8; ++ i)
 		EXPECT_FALSE(t_run.b_Exists(p_s_run_file_list[i])) << p_s_run_file_list[i];
+}
+
+/** The names a run of n_file complete files leaves, with s_extra (sorted). */
+std::vector<std::string> v_RunNames(int n_file, const std::vector<std::string> &v_extra = {})
+{
+	std::vector<std::string> v_names(p_s_run_file_list, p_s_run_file_list + n_file);
+	v_names.insert(v_names.end(), v_extra.begin(), v_extra.end());
+	std::sort(v_names.begin(), v_names.end());
+	return v_names;
 }
 
 /** Every file before n_file complete and consistent with the run. */
@@ -185,7 +199,7 @@ TEST(FileFailure, UnwritableWorkingDirectory)
 	std::string s_why;
 	if(!t_dir.b_MakeReadOnly(t_dir.s_dir, s_why))
 		GTEST_SKIP() << "cannot make the directory unwritable: " << s_why;
-	ExpectStoppedAtFile(t_dir, 0);
+	ExpectStoppedAtFile(t_dir, 0, (geteuid() == 0)? EROFS : EACCES);
 	EXPECT_EQ((std::vector<std::string>{"notes.txt"}), v_Names(t_dir.s_dir));
 	EXPECT_EQ("kept\n", s_ReadFile(t_dir.s_Path("notes.txt")));
 }
@@ -203,38 +217,99 @@ TEST(FileFailure, ExistingReadOnlyOutputFile)
 		std::string s_why;
 		if(!t_dir.b_MakeReadOnly(s_path, s_why))
 			GTEST_SKIP() << "cannot make an output file read-only: " << s_why;
-		ExpectStoppedAtFile(t_dir, n_file);
+		ExpectStoppedAtFile(t_dir, n_file, (geteuid() == 0)? EROFS : EACCES);
 		ExpectEarlierFilesIntact(t_dir, n_file);
 		EXPECT_EQ(s_old, s_ReadFile(s_path));
+		EXPECT_EQ(v_RunNames(n_file + 1), v_Names(t_dir.s_dir));
 	}
 }
 
-TEST(FileFailure, FullDisk)
+/** RLIMIT_FSIZE of this process lowered for its children (restored when it goes); SIGXFSZ as it was. */
+class CChildFileSizeLimit {
+public:
+	explicit CChildFileSizeLimit(rlim_t n_bytes)
+	{
+		getrlimit(RLIMIT_FSIZE, &t_saved);
+		struct rlimit t_limit = t_saved;
+		t_limit.rlim_cur = n_bytes;
+		b_set = setrlimit(RLIMIT_FSIZE, &t_limit) == 0;
+	}
+	~CChildFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &t_saved); }
+	bool b_set;
+
+private:
+	struct rlimit t_saved;
+};
+
+TEST(FileFailure, FullDiskOrFileSizeLimit)
 {
-	// room for the first n files (65 pages of 4 KiB each) and a few pages more
-	for(int n_file : {1, 4}) {
-		SCOPED_TRACE(p_s_run_file_list[n_file]);
+	// the disk: room for the first n files (65 pages of 4 KiB each) and a few
+	// pages more; the limit: less than one file (as "ulimit -f 100"). An
+	// earlier file of the failing name stays as it was.
+	const struct TCase {
+		const char *p_s_case;
+		int n_file;
+		bool b_disk;
+		int n_errno;
+	} p_case_list[] = {
+		{"full disk at 1_empty.tga", 1, true, ENOSPC},
+		{"full disk at 4_left.tga", 4, true, ENOSPC},
+		{"file-size limit", 0, false, EFBIG}
+	};
+	for(const TCase &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.p_s_case);
 		CWorkDirectory t_dir;
 		ASSERT_FALSE(t_dir.s_dir.empty());
 		std::string s_why;
-		if(!t_dir.b_MountSmallDisk(size_t(n_file * 65 + 4) * 4096, s_why))
-			GTEST_SKIP() << "cannot mount a small disk: " << s_why;
-		ExpectStoppedAtFile(t_dir, n_file);
-		ExpectEarlierFilesIntact(t_dir, n_file);
-		// the disk really filled up while the file was written
-		EXPECT_LT(s_ReadFile(t_dir.s_Path(p_s_run_file_list[n_file])).size(), n_file_size);
+		if(r_case.b_disk && !t_dir.b_MountSmallDisk(size_t(r_case.n_file * 65 + 4) * 4096, s_why)) {
+			std::printf("note: skipped, cannot mount a small disk: %s\n", s_why.c_str());
+			continue;
+		}
+		const std::string s_name = p_s_run_file_list[r_case.n_file];
+		const std::string s_old = "an older " + s_name + "\n";
+		ASSERT_TRUE(b_WriteFile(t_dir.s_Path(s_name), s_old));
+		if(r_case.b_disk)
+			ExpectStoppedAtFile(t_dir, r_case.n_file, r_case.n_errno);
+		else {
+			CChildFileSizeLimit t_limit(100 * 1024);
+			ASSERT_TRUE(t_limit.b_set);
+			ExpectStoppedAtFile(t_dir, r_case.n_file, r_case.n_errno);
+		}
+		ExpectEarlierFilesIntact(t_dir, r_case.n_file);
+		EXPECT_EQ(s_old, s_ReadFile(t_dir.s_Path(s_name)));
+		EXPECT_EQ(v_RunNames(r_case.n_file + 1), v_Names(t_dir.s_dir)); // no temporary file left
 	}
 }
 
-TEST(FileFailure, OutputDeviceReportsNoSpace)
+TEST(FileFailure, LinksAndFIFOsAtOutputNamesAreReplacedNotFollowed)
 {
-	// needs no privilege: the output name leads to a device that takes no bytes
-	CWorkDirectory t_dir;
+	// a FIFO opened for writing would block the run for ever (the run's alarm
+	// ends it); a link would be written through to its target
+	CWorkDirectory t_dir, t_outside;
 	ASSERT_FALSE(t_dir.s_dir.empty());
-	ASSERT_EQ(0, symlink("/dev/full", t_dir.s_Path(p_s_run_file_list[2]).c_str())) << std::strerror(errno);
-	ExpectStoppedAtFile(t_dir, 2);
-	unlink(t_dir.s_Path(p_s_run_file_list[2]).c_str()); // the verifier would read the device for ever
-	ExpectEarlierFilesIntact(t_dir, 2);
+	ASSERT_FALSE(t_outside.s_dir.empty());
+	const std::string s_target = t_outside.s_Path("target"), s_dangling = t_outside.s_Path("dangling");
+	ASSERT_TRUE(b_WriteFile(s_target, "target\n"));
+	ASSERT_EQ(0, mkfifo(t_dir.s_Path(p_s_run_file_list[0]).c_str(), 0666));
+	ASSERT_EQ(0, symlink(s_target.c_str(), t_dir.s_Path(p_s_run_file_list[1]).c_str()));
+	ASSERT_EQ(0, symlink(s_dangling.c_str(), t_dir.s_Path(p_s_run_file_list[2]).c_str()));
+	ASSERT_EQ(0, symlink("/dev/full", t_dir.s_Path(p_s_run_file_list[3]).c_str()));
+
+	TProgramRun t_run;
+	RunProgram(t_run, {}, t_dir.s_dir);
+	EXPECT_EQ(255, t_run.n_status) << t_run.s_stderr; // the default run's end, in the box filter
+	EXPECT_EQ(s_RunProgress(9), t_run.s_stdout);
+	for(int i = 0; i < 6; ++ i) {
+		struct stat t_stat;
+		ASSERT_EQ(0, lstat(t_dir.s_Path(p_s_run_file_list[i]).c_str(), &t_stat));
+		ASSERT_TRUE(S_ISREG(t_stat.st_mode)) << p_s_run_file_list[i];
+	}
+	ExpectEarlierFilesIntact(t_dir, 6);
+	EXPECT_EQ("target\n", s_ReadFile(s_target));
+	EXPECT_EQ(std::vector<std::string>{"target"}, v_Names(t_outside.s_dir));
+	struct stat t_device;
+	ASSERT_EQ(0, stat("/dev/full", &t_device));
+	EXPECT_TRUE(S_ISCHR(t_device.st_mode));
 }
 
 } // namespace

@@ -121,9 +121,11 @@ void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 		dup2(n_null, STDIN_FILENO);
 		dup2(n_out, STDOUT_FILENO);
 		dup2(n_err, STDERR_FILENO);
-		// a failing run ends without releasing its objects, which the process
-		// exit reclaims: that is no leak of the program's
-		setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+		// the sanitizer build checks for leaks at exit (every exit path
+		// releases what the run kept); the list of suppressed driver blocks
+		// is no output of the program's
+		const char *p_s_lsan = std::getenv("LSAN_OPTIONS");
+		setenv("LSAN_OPTIONS", (std::string((p_s_lsan)? p_s_lsan : "") + ":print_suppressions=0").c_str(), 1);
 		// a hanging program is killed rather than hanging the tests (the alarm
 		// survives the exec)
 		alarm(300);

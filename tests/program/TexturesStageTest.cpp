@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -164,7 +166,10 @@ TEST(TexturesStage, ASnapshotThatCannotBeWrittenEndsTheRun)
 		TProgramRun t_run;
 		RunProgram(t_run, {}, s_dir);
 		EXPECT_EQ(t_run.s_stdout, r_case.p_s_stdout);
-		EXPECT_EQ(t_run.s_stderr, "error: error saving texture to file\n");
+		// the name of the file that failed and the system's reason follow
+		EXPECT_EQ(t_run.s_stderr, "error: error saving texture to file\n\t" +
+			std::string((r_case.b_empty_written)? "2_noise.tga" : "0_empty.tga") + ": " +
+			std::strerror((b_blocked)? EACCES : EISDIR) + "\n");
 		EXPECT_EQ(t_run.n_status, 255);
 		// the run stops at the first failed snapshot: nothing after it is written
 		EXPECT_EQ(n_RegularFileSize(s_dir + "/1_empty.tga"), (r_case.b_empty_written)? long(n_snapshot_size) : -1);

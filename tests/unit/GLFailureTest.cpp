@@ -141,7 +141,7 @@ TEST_F(GLFailureTest, AnErrorAtEachCheckpointOfTheRunEndsItWithItsMessage)
 		// a texture whose creation failed has no name, which the snapshot refuses
 		// (it would read OpenGL's texture 0, of another size, into the buffer)
 		{"creation of the noise texture", []() { fakegl::ErrorOnCall("glTexImage2D", GL_OUT_OF_MEMORY, 3); },
-			{-1, s_RunProgress(3), "error: error saving texture to file\n", 2}},
+			{-1, s_RunProgress(3), "error: error saving texture to file\n\t2_noise.tga: no texture to read\n", 2}},
 		{"clock frame buffer object", []() { fakegl::ErrorOnCall("glBindFramebufferEXT", GL_OUT_OF_MEMORY); },
 			{-1, s_RunProgress(5), s_bind_error, 3}},
 		{"clock depth renderbuffer", []() { fakegl::ErrorOnCall("glRenderbufferStorageEXT", GL_OUT_OF_MEMORY); },
@@ -150,15 +150,21 @@ TEST_F(GLFailureTest, AnErrorAtEachCheckpointOfTheRunEndsItWithItsMessage)
 			{-1, s_RunProgress(7), s_bind_error, 4}},
 		{"MRT depth renderbuffer", []() { fakegl::ErrorOnCall("glRenderbufferStorageEXT", GL_OUT_OF_MEMORY, 2); },
 			{-1, s_RunProgress(7), s_bind_error, 4}},
-		{"frame buffer creation, an error left by the clock's mipmaps",
+		// an error pending before a snapshot's readback is not the readback's:
+		// the snapshot takes it and the final check reports it
+		{"an error left by the clock's mipmaps, taken by its snapshot",
 			[]() { fakegl::ErrorOnCall("glGenerateMipmapEXT", GL_INVALID_OPERATION); },
-			{-1, s_RunProgress(7), s_bind_error, 4}},
+			{0, s_RunProgress(n_run_progress_num), "error: OpenGL errors detected\n", 8}},
 		{"end of the MRT shader's compile", []() { fakegl::ErrorOnCall("glAttachShader", GL_INVALID_OPERATION); },
 			{-1, s_RunProgress(7), s_compile_error + "(null)\n", 4}},
-		// OpenGL 2.0 linking reports the status only: the next checkpoint sees the error
-		{"end of the MRT shader's link, left for the assembly program's compile",
+		// OpenGL 2.0 linking reports the status only: the error stays pending
+		// until the stage's snapshots, which keep it for the final check
+		{"end of the MRT shader's link, taken by its snapshot",
 			[]() { fakegl::ErrorOnCall("glLinkProgram", GL_INVALID_OPERATION); },
-			{-1, s_RunProgress(9), s_compile_error + "(null)\n(null)\n", 6}},
+			{0, s_RunProgress(n_run_progress_num), "error: OpenGL errors detected\n", 8}},
+		{"the readback of the clock", []() { fakegl::ErrorOnCall("glGetTexImage", GL_INVALID_OPERATION, 4); },
+			{-1, s_RunProgress(5), "error: error saving texture to file\n"
+				"\t3_clock.tga: OpenGL error 0x0502 in the readback\n", 3}},
 		{"end of the assembly program's compile, its warning kept", []() {
 			fakegl::SetProgramResult(GL_FRAGMENT_PROGRAM_ARB, -1, "fp warning");
 			fakegl::ErrorOnCall("glProgramStringARB", GL_INVALID_OPERATION); },

@@ -1,13 +1,19 @@
-// The TGA writer: exact file bytes, refused sizes and failing files.
+// The TGA writer: exact file bytes, refused sizes, failing files and what
+// it replaces.
 #include "image/TGA.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -47,6 +53,21 @@ protected:
 		return s_dir + "/" + p_s_name;
 	}
 };
+
+/** The names in a directory, sorted. */
+std::vector<std::string> v_Names(const std::string &s_dir)
+{
+	std::vector<std::string> v_names;
+	if(DIR *p_dir = opendir(s_dir.c_str())) {
+		while(dirent *p_entry = readdir(p_dir)) {
+			if(std::strcmp(p_entry->d_name, ".") && std::strcmp(p_entry->d_name, ".."))
+				v_names.push_back(p_entry->d_name);
+		}
+		closedir(p_dir);
+	}
+	std::sort(v_names.begin(), v_names.end());
+	return v_names;
+}
 
 bool b_Exists(const std::string &s_path)
 {
@@ -158,6 +179,30 @@ TEST_F(TGATest, PixelsAreWrittenInBufferOrderAsTheirBytes)
 	}
 }
 
+TEST_F(TGATest, ImagesLargerThanOneWriteKeepEveryPixelInOrder)
+{
+	// 257 by 129 pixels: more than any block a writer converts at once, and
+	// no multiple of a power of two; every pixel's bytes differ from its neighbours'
+	const int n_width = 257, n_height = 129;
+	std::vector<uint32_t> v_pixels(size_t(n_width) * n_height);
+	for(size_t i = 0; i < v_pixels.size(); ++ i)
+		v_pixels[i] = uint32_t(i * 2654435761u);
+	const TBytes v_memory(reinterpret_cast<const unsigned char*>(v_pixels.data()),
+		reinterpret_cast<const unsigned char*>(v_pixels.data() + v_pixels.size()));
+	for(const size_t n_pixel_bytes : {size_t(4), size_t(3), size_t(1)}) {
+		SCOPED_TRACE(n_pixel_bytes);
+		TBytes v_expected;
+		for(size_t i = 0; i < v_memory.size(); i += 4)
+			v_expected.insert(v_expected.end(), v_memory.begin() + long(i), v_memory.begin() + long(i + n_pixel_bytes));
+		const TImage t_image = t_Image(n_width, n_height, n_pixel_bytes == 4, n_pixel_bytes == 1, v_pixels.data());
+		const std::string s_path = s_Path("large.tga");
+		ASSERT_TRUE(b_WriteTGA(s_path.c_str(), &t_image));
+		const TBytes v_file = v_ReadFile(s_path);
+		ASSERT_EQ(v_file.size(), 18 + v_expected.size());
+		EXPECT_TRUE(TBytes(v_file.begin() + 18, v_file.end()) == v_expected);
+	}
+}
+
 TEST_F(TGATest, SizesTheHeaderCannotHoldAreRefusedWithoutAFile)
 {
 	const struct {
@@ -192,27 +237,126 @@ TEST_F(TGATest, AnExistingFileIsReplacedEntirely)
 	EXPECT_EQ(v_ReadFile(s_path), v_expected);
 }
 
-TEST_F(TGATest, UnwritableFilesReportFailure)
+/** A file-size limit of the process (soft; restored afterwards), with SIGXFSZ ignored. */
+class CFileSizeLimit {
+public:
+	explicit CFileSizeLimit(rlim_t n_bytes)
+	{
+		getrlimit(RLIMIT_FSIZE, &t_saved);
+		p_old_handler = std::signal(SIGXFSZ, SIG_IGN);
+		struct rlimit t_limit = t_saved;
+		t_limit.rlim_cur = n_bytes;
+		b_set = setrlimit(RLIMIT_FSIZE, &t_limit) == 0;
+	}
+	~CFileSizeLimit()
+	{
+		setrlimit(RLIMIT_FSIZE, &t_saved);
+		std::signal(SIGXFSZ, p_old_handler);
+	}
+	bool b_set;
+
+private:
+	struct rlimit t_saved;
+	void (*p_old_handler)(int);
+};
+
+TEST_F(TGATest, AFailedWriteLeavesTheEarlierFileAndNoTemporaryAndSaysWhy)
 {
 	std::vector<uint32_t> v_small(4, 0xffffffffU), v_large(size_t(512) * 512, 0x11223344U);
+	const std::string s_old = s_Path("old.tga");
+	const TBytes v_previous = {'o', 'l', 'd'};
 	struct TCase {
 		const char *p_s_case;
 		std::string s_path;
 		TImage t_image;
+		rlim_t n_size_limit; // 0: none
+		int n_errno;
 	};
 	const TCase p_case_list[] = {
-		{"directory missing", s_Path("missing/image.tga"), t_Image(2, 2, true, false, v_small.data())},
-		{"the path is a directory", s_dir, t_Image(2, 2, true, false, v_small.data())},
-		// a small image fits the stream's buffer: only its final flush fails
-		{"device full, failing at the close", "/dev/full", t_Image(2, 2, true, false, v_small.data())},
-		{"device full, failing midway", "/dev/full", t_Image(512, 512, false, false, v_large.data())},
-		{"device full, greyscale", "/dev/full", t_Image(512, 512, false, true, v_large.data())}
+		{"directory missing", s_Path("missing/image.tga"), t_Image(2, 2, true, false, v_small.data()), 0, ENOENT},
+		{"the path is a directory", s_dir, t_Image(2, 2, true, false, v_small.data()), 0, EISDIR},
+		// replacing the node would remove the device; writing to it makes no file
+		{"a device at the name", "/dev/full", t_Image(2, 2, true, false, v_small.data()), 0, EEXIST},
+		{"size limit, in the header", s_old, t_Image(2, 2, true, false, v_small.data()), 10, EFBIG},
+		{"size limit, midway, 32 bits", s_old, t_Image(512, 512, true, false, v_large.data()), 100000, EFBIG},
+		{"size limit, midway, 24 bits", s_old, t_Image(512, 512, false, false, v_large.data()), 100000, EFBIG},
+		{"size limit, midway, greyscale", s_old, t_Image(512, 512, false, true, v_large.data()), 100000, EFBIG}
 	};
 	for(const TCase &r_case : p_case_list) {
 		SCOPED_TRACE(r_case.p_s_case);
-		EXPECT_FALSE(b_WriteTGA(r_case.s_path.c_str(), &r_case.t_image));
+		WriteFile(s_old, "old");
+		errno = 0;
+		bool b_written;
+		if(r_case.n_size_limit) {
+			CFileSizeLimit t_limit(r_case.n_size_limit);
+			ASSERT_TRUE(t_limit.b_set);
+			b_written = b_WriteTGA(r_case.s_path.c_str(), &r_case.t_image);
+		} else
+			b_written = b_WriteTGA(r_case.s_path.c_str(), &r_case.t_image);
+		const int n_errno = errno;
+		EXPECT_FALSE(b_written);
+		EXPECT_EQ(n_errno, r_case.n_errno) << std::strerror(n_errno);
+		// the earlier file as it was, and nothing else left in the directory
+		EXPECT_EQ(v_ReadFile(s_old), v_previous);
+		EXPECT_EQ(v_Names(s_dir), std::vector<std::string>{"old.tga"});
 	}
-	EXPECT_FALSE(b_Exists(s_Path("missing")));
+	struct stat t_stat;
+	ASSERT_EQ(lstat("/dev/full", &t_stat), 0);
+	EXPECT_TRUE(S_ISCHR(t_stat.st_mode));
+}
+
+TEST_F(TGATest, ALinkOrFIFOAtTheNameIsReplacedNotWrittenThrough)
+{
+	// an opened FIFO would block for ever: the alarm ends a writer that opens it
+	alarm(60);
+	std::vector<uint32_t> v_pixels = v_Pixels({0xaa, 0xbb, 0xcc, 0xdd});
+	const TImage t_image = t_Image(1, 1, true, false, v_pixels.data());
+	TBytes v_expected = v_Header(2, 1, 1, 32);
+	v_expected.insert(v_expected.end(), {0xaa, 0xbb, 0xcc, 0xdd});
+	const std::string s_name = s_Path("image.tga"), s_target = s_Path("target");
+	const struct TCase {
+		const char *p_s_case;
+		std::function<void()> f_make;
+		bool b_target_kept; // the symlink's target exists and keeps its bytes
+	} p_case_list[] = {
+		{"symlink to a file", [&]() { WriteFile(s_target, "target"); symlink(s_target.c_str(), s_name.c_str()); }, true},
+		{"dangling symlink", [&]() { symlink(s_target.c_str(), s_name.c_str()); }, false},
+		{"FIFO", [&]() { mkfifo(s_name.c_str(), 0666); }, false}
+	};
+	for(const TCase &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.p_s_case);
+		r_case.f_make();
+		EXPECT_TRUE(b_WriteTGA(s_name.c_str(), &t_image));
+		struct stat t_stat;
+		ASSERT_EQ(lstat(s_name.c_str(), &t_stat), 0);
+		EXPECT_TRUE(S_ISREG(t_stat.st_mode));
+		EXPECT_EQ(v_ReadFile(s_name), v_expected);
+		if(r_case.b_target_kept)
+			EXPECT_EQ(v_ReadFile(s_target), TBytes({'t', 'a', 'r', 'g', 'e', 't'}));
+		else
+			EXPECT_FALSE(b_Exists(s_target));
+		unlink(s_name.c_str());
+		unlink(s_target.c_str());
+	}
+	alarm(0);
+}
+
+TEST_F(TGATest, TheFileHasTheModeOfAPlainOpenLessTheUmask)
+{
+	uint32_t n_pixel = 0;
+	const TImage t_image = t_Image(1, 1, true, false, &n_pixel);
+	const std::string s_name = s_Path("image.tga");
+	for(const mode_t n_umask : {mode_t(022), mode_t(077), mode_t(0)}) {
+		SCOPED_TRACE(n_umask);
+		unlink(s_name.c_str());
+		const mode_t n_saved = umask(n_umask);
+		const bool b_written = b_WriteTGA(s_name.c_str(), &t_image);
+		umask(n_saved);
+		ASSERT_TRUE(b_written);
+		struct stat t_stat;
+		ASSERT_EQ(stat(s_name.c_str(), &t_stat), 0);
+		EXPECT_EQ(t_stat.st_mode & 07777, 0666 & ~n_umask);
+	}
 }
 
 TEST_F(TGATest, MissingArgumentsAreRefused)

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -66,8 +69,10 @@ TEST_F(TextureSnapshotTest, WritesLevelZeroAsBGRAWithTheTextureBound)
 	fakegl::ClearLog();
 
 	ASSERT_TRUE(b_SaveTextureTGA(s_path.c_str(), &t_texture));
+	// the readback between two error checks: its own errors are told apart
 	EXPECT_EQ(fakegl::Log(), (std::vector<std::string>{"glEnable(0x0DE1)",
-		"glBindTexture(0x0DE1, 1)", "glGetTexImage(0x0DE1, 0, 0x80E1, 0x1401, ptr)"}));
+		"glBindTexture(0x0DE1, 1)", "glGetError()", "glGetTexImage(0x0DE1, 0, 0x80E1, 0x1401, ptr)",
+		"glGetError()"}));
 	const TBytes v_expected = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 32, 0x20,
 		0x30, 0x20, 0x10, 0xff,  0x31, 0x21, 0x11, 0xff,  0x32, 0x22, 0x12, 0xff,
 		0x60, 0x50, 0x40, 0xff,  0x61, 0x51, 0x41, 0xff,  0x62, 0x52, 0x42, 0xff};
@@ -78,12 +83,55 @@ TEST_F(TextureSnapshotTest, WritesLevelZeroAsBGRAWithTheTextureBound)
 	EXPECT_EQ(fakegl::Log().size(), 0u);
 }
 
-TEST_F(TextureSnapshotTest, ReportsTheWritersFailure)
+TEST_F(TextureSnapshotTest, ReportsTheWritersFailureWithItsReason)
 {
 	CGLTexture_2D t_texture(p_state, 2, 2, GL_RGBA8, false, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
 	ASSERT_NE(t_texture.n_Id, 0u);
 	EXPECT_FALSE(b_SaveTextureTGA("/nonexistent-dir/x.tga", &t_texture));
-	EXPECT_FALSE(b_SaveTextureTGA("/dev/full", &t_texture));
+	EXPECT_STREQ(p_s_SnapshotFailure(), std::strerror(ENOENT));
+	EXPECT_FALSE(b_SaveTextureTGA("/dev/full", &t_texture)); // a device is not replaced
+	EXPECT_STREQ(p_s_SnapshotFailure(), std::strerror(EEXIST));
+}
+
+TEST_F(TextureSnapshotTest, AReadbackErrorFailsItAnEarlierErrorIsKeptForTheFinalCheck)
+{
+	CGLTexture_2D t_texture(p_state, 2, 2, GL_RGBA8, false, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+	ASSERT_NE(t_texture.n_Id, 0u);
+	EXPECT_FALSE(b_TakeErrorBeforeSnapshot());
+
+	// the readback's own error: no file, the error named
+	fakegl::ErrorOnCall("glGetTexImage", GL_INVALID_OPERATION);
+	EXPECT_FALSE(b_SaveTextureTGA(s_path.c_str(), &t_texture));
+	EXPECT_STREQ(p_s_SnapshotFailure(), "OpenGL error 0x0502 in the readback");
+	EXPECT_NE(access(s_path.c_str(), F_OK), 0);
+	EXPECT_FALSE(fakegl::b_ErrorPending());
+	EXPECT_FALSE(b_TakeErrorBeforeSnapshot());
+
+	// errors left by earlier code are not the readback's: the file is written,
+	// and they are marked once for the run's final check
+	fakegl::PushError(GL_INVALID_ENUM);
+	fakegl::PushError(GL_INVALID_VALUE);
+	EXPECT_TRUE(b_SaveTextureTGA(s_path.c_str(), &t_texture));
+	EXPECT_EQ(access(s_path.c_str(), F_OK), 0);
+	EXPECT_TRUE(b_TakeErrorBeforeSnapshot());
+	EXPECT_FALSE(b_TakeErrorBeforeSnapshot());
+}
+
+TEST_F(TextureSnapshotTest, AReadbackThatFillsNothingWritesZerosNotTheHeap)
+{
+	// the implementation lost the texture's storage: the readback succeeds and
+	// writes no byte (as some drivers do for a texture never given data);
+	// the heap is poisoned, as MALLOC_PERTURB_ does, so that unset bytes show
+	CGLTexture_2D t_texture(p_state, 16, 16, GL_RGBA8, false, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+	ASSERT_NE(t_texture.n_Id, 0u);
+	fakegl::Textures().erase(t_texture.n_Id);
+	mallopt(M_PERTURB, 0xa5);
+	const bool b_saved = b_SaveTextureTGA(s_path.c_str(), &t_texture);
+	mallopt(M_PERTURB, 0);
+	ASSERT_TRUE(b_saved);
+	const TBytes v_file = v_ReadFile(s_path);
+	ASSERT_EQ(v_file.size(), 18u + 16 * 16 * 4);
+	EXPECT_EQ(TBytes(v_file.begin() + 18, v_file.end()), TBytes(16 * 16 * 4, 0));
 }
 
 TEST_F(TextureSnapshotTest, RefusesWhatItCannotReadWithoutTouchingOpenGL)
