@@ -58,6 +58,8 @@ int main(int n_arg_num, char **p_arg_list)
 		return 0;
 	}
 	glutInit(&n_arg_num, p_arg_list); // takes GLUT's own arguments out of the list
+	if(b_address_sanitized)
+		PinLoadedModules(); // a refused word below exits before the window exists
 	if(!b_ReadOptions(n_arg_num, p_arg_list, false, t_options))
 		return n_usage_status; // a single-dash word that GLUT did not take either
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH); // 18

@@ -12,7 +12,7 @@
 struct TStateComparison {
 	size_t n_Compared = 0;       ///< values compared (a value: one field, of one unit, light or face pair)
 	bool b_Differs = false;      ///< a value differs; the texts below name the first one
-	char p_s_Name[64] = {};      ///< e.g. "GL_TEXTURE_BINDING_2D of unit 1"
+	char p_s_Name[128] = {};     ///< e.g. "GL_TEXTURE_BINDING_2D of unit 1"
 	char p_s_Record[256] = {};   ///< the value in the record
 	char p_s_OpenGL[256] = {};   ///< the value OpenGL reports
 };
