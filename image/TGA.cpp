@@ -47,7 +47,7 @@ bool b_WriteTGA(const char *p_s_filename, const TImage *p_image)
 	const bool b_greyscale = p_image->b_grey && !p_image->b_alpha;
 	const unsigned char n_bits = (b_greyscale)? 8 : (p_image->b_alpha)? 32 : 24;
 	const unsigned char p_header[18] = {
-		0, 0, (b_greyscale)? n_type_greyscale : n_type_true_colour,
+		0, 0, (unsigned char)((b_greyscale)? n_type_greyscale : n_type_true_colour),
 		0, 0, 0, 0, 0, // no colour map
 		0, 0, 0, 0, // origin
 		(unsigned char)(n_width & 0xff), (unsigned char)(n_width >> 8),
