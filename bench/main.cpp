@@ -33,6 +33,7 @@ int main(int n_arg_num, char **p_arg_list)
 		return 2;
 	}
 	RegisterStateGuardBenchmarks(p_state);
+	RegisterCaptureBenchmarks(p_state);
 	RegisterExtensionQueryBenchmarks();
 	RegisterLoaderBenchmarks();
 	RegisterShaderBindBenchmarks(p_state);

@@ -110,8 +110,9 @@ public:
 	{
 		if(!p_shadow)
 			return -1;
+		// one unsigned compare tests both bounds (the count is within 0 to 32)
 		const int n_unit = p_shadow->n_ActiveTextureUnit;
-		return (n_unit >= 0 && n_unit < p_shadow->n_TextureUnitNum)? n_unit : -1;
+		return (unsigned(n_unit) < unsigned(p_shadow->n_TextureUnitNum))? n_unit : -1;
 	}
 
 private:
