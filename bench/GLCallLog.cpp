@@ -68,11 +68,7 @@ struct TSystemGL {
 };
 const TSystemGL t_system;
 
-const TRealGL t_real_gl = {t_system.p_glEnable, t_system.p_glBindTexture, t_system.p_glColor3f};
-
 } // namespace
-
-const TRealGL &t_Real = t_real_gl;
 
 // The interposed functions: note, then forward. Queries note a replay that
 // asks the same again into scratch memory.
@@ -160,23 +156,7 @@ struct TStandIn<p_variable, TResult (*)(TArgs...)> {
 		return p_real(args...);
 	}
 
-	/** Puts the stand-in in the variable when it holds an entry point. */
-	static void Open()
-	{
-		if(*p_variable && *p_variable != &Call) {
-			p_real = *p_variable;
-			*p_variable = &Call;
-		}
-	}
-
-	/** The variable back on the entry point (a loader may have stored the stand-in). */
-	static void Close()
-	{
-		if(*p_variable == &Call)
-			*p_variable = p_real;
-	}
-
-	/** The stand-in for an entry point that the platform looked up while a log is open. */
+	/** The stand-in for an entry point that the platform looked up. */
 	static TProc p_Wrap(TProc p_address)
 	{
 		if(!p_address)
@@ -186,21 +166,16 @@ struct TStandIn<p_variable, TResult (*)(TArgs...)> {
 	}
 };
 
-struct TStandInOps {
-	void (*p_open)();
-	void (*p_close)();
-	TProc (*p_wrap)(TProc);
-};
+typedef TProc (*TWrap)(TProc);
 
 /** Every entry-point variable's stand-in, by entry-point name. */
-const std::map<std::string, TStandInOps> &r_StandIns()
+const std::map<std::string, TWrap> &r_StandIns()
 {
-	static const std::map<std::string, TStandInOps> t_map = []() {
-		std::map<std::string, TStandInOps> t_ops;
+	static const std::map<std::string, TWrap> t_map = []() {
+		std::map<std::string, TWrap> t_ops;
 #define KGL_STAND_IN(type, name) \
 		TStandIn<&glep::name>::p_s_name = #name; \
-		t_ops[#name] = TStandInOps{&TStandIn<&glep::name>::Open, &TStandIn<&glep::name>::Close, \
-			&TStandIn<&glep::name>::p_Wrap};
+		t_ops[#name] = &TStandIn<&glep::name>::p_Wrap;
 		KGL_ALL_VARIABLES(KGL_STAND_IN)
 #undef KGL_STAND_IN
 		// the entry points that the capture queries through
@@ -219,28 +194,26 @@ std::vector<TGLCall> v_log;
 
 } // namespace
 
+// Every entry point of the library comes through here (the platform
+// remembers the answers), so every entry-point variable holds a stand-in.
 extern "C" __GLXextFuncPtr glXGetProcAddressARB(const GLubyte *p_s_name)
 {
 	const __GLXextFuncPtr p_address = t_system.p_glXGetProcAddressARB(p_s_name);
-	if(!p_open_log || !p_s_name)
+	if(!p_s_name)
 		return p_address;
-	const auto p_ops = r_StandIns().find(reinterpret_cast<const char*>(p_s_name));
-	return (p_ops == r_StandIns().end())? p_address : p_ops->second.p_wrap(p_address);
+	const auto p_wrap = r_StandIns().find(reinterpret_cast<const char*>(p_s_name));
+	return (p_wrap == r_StandIns().end())? p_address : p_wrap->second(p_address);
 }
 
 CGLCallLog::CGLCallLog()
 {
 	v_log.clear();
-	for(const auto &r_ops : r_StandIns())
-		r_ops.second.p_open();
 	p_open_log = &v_log;
 }
 
 CGLCallLog::~CGLCallLog()
 {
 	p_open_log = nullptr;
-	for(const auto &r_ops : r_StandIns())
-		r_ops.second.p_close();
 }
 
 const std::vector<TGLCall> &CGLCallLog::v_Calls() const
@@ -254,4 +227,10 @@ std::string CGLCallLog::s_Names() const
 	for(const TGLCall &r_call : v_log)
 		s_names += ((s_names.empty())? "" : ", ") + std::string(r_call.p_s_name);
 	return (s_names.empty())? "none" : s_names;
+}
+
+TRealGL t_RealGL()
+{
+	return TRealGL{t_system.p_glEnable, t_system.p_glBindTexture, t_system.p_glColor3f,
+		TStandIn<&glep::glUseProgram>::p_real};
 }

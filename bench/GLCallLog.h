@@ -7,15 +7,17 @@
 // - the OpenGL 1.1 functions that the guard operations and the capture call
 //   are defined again in this program (GLCallLog.cpp) and forward to the
 //   system's OpenGL library; the library, linked statically, calls these;
-// - while a log is open, every non-null entry-point variable calls through a
-//   counting stand-in, and entry points that the platform looks up meanwhile
-//   get one as well (glXGetProcAddressARB is defined again for that).
-// Outside a log the forwarding costs one flag test; the baselines that make
-// OpenGL calls call the system's functions (t_Real) and pay nothing.
+// - every entry point that the platform looks up is handed out as a counting
+//   stand-in that calls the real one (glXGetProcAddressARB is defined again
+//   for that), so every entry-point variable holds a stand-in.
+// Outside a log the forwarding costs a flag test and a call, alike for the
+// shader object and the hand-written uniform calls; the baselines that make
+// the OpenGL call itself call the system's functions (t_RealGL).
 #ifndef KESTRAVA_BENCH_GLCALLLOG_H
 #define KESTRAVA_BENCH_GLCALLLOG_H
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <string>
 #include <vector>
@@ -28,10 +30,7 @@ struct TGLCall {
 	GLenum n_arg0, n_arg1;
 };
 
-/**
- * Records every call of the library while it exists. One log at a time; the
- * entry-point variables are restored to the real entry points when it ends.
- */
+/** Records every call of the library while it exists; one log at a time. */
 class CGLCallLog {
 public:
 	CGLCallLog();
@@ -44,12 +43,13 @@ public:
 	std::string s_Names() const;
 };
 
-/** The system's own entry points of the interposed OpenGL 1.1 functions, for the baselines. */
+/** The system's own entry points behind the interposed ones, for the baselines. */
 struct TRealGL {
 	void (*p_glEnable)(GLenum);
 	void (*p_glBindTexture)(GLenum, GLuint);
 	void (*p_glColor3f)(GLfloat, GLfloat, GLfloat);
+	PFNGLUSEPROGRAMPROC p_glUseProgram; ///< null until the OpenGL 2.0 group was loaded
 };
-extern const TRealGL &t_Real;
+TRealGL t_RealGL();
 
 #endif // KESTRAVA_BENCH_GLCALLLOG_H

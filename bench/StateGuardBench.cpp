@@ -24,6 +24,9 @@
 
 namespace {
 
+/** The OpenGL calls of the raw baselines, without the counting stand-ins. */
+TRealGL t_real;
+
 /** Times the floor found the state not redundant (it must not: the case would time another path). */
 int n_floor_miss_num = 0;
 
@@ -140,7 +143,7 @@ const auto FloorEnableBlend = [](CGLState *, TNames) {
 	if(!CGLState::p_Shadow->b_Blend)
 		FloorMiss();
 };
-const auto RawEnableBlend = [](CGLState *, TNames) { t_Real.p_glEnable(GL_BLEND); };
+const auto RawEnableBlend = [](CGLState *, TNames) { t_real.p_glEnable(GL_BLEND); };
 
 const auto GuardBindTexture = [](CGLState *p_state, TNames t_names) { p_state->BindTexture2D(t_names.n_texture); };
 const auto FloorBindTexture = [](CGLState *, TNames t_names) {
@@ -148,7 +151,7 @@ const auto FloorBindTexture = [](CGLState *, TNames t_names) {
 	if(p_shadow->n_Texture2D[p_shadow->n_ActiveTextureUnit] != t_names.n_texture)
 		FloorMiss();
 };
-const auto RawBindTexture = [](CGLState *, TNames t_names) { t_Real.p_glBindTexture(GL_TEXTURE_2D, t_names.n_texture); };
+const auto RawBindTexture = [](CGLState *, TNames t_names) { t_real.p_glBindTexture(GL_TEXTURE_2D, t_names.n_texture); };
 
 const float f_red = .25f, f_green = .5f, f_blue = .75f;
 const auto GuardColor = [](CGLState *p_state, TNames) { p_state->Color3f(f_red, f_green, f_blue); };
@@ -163,14 +166,14 @@ const auto FloorColor = [](CGLState *, TNames) {
 	if(((p_recorded[0] ^ p_asked[0]) | (p_recorded[1] ^ p_asked[1])) != 0)
 		FloorMiss();
 };
-const auto RawColor = [](CGLState *, TNames) { t_Real.p_glColor3f(f_red, f_green, f_blue); };
+const auto RawColor = [](CGLState *, TNames) { t_real.p_glColor3f(f_red, f_green, f_blue); };
 
 const auto GuardBindProgram = [](CGLState *p_state, TNames t_names) { p_state->BindProgram(t_names.n_program); };
 const auto FloorBindProgram = [](CGLState *, TNames t_names) {
 	if(CGLState::p_Shadow->n_Program != t_names.n_program)
 		FloorMiss();
 };
-const auto RawBindProgram = [](CGLState *, TNames t_names) { glep::glUseProgram(t_names.n_program); };
+const auto RawBindProgram = [](CGLState *, TNames t_names) { t_real.p_glUseProgram(t_names.n_program); };
 
 /** The four operations of one kind in sequence. */
 template <class TEnable, class TTexture, class TColor, class TProgram>
@@ -188,6 +191,7 @@ auto Sequence(TEnable enable, TTexture texture, TColor color, TProgram program)
 
 void RegisterStateGuardBenchmarks(CGLState *p_state)
 {
+	t_real = t_RealGL(); // the guard has loaded the entry points
 	RegisterCase(p_state, "EnableBlend", "glEnable(GL_BLEND)", false,
 		GuardEnableBlend, FloorEnableBlend, RawEnableBlend);
 	RegisterCase(p_state, "BindTexture2D", "glBindTexture(GL_TEXTURE_2D, n)", false,
