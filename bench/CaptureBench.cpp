@@ -5,7 +5,7 @@
 // support tests: the version and extension strings it reads (not replayed:
 // they are no state query) and the entry-point groups it loads.
 #include "bench/Benchmarks.h"
-#include "bench/GLCallLog.h"
+#include "tests/gl/GLCallLog.h"
 #include "bench/Pairs.h"
 #include "gl/state/State.h"
 

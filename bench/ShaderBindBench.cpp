@@ -8,7 +8,7 @@
 // no more than the hand-written code (the margin is reasoned in Pairs.cpp).
 #include "bench/Benchmarks.h"
 #include "bench/FloatUniformProgram.h"
-#include "bench/GLCallLog.h"
+#include "tests/gl/GLCallLog.h"
 #include "bench/Pairs.h"
 #include "gl/extensions/EntryPoints.h"
 #include "gl/shaderobject/ShaderObject.h"

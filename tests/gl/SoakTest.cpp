@@ -38,14 +38,8 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRAVA_SOAK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRAVA_SOAK_SANITIZED 1
-#endif
-#endif
-#ifdef KESTRAVA_SOAK_SANITIZED
+#include "tests/AddressSanitizer.h"
+#ifdef KESTRAVA_ADDRESS_SANITIZER
 // of the sanitizer runtime (its header does not come with every compiler)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -60,7 +54,7 @@ int n_RoundNum()
 {
 	if(const char *p_s_rounds = std::getenv("KESTRAVA_SOAK_ITERATIONS"))
 		return std::max(1, std::atoi(p_s_rounds));
-#ifdef KESTRAVA_SOAK_SANITIZED
+#ifdef KESTRAVA_ADDRESS_SANITIZER
 	return 2000;
 #else
 	return 5000;
@@ -73,7 +67,7 @@ const int n_min_rounds_for_heap = 2000;
 /** Bytes in use on the heap (the sanitizer's own count when it replaces malloc). */
 size_t n_HeapInUse()
 {
-#ifdef KESTRAVA_SOAK_SANITIZED
+#ifdef KESTRAVA_ADDRESS_SANITIZER
 	return __sanitizer_get_current_allocated_bytes();
 #else
 	const struct mallinfo2 t_info = mallinfo2();

@@ -1,20 +1,20 @@
-// The OpenGL calls that the library makes, counted and recorded for the
-// benchmarks' requirements: a redundant state change through the guard must
-// make no call at all, and the capture's own queries are replayed as the
-// baseline of the capture.
+// The OpenGL calls that the library makes, counted and recorded, for the
+// tests on real OpenGL (GLCallCounter.h) and the benchmarks: a redundant
+// state change through the guard must make no call at all, and the capture's
+// own queries are replayed as the baseline of the capture.
 //
-// Two ways in, both only in the benchmark program:
+// Two ways in, both only in the programs that link this file:
 // - the OpenGL 1.1 functions that the guard operations and the capture call
-//   are defined again in this program (GLCallLog.cpp) and forward to the
-//   system's OpenGL library; the library, linked statically, calls these;
+//   are defined again here and forward to the system's OpenGL library; the
+//   library, linked statically, calls these;
 // - every entry point that the platform looks up is handed out as a counting
 //   stand-in that calls the real one (glXGetProcAddressARB is defined again
 //   for that), so every entry-point variable holds a stand-in.
 // Outside a log the forwarding costs a flag test and a call, alike for the
 // shader object and the hand-written uniform calls; the baselines that make
 // the OpenGL call itself call the system's functions (t_RealGL).
-#ifndef KESTRAVA_BENCH_GLCALLLOG_H
-#define KESTRAVA_BENCH_GLCALLLOG_H
+#ifndef KESTRAVA_TESTS_GL_GLCALLLOG_H
+#define KESTRAVA_TESTS_GL_GLCALLLOG_H
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -52,4 +52,4 @@ struct TRealGL {
 };
 TRealGL t_RealGL();
 
-#endif // KESTRAVA_BENCH_GLCALLLOG_H
+#endif // KESTRAVA_TESTS_GL_GLCALLLOG_H

@@ -1,12 +1,14 @@
 // The interposed OpenGL functions and the counting stand-ins of the
 // entry-point variables.
-#include "bench/GLCallLog.h"
+#include "tests/gl/GLCallLog.h"
 
 #include "gl/extensions/EntryPoints.h"
 
 #include <GL/glx.h>
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -20,7 +22,12 @@ template <class TPointer>
 TPointer p_System(const char *p_s_name)
 {
 	// the next definition after this program's own: the system's library
-	return reinterpret_cast<TPointer>(dlsym(RTLD_NEXT, p_s_name));
+	void *p_function = dlsym(RTLD_NEXT, p_s_name);
+	if(!p_function) {
+		std::fprintf(stderr, "GLCallLog: the system's OpenGL has no %s\n", p_s_name);
+		std::abort();
+	}
+	return reinterpret_cast<TPointer>(p_function);
 }
 
 /** Where replayed queries write; large enough for every query of the capture. */
