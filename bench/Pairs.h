@@ -39,8 +39,12 @@ extern const char *const p_s_calls_counter;
 const TRequirement t_report_only = {0, ""};
 /** A redundant guarded state change against the inline load and compare of the same record data. */
 const TRequirement t_at_most_2x_floor_no_call = {2, "at most 2x the floor, no OpenGL call", calls_none};
-/** The first guard's capture against the same queries made directly. */
-const TRequirement t_at_most_1_2x = {1.2, "at most 1.2x"};
+/**
+ * The first guard's capture against its floor, the same queries and support
+ * work done plainly (CaptureBench.cpp), making the same OpenGL calls.
+ */
+const TRequirement t_capture_at_most_1_2x_floor = {1.2, "at most 1.2x the floor, the same OpenGL calls",
+	calls_at_most_baseline};
 /**
  * Binding a shader object against the same uniform calls by hand: at most
  * 1.25 times them plus the cost of binding one uniform by hand, with no
