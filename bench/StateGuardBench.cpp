@@ -136,8 +136,8 @@ void RegisterCase(CGLState *p_state, const char *p_s_name, const char *p_s_raw,
 // functions, so that each is a type of its own and every loop has its call
 // inlined (a function pointer would be called through). The floor reads the
 // record through CGLState::p_Shadow as the guard does, but trusts it to
-// exist and the active unit to be inside the tables; its branch leads to a
-// call that the compiler must keep.
+// exist (a guard without a record is the guard's own case, not the data's);
+// its branch leads to a call that the compiler must keep.
 const auto GuardEnableBlend = [](CGLState *p_state, TNames) { p_state->EnableBlend(); };
 const auto FloorEnableBlend = [](CGLState *, TNames) {
 	if(!CGLState::p_Shadow->b_Blend)
@@ -146,9 +146,14 @@ const auto FloorEnableBlend = [](CGLState *, TNames) {
 const auto RawEnableBlend = [](CGLState *, TNames) { t_real.p_glEnable(GL_BLEND); };
 
 const auto GuardBindTexture = [](CGLState *p_state, TNames t_names) { p_state->BindTexture2D(t_names.n_texture); };
+// the record has entries only for the units it captured, and the active
+// unit is OpenGL's (it may lie beyond them): reading the active unit's entry
+// needs that bound, in any code that reads it (without it, this floor would
+// read past the table on such a context), so the floor tests it too
 const auto FloorBindTexture = [](CGLState *, TNames t_names) {
 	const CGLStateShadow *p_shadow = CGLState::p_Shadow;
-	if(p_shadow->n_Texture2D[p_shadow->n_ActiveTextureUnit] != t_names.n_texture)
+	const unsigned n_unit = unsigned(p_shadow->n_ActiveTextureUnit);
+	if(n_unit >= unsigned(p_shadow->n_TextureUnitNum) || p_shadow->n_Texture2D[n_unit] != t_names.n_texture)
 		FloorMiss();
 };
 const auto RawBindTexture = [](CGLState *, TNames t_names) { t_real.p_glBindTexture(GL_TEXTURE_2D, t_names.n_texture); };

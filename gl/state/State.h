@@ -136,9 +136,12 @@ inline void CGLState::EnableBlend()
 
 inline void CGLState::BindTexture2D(GLuint n_texture)
 {
+	// the test of n_CachedUnit written out: as separate branches (each
+	// predicted) the redundant case costs less than with the unit made -1
+	// first and tested again
 	const CGLStateShadow *p_shadow = p_Shadow;
-	const int n_unit = n_CachedUnit(p_shadow);
-	if(n_unit < 0 || p_shadow->n_Texture2D[n_unit] != n_texture)
+	if(!p_shadow || unsigned(p_shadow->n_ActiveTextureUnit) >= unsigned(p_shadow->n_TextureUnitNum) ||
+	   p_shadow->n_Texture2D[p_shadow->n_ActiveTextureUnit] != n_texture)
 		BindTexture2D_Change(n_texture);
 }
 
