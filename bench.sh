@@ -13,7 +13,9 @@
 # inline load and compare of the same record data, with no OpenGL call;
 # CGLShaderObject::Bind at most 1.25 times the same uniform calls by hand
 # plus the cost of one such call, with no more OpenGL calls; the first
-# guard's capture at most 1.2 times its own state queries made directly.
+# guard's capture at most 1.2 times its floor: the same state queries and
+# the same support tests and entry-point lookups done plainly, making the
+# same OpenGL calls (bench/CaptureBench.cpp).
 # Extra arguments go to the benchmark program, e.g.
 #   ./bench.sh --benchmark_filter='state guard'
 set -u
