@@ -7,9 +7,15 @@
 # the machine only ever adds time, and the shuffle exposes measurement and
 # baseline to the same load over the run.
 #
-# Exits non-zero when a required ratio is not met: redundant state changes
-# through the guard at least 5 times cheaper than the OpenGL calls, and
-# CGLShaderObject::Bind at most 1.2 times the same uniform calls by hand.
+# Exits non-zero when a requirement is not met. Each is stated against a
+# floor measured in the same run, so that it holds for a sound library on
+# any machine: a redundant state change through the guard at most twice an
+# inline load and compare of the same record data, with no OpenGL call;
+# CGLShaderObject::Bind at most 1.25 times the same uniform calls by hand
+# plus the cost of one such call, with no more OpenGL calls; the first
+# guard's capture at most 1.2 times its floor: the same state queries and
+# the same support tests and entry-point lookups done plainly, making the
+# same OpenGL calls (bench/CaptureBench.cpp).
 # Extra arguments go to the benchmark program, e.g.
 #   ./bench.sh --benchmark_filter='state guard'
 set -u

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, once in a plain build and once with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test, once in a plain build (g++) and
+# once with AddressSanitizer and UndefinedBehaviorSanitizer (clang++).
 set -u
 . "$(dirname "$0")/scripts/common.sh"
 
@@ -16,11 +16,17 @@ run_suite() {
 	(cd "$dir" && ctest --output-on-failure --no-tests=error) || failed=1
 }
 
-# The sanitizer build skips the benchmarks (they measure, they do not test).
-run_suite "$KESTRAVA_ROOT/build"
+# Both compilers, warnings as errors: the plain suite with g++, the sanitizer
+# suite with clang++ (it skips the benchmarks: they measure, they do not
+# test). Then the plain build's library installed as a package and used by
+# an outside CMake project (tests/package).
+run_suite "$KESTRAVA_ROOT/build" -DCMAKE_CXX_COMPILER=g++ -DKESTRAVA_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$KESTRAVA_ROOT/tests/lsan.supp \
-	run_suite "$KESTRAVA_ROOT/build-sanitize" -DKESTRAVA_SANITIZE=ON -DKESTRAVA_BENCHMARKS=OFF
+	run_suite "$KESTRAVA_ROOT/build-sanitize" -DCMAKE_CXX_COMPILER=clang++ -DKESTRAVA_WERROR=ON \
+	-DKESTRAVA_SANITIZE=ON -DKESTRAVA_BENCHMARKS=OFF
+echo "=== package"
+"$KESTRAVA_ROOT/scripts/package_test.sh" "$KESTRAVA_ROOT/build" || failed=1
 
 # OpenGL call accounting of the plain build's run: no redundant guarded state
 # change may reach OpenGL. The check's own self-test first.

@@ -8,6 +8,8 @@ class CGLState;
 
 /** Redundant changes through the guard against the same OpenGL call. */
 void RegisterStateGuardBenchmarks(CGLState *p_state);
+/** The capture of the record against the same queries made directly. */
+void RegisterCaptureBenchmarks(CGLState *p_state);
 /** b_SupportedExtension on the context's extension string against strstr. */
 void RegisterExtensionQueryBenchmarks();
 /** Every entry-point loader against as many lookups through the platform. */

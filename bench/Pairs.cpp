@@ -11,6 +11,7 @@ namespace {
 struct TPair {
 	std::string s_group;
 	std::string s_case;
+	std::string s_baseline_key; ///< the baseline benchmark is s_group/s_case/s_baseline_key
 	std::string s_baseline;
 	TRequirement t_requirement;
 };
@@ -22,7 +23,7 @@ std::vector<TPair> &r_Pairs()
 	return v_pairs;
 }
 
-const char *const p_s_baseline_suffix = "/baseline";
+const char *const p_s_baseline_key = "baseline";
 
 /** The aggregate the table uses: the least disturbed repetition. */
 const char *const p_s_statistic = "min";
@@ -69,7 +70,32 @@ std::string s_FormatRatio(double f_ratio)
 	return p_s_text;
 }
 
+std::string s_FormatCalls(double f_calls)
+{
+	if(f_calls < 0)
+		return "";
+	char p_s_text[32];
+	std::snprintf(p_s_text, sizeof(p_s_text), "%g", f_calls);
+	return p_s_text;
+}
+
 } // namespace
+
+const char *const p_s_calls_counter = "OpenGL calls";
+
+// The reasoning for the shader object's margin: Bind does the uniform calls
+// the hand-written code does, from a list settled at link time, so what it
+// may add is a fixed part (the checks of object and table, the guard bind,
+// the start of the loop) and a little per uniform (walking the list). The
+// fixed part is allowed the cost of one uniform bound by hand (a guard bind
+// and one uniform call, measured in the same run: about 9 ns here, against
+// 2 to 3 ns that Bind adds), the per-uniform part a quarter of the calls
+// themselves (Bind adds 3 to 4 percent here). The fastest of 15 repetitions
+// scatters by a few percent, far inside either margin, while a Bind that
+// asked OpenGL for a location or compared a name per uniform, or called
+// more than the hand-written code, costs several times more.
+const TRequirement t_bind_margin = {1.25, "at most 1.25x + binding 1 uniform by hand, no more OpenGL calls",
+	calls_at_most_baseline, "CGLShaderObject::Bind/1 float uniforms/baseline"};
 
 void RegisterPair(const std::string &s_group, const std::string &s_case,
 	const TBenchFunc &r_measured, const std::string &s_baseline,
@@ -79,8 +105,15 @@ void RegisterPair(const std::string &s_group, const std::string &s_case,
 	// registered side by side; bench.sh shuffles the repetitions of all
 	// benchmarks so that measurement and baseline see the same machine load
 	Register(s_name, r_measured);
-	Register(s_name + p_s_baseline_suffix, r_baseline);
-	r_Pairs().push_back(TPair{s_group, s_case, s_baseline, r_requirement});
+	Register(s_name + "/" + p_s_baseline_key, r_baseline);
+	r_Pairs().push_back(TPair{s_group, s_case, p_s_baseline_key, s_baseline, r_requirement});
+}
+
+void AddBaseline(const std::string &s_group, const std::string &s_case, const std::string &s_key,
+	const std::string &s_baseline, const TBenchFunc &r_baseline, const TRequirement &r_requirement)
+{
+	Register(s_group + "/" + s_case + "/" + s_key, r_baseline);
+	r_Pairs().push_back(TPair{s_group, s_case, s_key, s_baseline, r_requirement});
 }
 
 void CPairReporter::ReportRuns(const std::vector<Run> &r_reports)
@@ -99,13 +132,16 @@ void CPairReporter::ReportRuns(const std::vector<Run> &r_reports)
 			r_result.f_ns = r_run.GetAdjustedCPUTime(); // every pair runs in nanoseconds
 			r_result.b_aggregate = b_aggregate;
 		}
+		const auto p_calls = r_run.counters.find(p_s_calls_counter);
+		if(p_calls != r_run.counters.end())
+			r_result.f_calls = p_calls->second; // the same count in every repetition
 	}
 	benchmark::ConsoleReporter::ReportRuns(r_reports);
 }
 
 /** The ratio cell of one pair; r_b_met tells whether the requirement holds. */
 std::string CPairReporter::s_RatioCell(const TResult &r_measured, const TResult &r_baseline,
-	const TRequirement &r_requirement, bool &r_b_met)
+	const TRequirement &r_requirement, bool &r_b_met) const
 {
 	r_b_met = false;
 	if(!r_measured.s_error.empty() || !r_baseline.s_error.empty())
@@ -113,19 +149,36 @@ std::string CPairReporter::s_RatioCell(const TResult &r_measured, const TResult 
 	if(r_baseline.f_ns < f_no_work_ns)
 		return "n/a (empty baseline)";
 	const double f_ratio = r_measured.f_ns / r_baseline.f_ns;
-	r_b_met = f_ratio <= r_requirement.f_max_ratio;
-	return s_FormatRatio(f_ratio);
+	double f_limit = r_requirement.f_max_ratio;
+	std::string s_limit;
+	if(r_requirement.p_s_allowance) {
+		const auto p_allowance = m_results.find(r_requirement.p_s_allowance);
+		if(p_allowance == m_results.end() || !p_allowance->second.s_error.empty())
+			return s_FormatRatio(f_ratio) + ", no allowance measured";
+		f_limit += p_allowance->second.f_ns / r_baseline.f_ns;
+		char p_s_text[32];
+		std::snprintf(p_s_text, sizeof(p_s_text), " (limit %.3f)", f_limit);
+		s_limit = p_s_text;
+	}
+	bool b_calls_met = true;
+	if(r_requirement.n_calls == calls_none)
+		b_calls_met = r_measured.f_calls == 0;
+	else if(r_requirement.n_calls == calls_at_most_baseline)
+		b_calls_met = r_measured.f_calls >= 0 && r_baseline.f_calls >= 0 &&
+			r_measured.f_calls <= r_baseline.f_calls;
+	r_b_met = f_ratio <= f_limit && b_calls_met;
+	return s_FormatRatio(f_ratio) + s_limit;
 }
 
 bool CPairReporter::b_PrintTable(std::ostream &r_out) const
 {
 	bool b_all_met = true;
-	r_out << "| group | measurement | time | baseline | time | ratio | requirement |\n"
-		"|---|---|---|---|---|---|---|\n";
+	r_out << "| group | measurement | time | OpenGL calls | baseline | time | OpenGL calls | ratio | requirement |\n"
+		"|---|---|---|---|---|---|---|---|---|\n";
 	for(const TPair &r_pair : r_Pairs()) {
 		const std::string s_name = r_pair.s_group + "/" + r_pair.s_case;
 		const auto p_measured = m_results.find(s_name);
-		const auto p_baseline = m_results.find(s_name + p_s_baseline_suffix);
+		const auto p_baseline = m_results.find(s_name + "/" + r_pair.s_baseline_key);
 		if(p_measured == m_results.end() || p_baseline == m_results.end())
 			continue; // filtered out of this run
 		bool b_met;
@@ -137,8 +190,9 @@ bool CPairReporter::b_PrintTable(std::ostream &r_out) const
 			b_all_met = b_all_met && b_met;
 		}
 		r_out << "| " << r_pair.s_group << " | " << r_pair.s_case << " | " <<
-			s_TimeCell(p_measured->second) << " | " << r_pair.s_baseline << " | " <<
-			s_TimeCell(p_baseline->second) << " | " << s_ratio << " | " << s_verdict << " |\n";
+			s_TimeCell(p_measured->second) << " | " << s_FormatCalls(p_measured->second.f_calls) << " | " <<
+			r_pair.s_baseline << " | " << s_TimeCell(p_baseline->second) << " | " <<
+			s_FormatCalls(p_baseline->second.f_calls) << " | " << s_ratio << " | " << s_verdict << " |\n";
 	}
 	return b_all_met;
 }

@@ -4,9 +4,11 @@
 // glUniform1fv per uniform (glUniform1fvARB when the object chose the ARB
 // shader objects) at locations asked of OpenGL by name, with the same
 // values. Bind may cost little more than that: its upload list is settled
-// at link time.
+// at link time. Both count the OpenGL calls of one operation; Bind may make
+// no more than the hand-written code (the margin is reasoned in Pairs.cpp).
 #include "bench/Benchmarks.h"
 #include "bench/FloatUniformProgram.h"
+#include "tests/gl/GLCallLog.h"
 #include "bench/Pairs.h"
 #include "gl/extensions/EntryPoints.h"
 #include "gl/shaderobject/ShaderObject.h"
@@ -33,6 +35,11 @@ void TimeBind(benchmark::State &r_state, CGLState *p_state, int n_uniform_num)
 	}
 	CGLShaderObject *p_object = t_program.p_Object();
 	const CGLShaderParams *p_params = t_program.p_Params();
+	{
+		CGLCallLog t_log;
+		p_object->Bind(p_state, p_params);
+		r_state.counters[p_s_calls_counter] = double(t_log.v_Calls().size());
+	}
 	for(auto _ : r_state)
 		benchmark::DoNotOptimize(p_object->Bind(p_state, p_params));
 	p_state->BindProgram(0);
@@ -60,20 +67,30 @@ std::string s_HandUploads(const CFloatUniformProgram &r_program, std::vector<THa
 }
 
 template <bool b_core>
+void UploadByHand(CGLState *p_state, GLuint n_program, const std::vector<THandUpload> &r_uploads)
+{
+	if(b_core) {
+		p_state->BindProgram(n_program);
+		for(const THandUpload &r_upload : r_uploads)
+			glep::glUniform1fv(r_upload.n_location, 1, r_upload.p_value);
+	} else {
+		p_state->BindProgramObject(n_program);
+		for(const THandUpload &r_upload : r_uploads)
+			glep::glUniform1fvARB(r_upload.n_location, 1, r_upload.p_value);
+	}
+}
+
+template <bool b_core>
 void TimeHandUploads(benchmark::State &r_state, CGLState *p_state, GLuint n_program,
 	const std::vector<THandUpload> &r_uploads)
 {
-	for(auto _ : r_state) {
-		if(b_core) {
-			p_state->BindProgram(n_program);
-			for(const THandUpload &r_upload : r_uploads)
-				glep::glUniform1fv(r_upload.n_location, 1, r_upload.p_value);
-		} else {
-			p_state->BindProgramObject(n_program);
-			for(const THandUpload &r_upload : r_uploads)
-				glep::glUniform1fvARB(r_upload.n_location, 1, r_upload.p_value);
-		}
+	{
+		CGLCallLog t_log;
+		UploadByHand<b_core>(p_state, n_program, r_uploads);
+		r_state.counters[p_s_calls_counter] = double(t_log.v_Calls().size());
 	}
+	for(auto _ : r_state)
+		UploadByHand<b_core>(p_state, n_program, r_uploads);
 }
 
 void TimeByHand(benchmark::State &r_state, CGLState *p_state, int n_uniform_num)
@@ -104,6 +121,6 @@ void RegisterShaderBindBenchmarks(CGLState *p_state)
 			[p_state, n_uniform_num](benchmark::State &r_state) { TimeBind(r_state, p_state, n_uniform_num); },
 			"guard bind + " + s_num + " x glUniform1fv",
 			[p_state, n_uniform_num](benchmark::State &r_state) { TimeByHand(r_state, p_state, n_uniform_num); },
-			t_at_most_1_2x);
+			t_bind_margin);
 	}
 }

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <iostream>
 #include <new>
 
@@ -26,13 +27,19 @@ int main(int n_arg_num, char **p_arg_list)
 		return 2;
 
 	// the first guard captures the state and loads the entry points that
-	// the guard and the shaders call
+	// the guard and the shaders call; timed once, since it is the one
+	// capture that looks every entry point up for the first time (the
+	// benchmark repeats later captures)
+	const auto t_capture_start = std::chrono::steady_clock::now();
 	CGLState *p_state = new(std::nothrow) CGLState;
+	const std::chrono::duration<double, std::micro> t_first_capture =
+		std::chrono::steady_clock::now() - t_capture_start;
 	if(!p_state || !CGLState::p_Shadow) {
 		std::cerr << "error: could not create the state guard\n";
 		return 2;
 	}
 	RegisterStateGuardBenchmarks(p_state);
+	RegisterCaptureBenchmarks(p_state);
 	RegisterExtensionQueryBenchmarks();
 	RegisterLoaderBenchmarks();
 	RegisterShaderBindBenchmarks(p_state);
@@ -44,6 +51,7 @@ int main(int n_arg_num, char **p_arg_list)
 
 	std::cout << "\nmeasurement / baseline, CPU time per operation (the fastest repetition):\n\n";
 	const bool b_met = t_reporter.b_PrintTable(std::cout);
+	std::cout << "\nthe first guard's capture, once, wall time: " << t_first_capture.count() << " us\n";
 	std::cout << "\n" << ((b_met)? "all required ratios met" : "REQUIRED RATIO NOT MET") << "\n";
 	delete p_state;
 	return (b_met)? 0 : 1;

@@ -2,15 +2,11 @@
 #ifndef KESTRAVA_DRIVER_LOADEDMODULES_H
 #define KESTRAVA_DRIVER_LOADEDMODULES_H
 
+#include "driver/AddressSanitizer.h"
+
 /** Whether this build runs under AddressSanitizer (and so LeakSanitizer at exit). */
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KESTRAVA_ADDRESS_SANITIZER
 const bool b_address_sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool b_address_sanitized = true;
-#else
-const bool b_address_sanitized = false;
-#endif
 #else
 const bool b_address_sanitized = false;
 #endif

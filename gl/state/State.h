@@ -110,8 +110,9 @@ public:
 	{
 		if(!p_shadow)
 			return -1;
+		// one unsigned compare tests both bounds (the count is within 0 to 32)
 		const int n_unit = p_shadow->n_ActiveTextureUnit;
-		return (n_unit >= 0 && n_unit < p_shadow->n_TextureUnitNum)? n_unit : -1;
+		return (unsigned(n_unit) < unsigned(p_shadow->n_TextureUnitNum))? n_unit : -1;
 	}
 
 private:
@@ -135,9 +136,12 @@ inline void CGLState::EnableBlend()
 
 inline void CGLState::BindTexture2D(GLuint n_texture)
 {
+	// the test of n_CachedUnit written out: as separate branches (each
+	// predicted) the redundant case costs less than with the unit made -1
+	// first and tested again
 	const CGLStateShadow *p_shadow = p_Shadow;
-	const int n_unit = n_CachedUnit(p_shadow);
-	if(n_unit < 0 || p_shadow->n_Texture2D[n_unit] != n_texture)
+	if(!p_shadow || unsigned(p_shadow->n_ActiveTextureUnit) >= unsigned(p_shadow->n_TextureUnitNum) ||
+	   p_shadow->n_Texture2D[p_shadow->n_ActiveTextureUnit] != n_texture)
 		BindTexture2D_Change(n_texture);
 }
 

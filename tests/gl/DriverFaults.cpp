@@ -13,21 +13,15 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRAVA_FAULTS_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRAVA_FAULTS_SANITIZED 1
-#endif
-#endif
-#ifdef KESTRAVA_FAULTS_SANITIZED
+#include "driver/AddressSanitizer.h"
+#ifdef KESTRAVA_ADDRESS_SANITIZER
 // of the sanitizer runtime (its header does not come with every compiler)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 size_t n_HeapInUse()
 {
-#ifdef KESTRAVA_FAULTS_SANITIZED
+#ifdef KESTRAVA_ADDRESS_SANITIZER
 	return __sanitizer_get_current_allocated_bytes();
 #else
 	const struct mallinfo2 t_info = mallinfo2();
@@ -37,7 +31,7 @@ size_t n_HeapInUse()
 
 bool b_HeapCountedBySanitizer()
 {
-#ifdef KESTRAVA_FAULTS_SANITIZED
+#ifdef KESTRAVA_ADDRESS_SANITIZER
 	return true;
 #else
 	return false;

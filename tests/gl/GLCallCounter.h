@@ -1,13 +1,9 @@
 // Counts the state-changing OpenGL calls that reach the driver, so that tests
-// on real OpenGL can tell a call the state guard skipped from one it made.
-//
-// The OpenGL 1.1 functions the guard calls (glEnable, glDisable,
-// glBindTexture, glColor3f, glClearColor, glLineWidth, glDepthMask,
-// glBlendFunc) are defined again in this test binary; the definitions
-// forward to the driver's and count while a CGLCallCount is alive. The
-// program bindings the guard reaches through entry-point variables
-// (glBindProgramARB, glUseProgram, glUseProgramObjectARB) are counted by
-// pointing those variables at forwarding wrappers for the same time.
+// on real OpenGL can tell a call the state guard skipped from one it made:
+// glEnable, glDisable, glBindTexture, glColor3f, glClearColor, glLineWidth,
+// glDepthMask, glBlendFunc and the program bindings glBindProgramARB,
+// glUseProgram and glUseProgramObjectARB, as the call log (GLCallLog.h)
+// records them.
 #ifndef KESTRAVA_TESTS_GL_GLCALLCOUNTER_H
 #define KESTRAVA_TESTS_GL_GLCALLCOUNTER_H
 
@@ -15,11 +11,7 @@
 #include <string>
 #include <vector>
 
-/**
- * Counting is on from construction to destruction; one at a time. The
- * entry-point variables must be loaded (a guard has captured) before one is
- * constructed, and must not be reloaded while it lives.
- */
+/** Counting is on from construction to destruction; one at a time. */
 class CGLCallCount {
 public:
 	CGLCallCount();

@@ -25,7 +25,8 @@
 #include <string>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "driver/AddressSanitizer.h"
+#ifdef KESTRAVA_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -57,7 +58,7 @@ bool operator ==(const TRunOutcome &r_a, const TRunOutcome &r_b)
  */
 bool b_RunBoxFilter(TRun &r_run)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KESTRAVA_ADDRESS_SANITIZER
 	__lsan::ScopedDisabler t_left_to_process_exit;
 #endif
 	return b_Stage_BoxFilter(r_run);

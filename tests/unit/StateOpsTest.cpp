@@ -249,7 +249,7 @@ TEST_F(StateOpsTest, EnableSetsTheRecordEntryOfExactlyTheCapabilityNamed)
 	// a route to the wrong cached enable would set another entry (and call
 	// OpenGL with another capability); the whole record is compared
 	typedef CGLStateShadow S;
-	const int u = n_capture_unit;
+	constexpr int u = n_capture_unit; // a constant: the lambdas use it without a capture
 	const TRouteEntryCase p_cases[] = {
 		{GL_CULL_FACE, [](S &r) -> bool & { return r.b_CullFace; }},
 		{GL_LIGHTING, [](S &r) -> bool & { return r.b_Lighting; }},
@@ -257,14 +257,14 @@ TEST_F(StateOpsTest, EnableSetsTheRecordEntryOfExactlyTheCapabilityNamed)
 		{GL_DEPTH_TEST, [](S &r) -> bool & { return r.b_DepthTest; }},
 		{GL_ALPHA_TEST, [](S &r) -> bool & { return r.b_AlphaTest; }},
 		{GL_BLEND, [](S &r) -> bool & { return r.b_Blend; }},
-		{GL_TEXTURE_GEN_S, [u](S &r) -> bool & { return r.b_TexGen[u][0]; }},
-		{GL_TEXTURE_GEN_T, [u](S &r) -> bool & { return r.b_TexGen[u][1]; }},
-		{GL_TEXTURE_GEN_R, [u](S &r) -> bool & { return r.b_TexGen[u][2]; }},
-		{GL_TEXTURE_GEN_Q, [u](S &r) -> bool & { return r.b_TexGen[u][3]; }},
-		{GL_TEXTURE_1D, [u](S &r) -> bool & { return r.b_Texture1D[u]; }},
-		{GL_TEXTURE_2D, [u](S &r) -> bool & { return r.b_Texture2D[u]; }},
-		{GL_TEXTURE_3D, [u](S &r) -> bool & { return r.b_Texture3D[u]; }},
-		{GL_TEXTURE_CUBE_MAP, [u](S &r) -> bool & { return r.b_TextureCubeMap[u]; }},
+		{GL_TEXTURE_GEN_S, [](S &r) -> bool & { return r.b_TexGen[u][0]; }},
+		{GL_TEXTURE_GEN_T, [](S &r) -> bool & { return r.b_TexGen[u][1]; }},
+		{GL_TEXTURE_GEN_R, [](S &r) -> bool & { return r.b_TexGen[u][2]; }},
+		{GL_TEXTURE_GEN_Q, [](S &r) -> bool & { return r.b_TexGen[u][3]; }},
+		{GL_TEXTURE_1D, [](S &r) -> bool & { return r.b_Texture1D[u]; }},
+		{GL_TEXTURE_2D, [](S &r) -> bool & { return r.b_Texture2D[u]; }},
+		{GL_TEXTURE_3D, [](S &r) -> bool & { return r.b_Texture3D[u]; }},
+		{GL_TEXTURE_CUBE_MAP, [](S &r) -> bool & { return r.b_TextureCubeMap[u]; }},
 		{GL_POLYGON_OFFSET_FILL, [](S &r) -> bool & { return r.b_PolygonOffsetFill; }},
 		{GL_POLYGON_OFFSET_LINE, [](S &r) -> bool & { return r.b_PolygonOffsetLine; }},
 		{GL_POLYGON_OFFSET_POINT, [](S &r) -> bool & { return r.b_PolygonOffsetPoint; }},

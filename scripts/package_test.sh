@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the library of a build tree into a temporary prefix, then builds
+# and runs the outside program of tests/package against that installation,
+# as another CMake project would use it. Needs an X server (DISPLAY).
+#   scripts/package_test.sh BUILD [CMAKE_CXX_COMPILER]
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$1
+compiler=${2:-}
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "package: install failed"; exit 1; }
+for f in include/kestrava/gl/state/State.h lib/libkestrava.a lib/libkestrava_platform.a \
+	lib/cmake/Kestrava/KestravaConfig.cmake lib/cmake/Kestrava/KestravaConfigVersion.cmake; do
+	[ -f "$work/prefix/$f" ] || { echo "package: $f not installed"; exit 1; }
+done
+# only the library's headers: nothing of the driver, the verifier or the tests
+extra=$(cd "$work/prefix/include/kestrava" && ls -d driver verify tests 2>/dev/null)
+[ -z "$extra" ] || { echo "package: installed what is not the library's: $extra"; exit 1; }
+
+cmake -S "$root/tests/package" -B "$work/use" -DCMAKE_PREFIX_PATH="$work/prefix" \
+	${compiler:+-DCMAKE_CXX_COMPILER="$compiler"} >"$work/configure.log" 2>&1 ||
+	{ cat "$work/configure.log"; echo "package: configuring the outside program failed"; exit 1; }
+cmake --build "$work/use" -j4 >"$work/build.log" 2>&1 ||
+	{ cat "$work/build.log"; echo "package: building the outside program failed"; exit 1; }
+"$work/use/package_use" || { echo "package: the outside program failed"; exit 1; }

@@ -1,0 +1,47 @@
+// The GLX platform's entry-point lookup on a real context: it remembers the
+// answers, and the remembered answers must be those of GLX, asked by the
+// name's text (not by where the text lies), and never given without a
+// current context.
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/glx.h> // after GoogleTest: X11 defines macros such as None and Bool
+
+#include <cstring>
+
+namespace {
+
+TGLProc p_Glx(const char *p_s_name)
+{
+	return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(p_s_name));
+}
+
+TEST(PlatformGL, LookupsGiveGlxsAnswerByTheNamesTextAndNothingWithoutAContext)
+{
+	const char *const p_name_list[] = {"glUseProgram", "glBindFramebufferEXT", "glActiveTexture",
+		"glKestravaNoSuchEntryPoint"};
+	// one buffer for every name: a lookup keyed by the pointer would answer
+	// the second name with the first one's address
+	char p_s_buffer[64];
+	for(const char *p_s_name : p_name_list) {
+		SCOPED_TRACE(p_s_name);
+		std::strcpy(p_s_buffer, p_s_name);
+		const TGLProc p_first = p_Platform_GetProcAddress(p_s_buffer);
+		EXPECT_EQ(p_first, p_Glx(p_s_name));
+		EXPECT_EQ(p_Platform_GetProcAddress(p_s_name), p_first) << "a second lookup answers otherwise";
+	}
+	EXPECT_EQ(p_Platform_GetProcAddress(nullptr), nullptr);
+
+	Display *p_display = glXGetCurrentDisplay();
+	const GLXDrawable n_drawable = glXGetCurrentDrawable();
+	const GLXContext p_context = glXGetCurrentContext();
+	ASSERT_NE(p_context, nullptr);
+	ASSERT_TRUE(glXMakeCurrent(p_display, None, nullptr));
+	for(const char *p_s_name : p_name_list)
+		EXPECT_EQ(p_Platform_GetProcAddress(p_s_name), nullptr) << p_s_name << " without a context";
+	ASSERT_TRUE(glXMakeCurrent(p_display, n_drawable, p_context));
+	EXPECT_EQ(p_Platform_GetProcAddress("glUseProgram"), p_Glx("glUseProgram")) << "with the context again";
+}
+
+} // namespace
