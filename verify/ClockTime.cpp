@@ -41,11 +41,11 @@ bool b_ReadDigits(const char *&r_p_char, int n_min_digits, int n_max_digits, int
 	return n_digit_num >= n_min_digits && r_n_value <= n_max;
 }
 
-/** "HH:MM" of minutes since midnight (taken round the day), seconds dropped. */
-std::string s_FormatMinutes(double f_minutes)
+/** "HH:MM" of minutes since midnight, taken round the day. */
+std::string s_FormatMinutes(int n_minutes)
 {
-	const int n_minutes = int(std::floor(f_Wrap(f_minutes, f_day))) % int(f_day);
-	char p_s_text[8];
+	n_minutes = int(f_Wrap(n_minutes, f_day));
+	char p_s_text[16];
 	std::snprintf(p_s_text, sizeof(p_s_text), "%02d:%02d", n_minutes / 60, n_minutes % 60);
 	return p_s_text;
 }
@@ -112,7 +112,8 @@ bool b_CheckClockTime(const TClockHands &r_hands, const TClockTime &r_time, int 
 		f_reading = f_hour_hand;
 	} else
 		return true;
-	r_s_reason = p_s_hands + s_FormatMinutes(f_NearestHalf(f_reading, f_time)) +
+	// the hands to the nearest minute, as a person reads them
+	r_s_reason = p_s_hands + s_FormatMinutes(int(std::lround(f_NearestHalf(f_reading, f_time)))) +
 		((n_time_source == clock_time_Given)? ", the time given is " : ", the file was written at ") +
 		s_FormatClockTime(r_time);
 	return false;

@@ -50,8 +50,9 @@ enum {
  * (each hand is measured to a fraction of its tolerance). On a mismatch
  * r_s_reason is "the hands show HH:MM, the file was written at HH:MM" (for
  * clock_time_Given: "..., the time given is HH:MM"), or, when only the hour
- * hand is off, the same with "the hour hand shows HH:MM". The hands' hour is
- * given in the half of the day nearest the time.
+ * hand is off, the same with "the hour hand shows HH:MM". The hands are read
+ * to the nearest minute, their hour in the half of the day nearest the time;
+ * the time drops its seconds.
  */
 bool b_CheckClockTime(const TClockHands &r_hands, const TClockTime &r_time, int n_time_source,
 	std::string &r_s_reason);

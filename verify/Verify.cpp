@@ -382,7 +382,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 		return false;
 	}
 	const float f_minute_angle = f_FitHand(v_beyond_hour, f_minute_length + f_margin);
-	float f_hour_angle = f_minute_angle; // hidden under the minute hand unless seen apart
+	float f_hour_angle = f_minute_angle;
 	std::vector<TPoint> v_rest;
 	std::vector<std::pair<int, int> > v_rest_pixel;
 	for(size_t i = 0; i < v_dark.size(); ++ i) {
@@ -407,6 +407,17 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 				"(%d, %d): %s", n_stray_num, n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str());
 			return false;
 		}
+	}
+	if(v_rest.size() < 40) {
+		// an hour hand (some 150 pixels) that lies mostly under the minute
+		// hand leaves too thin a sliver to fit: both point the way of the
+		// dark pixels within its length
+		std::vector<TPoint> v_inner;
+		for(const TPoint &r_p : v_dark) {
+			if(std::hypot(r_p.f_x, r_p.f_y) <= f_hour_length + f_margin)
+				v_inner.push_back(r_p);
+		}
+		f_hour_angle = f_FitHand(v_inner, f_hour_length + f_margin);
 	}
 
 	for(int n_mark = 0; n_mark < 12; ++ n_mark) {
