@@ -382,7 +382,8 @@ TEST(VerifyRun, JSONFormOfARealRunWithExpectedImages)
 
 	// without the option none are written; where they cannot be, status 2 and still every verdict
 	const TVerifierResult t_plain = t_Verify({"--json", t_run.s_dir});
-	for(const nlohmann::json &r_file : nlohmann::json::parse(t_plain.s_stdout).at("files"))
+	const nlohmann::json t_plain_object = nlohmann::json::parse(t_plain.s_stdout);
+	for(const nlohmann::json &r_file : t_plain_object.at("files"))
 		EXPECT_TRUE(r_file.at("expected").is_null()) << r_file;
 	const TVerifierResult t_blocked = t_Verify({"--json", "--expected-dir", s_noise_path, t_run.s_dir});
 	EXPECT_EQ(t_blocked.n_status, 2);
