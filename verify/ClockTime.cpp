@@ -74,16 +74,15 @@ bool b_ParseClockTime(const char *p_s_text, TClockTime &r_time)
 	return true;
 }
 
-TClockTime t_LocalClockTime(std::time_t n_time)
+bool b_LocalClockTime(std::time_t n_time, TClockTime &r_time)
 {
 	std::tm t_local = {};
-	TClockTime t_time;
 	if(!localtime_r(&n_time, &t_local))
-		return t_time; // beyond the calendar; only a forged time stamp gets here
-	t_time.n_hour = t_local.tm_hour;
-	t_time.n_minute = t_local.tm_min;
-	t_time.n_second = t_local.tm_sec;
-	return t_time;
+		return false;
+	r_time.n_hour = t_local.tm_hour;
+	r_time.n_minute = t_local.tm_min;
+	r_time.n_second = t_local.tm_sec;
+	return true;
 }
 
 std::string s_FormatClockTime(const TClockTime &r_time)

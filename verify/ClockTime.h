@@ -21,8 +21,8 @@ struct TClockTime {
  */
 bool b_ParseClockTime(const char *p_s_text, TClockTime &r_time);
 
-/** The time of day of a moment in the local time zone (TZ). */
-TClockTime t_LocalClockTime(std::time_t n_time);
+/** The time of day of a moment in the local time zone (TZ); false beyond the calendar. */
+bool b_LocalClockTime(std::time_t n_time, TClockTime &r_time);
 
 /** "HH:MM" of a time of day, seconds dropped. */
 std::string s_FormatClockTime(const TClockTime &r_time);

@@ -61,8 +61,7 @@ bool b_ReadRunFile(const std::string &s_path, TVerifyInput &r_input)
 		// the size the file system gives, where more is there than was read
 		if(r_input.v_bytes.size() == n_verify_read_cap && t_stat.st_size > off_t(n_verify_read_cap))
 			r_input.n_unread_bytes = (unsigned long long)(t_stat.st_size) - n_verify_read_cap;
-		r_input.b_has_time = true;
-		r_input.t_written = t_LocalClockTime(t_stat.st_mtime);
+		r_input.b_has_time = b_LocalClockTime(t_stat.st_mtime, r_input.t_written);
 	}
 	close(n_fd);
 	return true;
