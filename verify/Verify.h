@@ -64,7 +64,8 @@ bool b_CheckNoise(const TVerifyImage &r_image, std::string &r_s_reason);
  * non-grey face pixel must lie on one of at most two dark hands from the
  * centre), the twelve green marks and the red ring present. When it passes
  * and p_hands is given, the directions of the hands go there (an hour hand
- * hidden under the minute hand points where the minute hand does).
+ * mostly under the minute hand is read from the dark pixels within its
+ * length, which then lie along both).
  */
 bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	std::string &r_s_reason, TClockHands *p_hands = nullptr);
