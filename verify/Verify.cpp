@@ -2,7 +2,6 @@
 #include "verify/Verify.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
@@ -132,25 +131,44 @@ bool b_IsHandShade(const unsigned char *p_pixel)
 /**
  * Finds the direction of a hand of the given length that covers the most of
  * the points; the step of a quarter degree moves the hand's tip by less than
- * half a pixel.
+ * half a pixel. A hand a few pixels narrower than the reach is covered as a
+ * whole over a range of directions: the middle of the widest such range is
+ * its axis.
  */
 float f_FitHand(const std::vector<TPoint> &r_v_points, float f_length)
 {
-	float f_best_angle = 0;
-	size_t n_best_count = 0;
-	for(int n_step = 0; n_step < 1440; ++ n_step) {
+	const int n_step_num = 1440;
+	std::vector<size_t> v_counts(n_step_num, 0);
+	for(int n_step = 0; n_step < n_step_num; ++ n_step) {
 		const float f_angle = n_step * f_pi / 720;
-		size_t n_count = 0;
 		for(const TPoint &r_p : r_v_points) {
 			if(f_RayDistance(r_p, f_angle, f_length) <= f_hand_reach)
-				++ n_count;
-		}
-		if(n_count > n_best_count) {
-			n_best_count = n_count;
-			f_best_angle = f_angle;
+				++ v_counts[n_step];
 		}
 	}
-	return f_best_angle;
+	const size_t n_best_count = *std::max_element(v_counts.begin(), v_counts.end());
+	// runs of the best count, round the circle
+	int n_start = 0;
+	while(n_start < n_step_num && v_counts[n_start] == n_best_count)
+		++ n_start;
+	if(n_start == n_step_num)
+		return 0; // every direction alike: no points
+	int n_best_first = 0, n_best_length = 0;
+	for(int i = 0; i < n_step_num; ) {
+		const int n_first = (n_start + i) % n_step_num;
+		int n_length = 0;
+		while(i < n_step_num && v_counts[(n_start + i) % n_step_num] == n_best_count) {
+			++ n_length;
+			++ i;
+		}
+		if(n_length > n_best_length) {
+			n_best_length = n_length;
+			n_best_first = n_first;
+		}
+		if(!n_length)
+			++ i;
+	}
+	return (n_best_first + (n_best_length - 1) * 0.5f) * f_pi / 720;
 }
 
 /** Whether some pixel of the 3 by 3 block around a point satisfies the test. */
@@ -210,7 +228,15 @@ const unsigned char *TVerifyImage::p_Pixel(int n_x, int n_y) const
 bool b_DecodeTGA(const std::vector<unsigned char> &r_v_file, TVerifyImage &r_image,
 	std::string &r_s_reason)
 {
-	if(r_v_file.size() < sizeof(p_expected_header)) {
+	TVerifyInput t_input;
+	t_input.v_bytes = r_v_file;
+	return b_DecodeTGA(t_input, r_image, r_s_reason);
+}
+
+bool b_DecodeTGA(const TVerifyInput &r_input, TVerifyImage &r_image, std::string &r_s_reason)
+{
+	const std::vector<unsigned char> &r_v_file = r_input.v_bytes;
+	if(r_input.n_Size() < sizeof(p_expected_header)) {
 		r_s_reason = s_Printf("file of %zu bytes is shorter than the 18-byte header",
 			r_v_file.size());
 		return false;
@@ -222,9 +248,8 @@ bool b_DecodeTGA(const std::vector<unsigned char> &r_v_file, TVerifyImage &r_ima
 			return false;
 		}
 	}
-	if(r_v_file.size() != size_t(n_verify_file_size)) {
-		r_s_reason = s_Printf("file is %zu bytes, expected %d", r_v_file.size(),
-			n_verify_file_size);
+	if(r_input.n_Size() != (unsigned long long)n_verify_file_size) {
+		r_s_reason = s_Printf("file is %llu bytes, expected %d", r_input.n_Size(), n_verify_file_size);
 		return false;
 	}
 	r_image.n_width = n_size;
@@ -256,26 +281,29 @@ std::vector<unsigned char> v_NoiseBytes()
 	return v_noise;
 }
 
-TVerifyImage t_NoiseImage()
+const TVerifyImage &t_NoiseImage()
 {
-	const std::vector<unsigned char> v_noise = v_NoiseBytes();
-	TVerifyImage t_image;
-	t_image.Resize(n_size, n_size);
-	for(int i = 0; i < n_size * n_size; ++ i) {
-		// uploaded as red, green, blue; read back as blue, green, red, alpha
-		t_image.v_bgra[4 * i + 0] = v_noise[3 * i + 2];
-		t_image.v_bgra[4 * i + 1] = v_noise[3 * i + 1];
-		t_image.v_bgra[4 * i + 2] = v_noise[3 * i + 0];
-		t_image.v_bgra[4 * i + 3] = 0xff;
-	}
-	return t_image;
+	static const TVerifyImage t_noise_image = []() {
+		const std::vector<unsigned char> v_noise = v_NoiseBytes();
+		TVerifyImage t_image;
+		t_image.Resize(n_size, n_size);
+		for(int i = 0; i < n_size * n_size; ++ i) {
+			// uploaded as red, green, blue; read back as blue, green, red, alpha
+			t_image.v_bgra[4 * i + 0] = v_noise[3 * i + 2];
+			t_image.v_bgra[4 * i + 1] = v_noise[3 * i + 1];
+			t_image.v_bgra[4 * i + 2] = v_noise[3 * i + 0];
+			t_image.v_bgra[4 * i + 3] = 0xff;
+		}
+		return t_image;
+	}();
+	return t_noise_image;
 }
 
 bool b_CheckNoise(const TVerifyImage &r_image, std::string &r_s_reason)
 {
 	if(!b_CheckSize(r_image, "image", r_s_reason))
 		return false;
-	const TVerifyImage t_noise = t_NoiseImage();
+	const TVerifyImage &t_noise = t_NoiseImage();
 	size_t n_diff_num = 0, n_first = 0;
 	for(size_t i = 0; i < r_image.v_bgra.size(); ++ i) {
 		if(r_image.v_bgra[i] != t_noise.v_bgra[i]) {
@@ -293,7 +321,7 @@ bool b_CheckNoise(const TVerifyImage &r_image, std::string &r_s_reason)
 }
 
 bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
-	std::string &r_s_reason)
+	std::string &r_s_reason, TClockHands *p_hands)
 {
 	if(!b_CheckSize(r_image, "image", r_s_reason) || !b_CheckSize(r_noise, "noise", r_s_reason))
 		return false;
@@ -354,6 +382,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 		return false;
 	}
 	const float f_minute_angle = f_FitHand(v_beyond_hour, f_minute_length + f_margin);
+	float f_hour_angle = f_minute_angle;
 	std::vector<TPoint> v_rest;
 	std::vector<std::pair<int, int> > v_rest_pixel;
 	for(size_t i = 0; i < v_dark.size(); ++ i) {
@@ -364,7 +393,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	}
 	if(!v_rest.empty()) {
 		// what the minute hand does not explain must be the hour hand
-		const float f_hour_angle = f_FitHand(v_rest, f_hour_length + f_margin);
+		f_hour_angle = f_FitHand(v_rest, f_hour_length + f_margin);
 		size_t n_stray_num = 0, n_first = 0;
 		for(size_t i = 0; i < v_rest.size(); ++ i) {
 			if(f_RayDistance(v_rest[i], f_hour_angle, f_hour_length + f_margin) > f_hand_reach) {
@@ -378,6 +407,17 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 				"(%d, %d): %s", n_stray_num, n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str());
 			return false;
 		}
+	}
+	if(v_rest.size() < 40) {
+		// an hour hand (some 150 pixels) that lies mostly under the minute
+		// hand leaves too thin a sliver to fit: both point the way of the
+		// dark pixels within its length
+		std::vector<TPoint> v_inner;
+		for(const TPoint &r_p : v_dark) {
+			if(std::hypot(r_p.f_x, r_p.f_y) <= f_hour_length + f_margin)
+				v_inner.push_back(r_p);
+		}
+		f_hour_angle = f_FitHand(v_inner, f_hour_length + f_margin);
 	}
 
 	for(int n_mark = 0; n_mark < 12; ++ n_mark) {
@@ -396,6 +436,12 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 			r_s_reason = s_Printf("no red ring at %d degrees", n_degrees);
 			return false;
 		}
+	}
+	if(p_hands) {
+		// fitted as (sin, cos) from the centre in the file's coordinates, where
+		// the run draws (sin, -cos) of its angle: the angle is pi less the fit
+		p_hands->f_hour_angle = f_pi - f_hour_angle;
+		p_hands->f_minute_angle = f_pi - f_minute_angle;
 	}
 	return true;
 }
@@ -464,13 +510,24 @@ std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock)
 bool b_CheckFiltered(const TVerifyImage &r_filtered, const TVerifyImage &r_clock,
 	std::string &r_s_reason)
 {
-	if(!b_CheckSize(r_filtered, "image", r_s_reason) || !b_CheckSize(r_clock, "clock", r_s_reason))
+	if(!b_CheckSize(r_clock, "clock", r_s_reason))
 		return false;
+	return b_CheckFiltered(r_filtered, v_FilterOnCPU(r_clock), r_s_reason);
+}
+
+bool b_CheckFiltered(const TVerifyImage &r_filtered, const std::vector<float> &v_expected,
+	std::string &r_s_reason)
+{
+	if(!b_CheckSize(r_filtered, "image", r_s_reason))
+		return false;
+	if(v_expected.size() != size_t(n_size) * n_size * 4) {
+		r_s_reason = "the filtered clock is not 256 by 256 pixels";
+		return false;
+	}
 	// rounding of the mipmap and of the sampler costs a unit or two; a wrong
 	// image misses by far more on the noise around the face
 	const float f_tolerance = 3.5f;
 	const int n_allowed_num = n_size * n_size / 100;
-	const std::vector<float> v_expected = v_FilterOnCPU(r_clock);
 	int n_bad_num = 0, n_worst = 0;
 	float f_worst = 0;
 	for(int i = 0; i < n_size * n_size; ++ i) {
@@ -527,7 +584,48 @@ const std::vector<std::string> &r_v_VerifyFileNames()
 	return v_names;
 }
 
-std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput> &r_files)
+namespace {
+
+enum {
+	file_Noise = 2,
+	file_Clock = 3,
+	file_Left = 4,
+	file_Right = 5,
+	file_ARBfp = 6,
+	file_GLSL = 7
+};
+
+/** The colour of a render target's file (blue, green, red, alpha), or null. */
+const unsigned char *p_SolidColour(size_t n_file)
+{
+	static const unsigned char p_green[4] = {0x00, 0xff, 0x00, 0xff}, p_red[4] = {0x00, 0x00, 0xff, 0xff};
+	return (n_file == file_Left)? p_green : (n_file == file_Right)? p_red : nullptr;
+}
+
+size_t n_FileIndex(const std::string &s_name)
+{
+	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
+	return size_t(std::find(r_v_names.begin(), r_v_names.end(), s_name) - r_v_names.begin());
+}
+
+/** The clock against the noise, then its hands against the time of the run where known. */
+bool b_JudgeClock(const TVerifyImage &r_image, const TVerifyInput &r_input, const TClockTime *p_given_time,
+	std::string &r_s_reason)
+{
+	TClockHands t_hands;
+	if(!b_CheckClock(r_image, t_NoiseImage(), r_s_reason, &t_hands))
+		return false;
+	if(p_given_time)
+		return b_CheckClockTime(t_hands, *p_given_time, clock_time_Given, r_s_reason);
+	if(r_input.b_has_time)
+		return b_CheckClockTime(t_hands, r_input.t_written, clock_time_Written, r_s_reason);
+	return true;
+}
+
+} // namespace
+
+std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput> &r_files,
+	const TClockTime *p_given_time)
 {
 	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
 	const size_t n_file_num = r_v_names.size();
@@ -544,93 +642,80 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 		}
 		r_verdict.n_verdict = verdict_Inconsistent;
 		if(!p_found->second.b_read_ok)
-			r_verdict.s_reason = "cannot be read: " + p_found->second.s_read_error;
-		else if(b_DecodeTGA(p_found->second.v_bytes, v_images[i], r_verdict.s_reason)) {
+			r_verdict.s_reason = p_found->second.s_read_error;
+		else if(b_DecodeTGA(p_found->second, v_images[i], r_verdict.s_reason)) {
 			v_decoded[i] = true;
 			r_verdict.n_verdict = verdict_Consistent;
 		}
 	}
 
-	const int n_clock = 3, n_arbfp = 6, n_glsl = 7;
-	const unsigned char p_green[4] = {0x00, 0xff, 0x00, 0xff}, p_red[4] = {0x00, 0x00, 0xff, 0xff};
-	for(size_t i = 2; i < n_file_num; ++ i) {
+	std::vector<float> v_filtered; // the filter of the clock, computed once for both passes
+	for(size_t i = file_Noise; i < n_file_num; ++ i) {
 		if(!v_decoded[i])
 			continue;
 		std::string &r_s_reason = v_verdicts[i].s_reason;
 		bool b_ok = true;
-		switch(i) {
-		case 2:
+		if(i == file_Noise)
 			b_ok = b_CheckNoise(v_images[i], r_s_reason);
-			break;
-		case n_clock:
-			b_ok = b_CheckClock(v_images[i], t_NoiseImage(), r_s_reason);
-			break;
-		case 4:
-			b_ok = b_CheckSolid(v_images[i], p_green, r_s_reason);
-			break;
-		case 5:
-			b_ok = b_CheckSolid(v_images[i], p_red, r_s_reason);
-			break;
-		default:
+		else if(i == file_Clock)
+			b_ok = b_JudgeClock(v_images[i], r_files.at(r_v_names[i]), p_given_time, r_s_reason);
+		else if(p_SolidColour(i))
+			b_ok = b_CheckSolid(v_images[i], p_SolidColour(i), r_s_reason);
+		else if(!v_decoded[file_Clock]) {
 			// a run that wrote a filtered file wrote the clock before it
-			if(!v_decoded[n_clock]) {
-				r_s_reason = (v_verdicts[n_clock].n_verdict == verdict_Missing)?
-					"3_clock.tga, the filter's source, is missing" :
-					"3_clock.tga, the filter's source, cannot be decoded";
-				b_ok = false;
-			} else
-				b_ok = b_CheckFiltered(v_images[i], v_images[n_clock], r_s_reason);
-			break;
+			r_s_reason = (v_verdicts[file_Clock].n_verdict == verdict_Missing)?
+				"3_clock.tga, the filter's source, is missing" :
+				"3_clock.tga, the filter's source, cannot be decoded";
+			b_ok = false;
+		} else {
+			if(v_filtered.empty())
+				v_filtered = v_FilterOnCPU(v_images[file_Clock]);
+			b_ok = b_CheckFiltered(v_images[i], v_filtered, r_s_reason);
 		}
 		if(!b_ok)
 			v_verdicts[i].n_verdict = verdict_Inconsistent;
 	}
 	// both passes compute the same filter; compared only when each matches it,
 	// so that one broken pass does not blame the other
-	if(v_verdicts[n_arbfp].n_verdict == verdict_Consistent &&
-	   v_verdicts[n_glsl].n_verdict == verdict_Consistent) {
+	if(v_verdicts[file_ARBfp].n_verdict == verdict_Consistent &&
+	   v_verdicts[file_GLSL].n_verdict == verdict_Consistent) {
 		std::string s_reason;
-		if(!b_CheckAgreement(v_images[n_arbfp], v_images[n_glsl], s_reason)) {
-			v_verdicts[n_arbfp].n_verdict = verdict_Inconsistent;
-			v_verdicts[n_arbfp].s_reason = "differs from " + r_v_names[n_glsl] + ": " + s_reason;
-			v_verdicts[n_glsl].n_verdict = verdict_Inconsistent;
-			v_verdicts[n_glsl].s_reason = "differs from " + r_v_names[n_arbfp] + ": " + s_reason;
+		if(!b_CheckAgreement(v_images[file_ARBfp], v_images[file_GLSL], s_reason)) {
+			v_verdicts[file_ARBfp].n_verdict = verdict_Inconsistent;
+			v_verdicts[file_ARBfp].s_reason = "differs from " + r_v_names[file_GLSL] + ": " + s_reason;
+			v_verdicts[file_GLSL].n_verdict = verdict_Inconsistent;
+			v_verdicts[file_GLSL].s_reason = "differs from " + r_v_names[file_ARBfp] + ": " + s_reason;
 		}
 	}
 	return v_verdicts;
 }
 
-std::map<std::string, TVerifyInput> t_ReadRunFiles(const std::string &s_dir)
+bool b_ExpectedImage(const std::string &s_name, const std::map<std::string, TVerifyInput> &r_files,
+	TVerifyImage &r_expected)
 {
-	std::map<std::string, TVerifyInput> t_files;
-	for(const std::string &r_s_name : r_v_VerifyFileNames()) {
-		const std::string s_path = s_dir + "/" + r_s_name;
-		errno = 0;
-		FILE *p_file = std::fopen(s_path.c_str(), "rb");
-		if(!p_file) {
-			if(errno == ENOENT)
-				continue;
-			TVerifyInput &r_input = t_files[r_s_name];
-			r_input.b_read_ok = false;
-			r_input.s_read_error = std::strerror(errno);
-			continue;
-		}
-		TVerifyInput &r_input = t_files[r_s_name];
-		// every image of a run is far smaller than this; the cap keeps a
-		// device or an endless file from being read for ever
-		const size_t n_max_bytes = size_t(1) << 22;
-		unsigned char p_buffer[65536];
-		size_t n_read;
-		while(r_input.v_bytes.size() < n_max_bytes &&
-		   (n_read = std::fread(p_buffer, 1, sizeof(p_buffer), p_file)) > 0)
-			r_input.v_bytes.insert(r_input.v_bytes.end(), p_buffer, p_buffer + n_read);
-		if(std::ferror(p_file)) {
-			r_input.b_read_ok = false;
-			r_input.s_read_error = (errno)? std::strerror(errno) : "read error";
-		}
-		std::fclose(p_file);
+	const size_t n_file = n_FileIndex(s_name);
+	if(n_file == file_Noise) {
+		r_expected = t_NoiseImage();
+		return true;
 	}
-	return t_files;
+	if(const unsigned char *p_colour = p_SolidColour(n_file)) {
+		r_expected.Resize(n_size, n_size);
+		for(size_t i = 0; i < r_expected.v_bgra.size(); ++ i)
+			r_expected.v_bgra[i] = p_colour[i % 4];
+		return true;
+	}
+	if(n_file != file_ARBfp && n_file != file_GLSL)
+		return false;
+	const auto p_clock = r_files.find(r_v_VerifyFileNames()[file_Clock]);
+	TVerifyImage t_clock;
+	std::string s_reason;
+	if(p_clock == r_files.end() || !p_clock->second.b_read_ok || !b_DecodeTGA(p_clock->second, t_clock, s_reason))
+		return false;
+	const std::vector<float> v_filtered = v_FilterOnCPU(t_clock);
+	r_expected.Resize(n_size, n_size);
+	for(size_t i = 0; i < v_filtered.size(); ++ i)
+		r_expected.v_bgra[i] = (unsigned char)std::lround(std::min(std::max(v_filtered[i], 0.0f), 255.0f));
+	return true;
 }
 
 std::string s_FormatVerdict(const TFileVerdict &r_verdict)

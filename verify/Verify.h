@@ -4,6 +4,9 @@
 #ifndef KESTRAVA_VERIFY_VERIFY_H
 #define KESTRAVA_VERIFY_VERIFY_H
 
+#include "verify/ClockTime.h"
+#include "verify/RunFiles.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +39,9 @@ struct TVerifyImage {
 bool b_DecodeTGA(const std::vector<unsigned char> &r_v_file, TVerifyImage &r_image,
 	std::string &r_s_reason);
 
+/** The same for a file read in part: its size is r_input.n_Size(). */
+bool b_DecodeTGA(const TVerifyInput &r_input, TVerifyImage &r_image, std::string &r_s_reason);
+
 /** Encodes an image the way the benchmark writes it (header, 32-bit pixels). */
 std::vector<unsigned char> v_EncodeTGA(const TVerifyImage &r_image);
 
@@ -46,8 +52,8 @@ std::vector<unsigned char> v_EncodeTGA(const TVerifyImage &r_image);
  */
 std::vector<unsigned char> v_NoiseBytes();
 
-/** The image "2_noise.tga" must show: the noise bytes as opaque B, G, R, FF. */
-TVerifyImage t_NoiseImage();
+/** The image "2_noise.tga" must show: the noise bytes as opaque B, G, R, FF (made once). */
+const TVerifyImage &t_NoiseImage();
 
 /** "2_noise.tga": equal to the noise image, byte for byte. */
 bool b_CheckNoise(const TVerifyImage &r_image, std::string &r_s_reason);
@@ -56,10 +62,13 @@ bool b_CheckNoise(const TVerifyImage &r_image, std::string &r_s_reason);
  * "3_clock.tga": the noise unchanged outside the face, the flat grey face
  * inside wherever no mark, ring or hand lies (the hands point anywhere: every
  * non-grey face pixel must lie on one of at most two dark hands from the
- * centre), the twelve green marks and the red ring present.
+ * centre), the twelve green marks and the red ring present. When it passes
+ * and p_hands is given, the directions of the hands go there (an hour hand
+ * mostly under the minute hand is read from the dark pixels within its
+ * length, which then lie along both).
  */
 bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
-	std::string &r_s_reason);
+	std::string &r_s_reason, TClockHands *p_hands = nullptr);
 
 /** Every pixel equal to the given bytes (blue, green, red, alpha). */
 bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
@@ -82,16 +91,13 @@ std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock);
 bool b_CheckFiltered(const TVerifyImage &r_filtered, const TVerifyImage &r_clock,
 	std::string &r_s_reason);
 
+/** The same against the filter already computed (v_FilterOnCPU of the clock). */
+bool b_CheckFiltered(const TVerifyImage &r_filtered, const std::vector<float> &r_v_expected,
+	std::string &r_s_reason);
+
 /** The two filtered files of a run: every channel of every pixel within 1. */
 bool b_CheckAgreement(const TVerifyImage &r_first, const TVerifyImage &r_second,
 	std::string &r_s_reason);
-
-/** A file as read from a run's directory. */
-struct TVerifyInput {
-	bool b_read_ok = true;       ///< false: the file exists but could not be read
-	std::string s_read_error;    ///< why, when b_read_ok is false
-	std::vector<unsigned char> v_bytes;
-};
 
 enum {
 	verdict_Consistent,
@@ -110,12 +116,22 @@ const std::vector<std::string> &r_v_VerifyFileNames();
 
 /**
  * Checks a run's files; r_files holds the files that exist, by name. Returns
- * one verdict per file name, in the order of r_v_VerifyFileNames().
+ * one verdict per file name, in the order of r_v_VerifyFileNames(). The
+ * hands of "3_clock.tga" must show p_given_time when given, otherwise the
+ * time its file was written when that is known (b_has_time).
  */
-std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput> &r_files);
+std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput> &r_files,
+	const TClockTime *p_given_time = nullptr);
 
-/** Reads the eight files from a directory (absent ones are left out). */
-std::map<std::string, TVerifyInput> t_ReadRunFiles(const std::string &s_dir);
+/**
+ * The pixels a file of the run should hold where the verifier knows them:
+ * the noise, the solid colours of the two render targets, and the filtered
+ * clock (rounded to bytes) for the two filter passes when "3_clock.tga" is
+ * in r_files and decodes. False for the other files: what a fresh texture
+ * holds, and where the hands of the clock point, are the implementation's.
+ */
+bool b_ExpectedImage(const std::string &s_name, const std::map<std::string, TVerifyInput> &r_files,
+	TVerifyImage &r_expected);
 
 /** "NAME: consistent", "NAME: inconsistent: REASON" or "NAME: missing". */
 std::string s_FormatVerdict(const TFileVerdict &r_verdict);

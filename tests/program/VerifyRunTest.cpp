@@ -3,11 +3,120 @@
 #include "tests/RunOutput.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
+
+namespace {
+
+/** Where the verifier's standard output goes. */
+enum {
+	out_Captured,
+	out_DevFull,    ///< every write fails: no space left
+	out_ClosedPipe, ///< a pipe nobody reads
+	out_Closed      ///< no descriptor 1 at all
+};
+
+struct TVerifierResult {
+	std::string s_stdout, s_stderr;
+	int n_status = -1; ///< exit status, or -1 when killed (a hang ends in the alarm)
+};
+
+/**
+ * Runs build/kestrava-verify with these arguments and "NAME=value"
+ * environment entries, standard error captured and standard output as
+ * chosen; killed after 30 s.
+ */
+TVerifierResult t_Verify(const std::vector<std::string> &v_args, int n_stdout = out_Captured,
+	const std::vector<std::string> &v_env = {})
+{
+	char p_s_out[] = "/tmp/kestrava-vout.XXXXXX", p_s_err[] = "/tmp/kestrava-verr.XXXXXX";
+	const int n_out = mkstemp(p_s_out), n_err = mkstemp(p_s_err);
+	int p_pipe[2] = {-1, -1};
+	if(n_stdout == out_ClosedPipe && pipe(p_pipe) == 0)
+		close(p_pipe[0]);
+	const pid_t n_pid = fork();
+	if(n_pid == 0) {
+		const int n_null = open("/dev/null", O_RDONLY);
+		dup2(n_null, STDIN_FILENO);
+		if(n_stdout == out_DevFull)
+			dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+		else if(n_stdout == out_ClosedPipe)
+			dup2(p_pipe[1], STDOUT_FILENO);
+		else if(n_stdout == out_Closed)
+			close(STDOUT_FILENO);
+		else
+			dup2(n_out, STDOUT_FILENO);
+		dup2(n_err, STDERR_FILENO);
+		alarm(30);
+		for(const std::string &s_entry : v_env) {
+			const size_t n_eq = s_entry.find('=');
+			setenv(s_entry.substr(0, n_eq).c_str(), s_entry.substr(n_eq + 1).c_str(), 1);
+		}
+		std::vector<char*> v_argv = {const_cast<char*>(KESTRAVA_VERIFY_PATH)};
+		for(const std::string &s_arg : v_args)
+			v_argv.push_back(const_cast<char*>(s_arg.c_str()));
+		v_argv.push_back(nullptr);
+		execv(KESTRAVA_VERIFY_PATH, v_argv.data());
+		_exit(127);
+	}
+	if(p_pipe[1] >= 0)
+		close(p_pipe[1]);
+	TVerifierResult t_result;
+	int n_wait_status = 0;
+	waitpid(n_pid, &n_wait_status, 0);
+	t_result.n_status = WIFEXITED(n_wait_status)? WEXITSTATUS(n_wait_status) : -1;
+	close(n_out);
+	close(n_err);
+	t_result.s_stdout = s_ReadFile(p_s_out);
+	t_result.s_stderr = s_ReadFile(p_s_err);
+	unlink(p_s_out);
+	unlink(p_s_err);
+	return t_result;
+}
+
+std::time_t n_ModificationTime(const std::string &s_path)
+{
+	struct stat t_stat;
+	return (stat(s_path.c_str(), &t_stat) == 0)? t_stat.st_mtime : 0;
+}
+
+void SetModificationTime(const std::string &s_path, std::time_t n_time)
+{
+	const struct timespec p_times[2] = {{n_time, 0}, {n_time, 0}};
+	ASSERT_EQ(utimensat(AT_FDCWD, s_path.c_str(), p_times, 0), 0) << s_path;
+}
+
+/** "HH:MM" of a moment in UTC. */
+std::string s_UTCClock(std::time_t n_time)
+{
+	std::tm t_utc = {};
+	gmtime_r(&n_time, &t_utc);
+	char p_s_text[16];
+	std::strftime(p_s_text, sizeof(p_s_text), "%H:%M", &t_utc);
+	return p_s_text;
+}
+
+/** The line of one file in the verifier's line form. */
+std::string s_LineOf(const std::string &s_output, const std::string &s_name)
+{
+	for(const std::string &r_s_line : v_Lines(s_output)) {
+		if(r_s_line.rfind(s_name + ": ", 0) == 0)
+			return r_s_line;
+	}
+	return "";
+}
+
+} // namespace
 
 TEST(VerifyRun, EveryFileOfARealRunIsConsistent)
 {
@@ -59,8 +168,15 @@ TEST(VerifyRun, CommandLine)
 		const char *p_s_output_part;
 	} p_cases[] = {
 		{"--help", 0, "failed run writes fewer files"},
-		{"-h", 0, "usage: kestrava-verify [DIR]"},
-		{"a b", 2, "usage: kestrava-verify [DIR]"},
+		{"-h", 0, "usage: kestrava-verify [--json] [--expected-dir EDIR] [--time HH:MM[:SS]] [DIR]"},
+		{"a b", 2, "usage: kestrava-verify"},
+		{"--bogus .", 2, "kestrava-verify: unknown option '--bogus'\nusage: kestrava-verify"},
+		{"--time 24:00 .", 2, "kestrava-verify: --time takes HH:MM or HH:MM:SS, not '24:00'"},
+		{"--time 7 .", 2, "not '7'"},
+		{"--time", 2, "kestrava-verify: option '--time' needs a value"},
+		{". --expected-dir", 2, "kestrava-verify: option '--expected-dir' needs a value"},
+		{"-- -x", 2, "kestrava-verify: -x is not a directory"},
+		{"--json /nonexistent/kestrava", 2, "/nonexistent/kestrava is not a directory"},
 		{"/nonexistent/kestrava", 2, "/nonexistent/kestrava is not a directory"},
 		{"/dev/null", 2, "is not a directory"},
 	};
@@ -96,4 +212,184 @@ TEST(VerifyRun, EndlessInputIsCutShortAndJudged)
 	rmdir(p_s_dir);
 	EXPECT_EQ(t_verify.n_status, 1) << t_verify.s_output;
 	EXPECT_NE(t_verify.s_output.find("3_clock.tga: inconsistent: "), std::string::npos) << t_verify.s_output;
+}
+
+TEST(VerifyRun, TheClockMustShowTheTimeItsFileWasWritten)
+{
+	// the run's local time is UTC plus 5:17, its hands show that time
+	TProgramRun t_run;
+	RunProgram(t_run, {"TZ=XXX-05:17"});
+	const std::string s_clock = t_run.s_dir + "/3_clock.tga";
+	ASSERT_TRUE(t_run.b_Exists("3_clock.tga")) << t_run.s_stderr;
+	const std::time_t n_written = n_ModificationTime(s_clock);
+	const std::vector<std::string> v_run_zone = {"TZ=XXX-05:17"}, v_utc = {"TZ=UTC"};
+
+	TVerifierResult t_verify = t_Verify({t_run.s_dir}, out_Captured, v_run_zone);
+	EXPECT_EQ(s_LineOf(t_verify.s_stdout, "3_clock.tga"), "3_clock.tga: consistent") << t_verify.s_stderr;
+
+	// read in another zone, the file was written 5:17 earlier than the hands show
+	t_verify = t_Verify({t_run.s_dir}, out_Captured, v_utc);
+	EXPECT_EQ(t_verify.n_status, 1) << t_verify.s_stdout;
+	const std::string s_line = s_LineOf(t_verify.s_stdout, "3_clock.tga");
+	const std::string s_tail = ", the file was written at " + s_UTCClock(n_written);
+	ASSERT_GT(s_line.size(), s_tail.size()) << s_line;
+	EXPECT_EQ(s_line.substr(s_line.size() - s_tail.size()), s_tail) << s_line;
+	// the hands to the nearest minute: the clock was read a moment before the file was written
+	std::vector<std::string> v_hands;
+	for(int n_shift = -60; n_shift <= 60; n_shift += 30)
+		v_hands.push_back("3_clock.tga: inconsistent: the hands show " +
+			s_UTCClock(n_written + 5 * 3600 + 17 * 60 + n_shift) + s_tail);
+	EXPECT_NE(std::find(v_hands.begin(), v_hands.end(), s_line), v_hands.end()) << s_line;
+
+	// a given time wins over the file's, either way
+	char p_s_given[16];
+	std::tm t_shown = {};
+	const std::time_t n_shown = n_written + 5 * 3600 + 17 * 60;
+	gmtime_r(&n_shown, &t_shown);
+	std::strftime(p_s_given, sizeof(p_s_given), "%H:%M:%S", &t_shown);
+	t_verify = t_Verify({"--time", p_s_given, t_run.s_dir}, out_Captured, v_utc);
+	EXPECT_EQ(s_LineOf(t_verify.s_stdout, "3_clock.tga"), "3_clock.tga: consistent") << p_s_given;
+	const std::string s_wrong = s_UTCClock(n_shown + 600);
+	t_verify = t_Verify({"--time", s_wrong, t_run.s_dir}, out_Captured, v_run_zone);
+	EXPECT_NE(s_LineOf(t_verify.s_stdout, "3_clock.tga").find(", the time given is " + s_wrong),
+		std::string::npos) << t_verify.s_stdout;
+
+	// the file touched 20 minutes later no longer matches its hands
+	SetModificationTime(s_clock, n_written + 20 * 60);
+	t_verify = t_Verify({t_run.s_dir}, out_Captured, v_run_zone);
+	EXPECT_EQ(t_verify.n_status, 1);
+	EXPECT_NE(s_LineOf(t_verify.s_stdout, "3_clock.tga").find(", the file was written at " +
+		s_UTCClock(n_written + 5 * 3600 + 37 * 60)), std::string::npos) << t_verify.s_stdout;
+}
+
+TEST(VerifyRun, OnlyRegularFilesAreReadAndWithoutWaiting)
+{
+	char p_s_dir[] = "/tmp/kestrava-verify-special.XXXXXX";
+	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
+	const std::string s_dir = p_s_dir, s_fifo = s_dir + "/fifo";
+	auto Path = [&s_dir](const char *p_s_name) { return s_dir + "/" + p_s_name; };
+	// a FIFO without a writer: a blocking open would wait for ever
+	ASSERT_EQ(mkfifo(Path("0_empty.tga").c_str(), 0600), 0);
+	ASSERT_EQ(mkdir(Path("1_empty.tga").c_str(), 0700), 0);
+	ASSERT_EQ(mkfifo(s_fifo.c_str(), 0600), 0);
+	ASSERT_EQ(symlink(s_fifo.c_str(), Path("2_noise.tga").c_str()), 0);
+	ASSERT_EQ(symlink("/dev/zero", Path("3_clock.tga").c_str()), 0);
+	ASSERT_EQ(symlink((s_dir + "/nowhere").c_str(), Path("4_left.tga").c_str()), 0);
+	// a file of 5 GiB, sparse, behind a run's header: its size is the file's, not what was read
+	const unsigned char p_header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 32, 0x20};
+	const int n_fd = open(Path("5_right.tga").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+	ASSERT_GE(n_fd, 0);
+	ASSERT_EQ(write(n_fd, p_header, sizeof(p_header)), ssize_t(sizeof(p_header)));
+	ASSERT_EQ(ftruncate(n_fd, off_t(5) << 30), 0);
+	close(n_fd);
+	ASSERT_EQ(symlink("/dev/null", Path("6_clock_box_arbfp.tga").c_str()), 0);
+
+	const TVerifierResult t_verify = t_Verify({s_dir});
+	for(const char *p_s_name : {"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga", "4_left.tga",
+		"5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga", "fifo", "nowhere"})
+		unlink(Path(p_s_name).c_str());
+	rmdir(Path("1_empty.tga").c_str());
+	rmdir(p_s_dir);
+	EXPECT_EQ(t_verify.n_status, 1) << "killed when -1: " << t_verify.s_stdout;
+	EXPECT_EQ(t_verify.s_stderr, "");
+	EXPECT_EQ(t_verify.s_stdout,
+		"0_empty.tga: inconsistent: not a regular file\n"
+		"1_empty.tga: inconsistent: not a regular file\n"
+		"2_noise.tga: inconsistent: not a regular file\n"
+		"3_clock.tga: inconsistent: not a regular file\n"
+		"4_left.tga: missing\n"
+		"5_right.tga: inconsistent: file is 5368709120 bytes, expected 262162\n"
+		"6_clock_box_arbfp.tga: inconsistent: not a regular file\n"
+		"7_clock_box_glsl.tga: missing\n");
+}
+
+TEST(VerifyRun, VerdictsThatCannotBeWrittenFailTheCheck)
+{
+	// an empty directory passes (status 0) when its verdicts get out
+	char p_s_dir[] = "/tmp/kestrava-verify-out.XXXXXX";
+	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
+	struct TCase {
+		int n_stdout;
+		const char *p_s_what;
+		int n_error;
+	} p_cases[] = {
+		{out_DevFull, "/dev/full", ENOSPC},
+		{out_ClosedPipe, "a pipe closed at the other end", EPIPE},
+		{out_Closed, "no standard output", EBADF},
+	};
+	for(const TCase &r_case : p_cases) {
+		for(const std::vector<std::string> &r_v_args : {std::vector<std::string>{p_s_dir},
+			std::vector<std::string>{"--json", p_s_dir}, std::vector<std::string>{"--help"}}) {
+			const TVerifierResult t_verify = t_Verify(r_v_args, r_case.n_stdout);
+			EXPECT_EQ(t_verify.n_status, 2) << r_case.p_s_what << ", " << r_v_args[0];
+			EXPECT_EQ(t_verify.s_stderr, std::string("kestrava-verify: cannot write the verdicts: ") +
+				std::strerror(r_case.n_error) + "\n") << r_case.p_s_what << ", " << r_v_args[0];
+		}
+	}
+	EXPECT_EQ(t_Verify({p_s_dir}).n_status, 0);
+	rmdir(p_s_dir);
+}
+
+TEST(VerifyRun, JSONFormOfARealRunWithExpectedImages)
+{
+	TProgramRun t_run;
+	RunProgram(t_run);
+	ASSERT_TRUE(t_run.b_Exists("5_right.tga")) << t_run.s_stderr;
+	const std::vector<unsigned char> v_noise = t_run.v_File("2_noise.tga"), v_left = t_run.v_File("4_left.tga");
+	// pixel (3, 0) of the noise and (0, 7) of the left target changed
+	for(const auto &r_change : {std::make_pair("2_noise.tga", 18 + 3 * 4), std::make_pair("4_left.tga", 18 + 7 * 1024)}) {
+		std::vector<unsigned char> v_bytes = t_run.v_File(r_change.first);
+		v_bytes[r_change.second] ^= 0x40;
+		std::ofstream(t_run.s_dir + "/" + r_change.first, std::ios::binary).write(
+			reinterpret_cast<const char*>(v_bytes.data()), std::streamsize(v_bytes.size()));
+	}
+	const std::string s_edir = t_run.s_dir + "/expected";
+	const TVerifierResult t_lines = t_Verify({t_run.s_dir});
+	const TVerifierResult t_json = t_Verify({"--json", "--expected-dir", s_edir, t_run.s_dir});
+	EXPECT_EQ(t_json.n_status, 1);
+	EXPECT_EQ(t_json.s_stderr, "");
+	nlohmann::json t_object;
+	ASSERT_NO_THROW(t_object = nlohmann::json::parse(t_json.s_stdout)) << t_json.s_stdout;
+	EXPECT_EQ(t_object.size(), 2u);
+	EXPECT_EQ(t_object.at("directory"), t_run.s_dir);
+	const nlohmann::json &r_files = t_object.at("files");
+	ASSERT_EQ(r_files.size(), 8u);
+	for(int i = 0; i < 8; ++ i) {
+		const std::string s_name = p_s_run_file_list[i];
+		const nlohmann::json &r_file = r_files[i];
+		EXPECT_EQ(r_file.at("name"), s_name);
+		// the same verdict and reason as the line form
+		const std::string s_verdict = r_file.at("verdict");
+		const std::string s_line = s_LineOf(t_lines.s_stdout, s_name);
+		if(s_verdict == "inconsistent")
+			EXPECT_EQ(s_line, s_name + ": inconsistent: " + r_file.at("reason").get<std::string>());
+		else {
+			EXPECT_EQ(s_line, s_name + ": " + s_verdict);
+			EXPECT_TRUE(r_file.at("reason").is_null()) << r_file;
+		}
+		EXPECT_EQ(s_verdict, (i == 2 || i == 4)? "inconsistent" : (t_run.b_Exists(s_name))? "consistent" :
+			"missing") << s_name;
+		if(i != 2 && i != 4) {
+			EXPECT_TRUE(r_file.at("expected").is_null()) << r_file;
+		}
+	}
+	// the expected images are the files as the run wrote them
+	const std::string s_noise_path = s_edir + "/2_noise.expected.tga", s_left_path = s_edir + "/4_left.expected.tga";
+	EXPECT_EQ(r_files[2].at("expected"), s_noise_path);
+	EXPECT_EQ(r_files[4].at("expected"), s_left_path);
+	EXPECT_EQ(s_ReadFile(s_noise_path), std::string(v_noise.begin(), v_noise.end()));
+	EXPECT_EQ(s_ReadFile(s_left_path), std::string(v_left.begin(), v_left.end()));
+
+	// without the option none are written; where they cannot be, status 2 and still every verdict
+	const TVerifierResult t_plain = t_Verify({"--json", t_run.s_dir});
+	const nlohmann::json t_plain_object = nlohmann::json::parse(t_plain.s_stdout);
+	for(const nlohmann::json &r_file : t_plain_object.at("files"))
+		EXPECT_TRUE(r_file.at("expected").is_null()) << r_file;
+	const TVerifierResult t_blocked = t_Verify({"--json", "--expected-dir", s_noise_path, t_run.s_dir});
+	EXPECT_EQ(t_blocked.n_status, 2);
+	EXPECT_NE(t_blocked.s_stderr.find(s_noise_path + ": not a directory"), std::string::npos) << t_blocked.s_stderr;
+	EXPECT_EQ(nlohmann::json::parse(t_blocked.s_stdout).at("files").size(), 8u);
+	unlink(s_noise_path.c_str());
+	unlink(s_left_path.c_str());
+	rmdir(s_edir.c_str());
 }

@@ -1,9 +1,13 @@
 // The output verifier against images built here: a run's correct set of
 // images, and each kind of fault a broken run could leave in it.
+#include "verify/ExpectedImages.h"
+#include "verify/JSONVerdicts.h"
 #include "verify/Verify.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -67,13 +72,26 @@ float f_Coverage(float f_distance)
 }
 
 struct TClockLook {
-	float f_hour_angle = 1.0f;   ///< radians, turning from straight up towards +x
+	float f_hour_angle = 1.0f;   ///< radians from the file's last row, turning towards +x
 	float f_minute_angle = 4.0f;
 	bool b_face = true;
 	bool b_hands = true;
 	int n_missing_mark = -1;
 	bool b_ring = true;
 };
+
+/**
+ * The hands at a time of day, as the clock stage computes them: it draws
+ * the hand at angle a to (sin a, -cos a), which points at pi - a here.
+ */
+TClockLook t_LookAt(int n_hour, int n_minute, int n_second)
+{
+	const float f_minutes = n_second * 0.016666668f + n_minute;
+	TClockLook t_look;
+	t_look.f_minute_angle = f_pi - f_minutes * 3.1415927f * 0.033333335f;
+	t_look.f_hour_angle = f_pi - (f_minutes * 0.016666668f + n_hour) * 3.1415927f * 0.16666667f;
+	return t_look;
+}
 
 /** Draws the clock over the given background, in the file's pixel order. */
 TVerifyImage t_DrawClock(const TVerifyImage &r_background, const TClockLook &r_look = TClockLook())
@@ -165,7 +183,7 @@ struct TRunImages {
 		Fill(t_empty, 0, 0, 0, 0);
 		Fill(t_noise, 0, 0, 0, 0xff);
 		FillRand(t_noise, 1);
-		t_clock = t_DrawClock(t_noise);
+		t_clock = t_DrawClock(t_noise, t_LookAt(10, 8, 0));
 		Fill(t_left, 0x00, 0xff, 0x00, 0xff);
 		Fill(t_right, 0x00, 0x00, 0xff, 0xff);
 		t_arbfp = t_FilterByParity(t_clock);
@@ -513,20 +531,259 @@ TEST(Verify, ReadsARunDirectory)
 			r_file.second.v_bytes.size());
 		std::fclose(p_file);
 	}
+	// the clock shows 10:08; its file is dated today at 10:08:30 local time
+	const std::time_t n_now = std::time(nullptr);
+	std::tm t_local = *std::localtime(&n_now);
+	t_local.tm_hour = 10;
+	t_local.tm_min = 8;
+	t_local.tm_sec = 30;
+	t_local.tm_isdst = -1;
+	const struct timespec p_times[2] = {{std::mktime(&t_local), 0}, {std::mktime(&t_local), 0}};
+	ASSERT_EQ(utimensat(AT_FDCWD, (s_dir + "/3_clock.tga").c_str(), p_times, 0), 0);
 	const std::map<std::string, TVerifyInput> t_read = t_ReadRunFiles(s_dir);
 	std::vector<std::string> v_lines;
 	for(const TFileVerdict &r_verdict : v_VerifyFiles(t_read))
 		v_lines.push_back(s_FormatVerdict(r_verdict));
 	ASSERT_EQ(v_lines.size(), 8u);
 	EXPECT_EQ(v_lines[3], "3_clock.tga: consistent");
-	EXPECT_EQ(v_lines[4].find("4_left.tga: inconsistent: cannot be read: "), 0u) << v_lines[4];
+	EXPECT_EQ(v_lines[4], "4_left.tga: inconsistent: not a regular file");
 	EXPECT_EQ(v_lines[5], "5_right.tga: missing");
 	EXPECT_EQ(v_lines[6], "6_clock_box_arbfp.tga: consistent");
 	EXPECT_EQ(v_lines[7], "7_clock_box_glsl.tga: missing");
 	EXPECT_EQ(t_read.at("2_noise.tga").v_bytes, t_files.at("2_noise.tga").v_bytes);
+	const TClockTime t_later = {10, 12, 0};
+	EXPECT_EQ(s_FormatVerdict(v_VerifyFiles(t_read, &t_later)[3]),
+		"3_clock.tga: inconsistent: the hands show 10:08, the time given is 10:12");
 
 	for(const auto &r_file : t_files)
 		std::remove((s_dir + "/" + r_file.first).c_str());
 	rmdir((s_dir + "/4_left.tga").c_str());
 	rmdir(s_dir.c_str());
+}
+
+TEST(VerifyClockTime, ReadsTimesOfDay)
+{
+	struct TCase {
+		const char *p_s_text;
+		bool b_valid;
+		int n_hour = 0, n_minute = 0, n_second = 0;
+	} p_cases[] = {
+		{"15:42", true, 15, 42, 0}, {"15:42:07", true, 15, 42, 7}, {"0:00", true, 0, 0, 0},
+		{"09:05:59", true, 9, 5, 59}, {"23:59:59", true, 23, 59, 59},
+		{"24:00", false}, {"12:60", false}, {"12:00:60", false}, {"12:5", false}, {"123:00", false},
+		{"12", false}, {"12:", false}, {"12:00:", false}, {"12:00:1", false}, {" 12:00", false},
+		{"12:00 ", false}, {"12:00:00:00", false}, {"-1:00", false}, {"", false}, {"ab:cd", false},
+	};
+	for(const TCase &r_case : p_cases) {
+		TClockTime t_time;
+		t_time.n_hour = 99;
+		ASSERT_EQ(b_ParseClockTime(r_case.p_s_text, t_time), r_case.b_valid) << r_case.p_s_text;
+		if(r_case.b_valid) {
+			EXPECT_EQ(t_time.n_hour * 3600 + t_time.n_minute * 60 + t_time.n_second,
+				r_case.n_hour * 3600 + r_case.n_minute * 60 + r_case.n_second) << r_case.p_s_text;
+		} else
+			EXPECT_EQ(t_time.n_hour, 99) << r_case.p_s_text << " changed the time";
+	}
+}
+
+TEST(VerifyClockTime, HandsMustShowTheTimeOfTheRun)
+{
+	// a clock stage whose hour hand ignores the minutes
+	auto HourOnTheHour = [](int n_hour, int n_minute) {
+		TClockLook t_look = t_LookAt(n_hour, n_minute, 0);
+		t_look.f_hour_angle = t_LookAt(n_hour, 0, 0).f_hour_angle;
+		return t_look;
+	};
+	// one that forgets to negate y: the hands mirrored top to bottom
+	auto Mirrored = [](int n_hour, int n_minute) {
+		TClockLook t_look = t_LookAt(n_hour, n_minute, 0);
+		t_look.f_hour_angle = f_pi - t_look.f_hour_angle;
+		t_look.f_minute_angle = f_pi - t_look.f_minute_angle;
+		return t_look;
+	};
+	struct TCase {
+		TClockLook t_look;
+		TClockTime t_time;
+		bool b_given;
+		const char *p_s_reason; ///< what the reason starts with; empty: consistent
+	} p_cases[] = {
+		{t_LookAt(3, 0, 0), {3, 0, 0}, false, ""},
+		{t_LookAt(3, 0, 0), {3, 0, 59}, false, ""},
+		{t_LookAt(2, 59, 0), {3, 0, 0}, false, ""},
+		{t_LookAt(3, 0, 0), {3, 1, 10}, false, "the hands show 03:00, the file was written at 03:01"},
+		{t_LookAt(15, 42, 30), {15, 42, 30}, false, ""},
+		{t_LookAt(15, 42, 30), {3, 42, 30}, false, ""},     // hours 12 to 23 draw like 0 to 11
+		{t_LookAt(12, 30, 0), {0, 30, 0}, false, ""},
+		{t_LookAt(11, 59, 40), {0, 0, 20}, false, ""},      // across 12 o'clock
+		{t_LookAt(23, 59, 50), {12, 0, 30}, false, ""},
+		{t_LookAt(0, 0, 0), {0, 0, 0}, false, ""},          // hands on top of each other
+		{t_LookAt(1, 5, 27), {1, 5, 27}, false, ""},
+		{t_LookAt(6, 0, 0), {6, 0, 0}, false, ""},          // in one line, apart
+		{t_LookAt(9, 47, 13), {9, 47, 13}, false, ""},
+		{t_LookAt(3, 10, 0), {3, 17, 0}, false, "the hands show 03:10, the file was written at 03:17"},
+		{t_LookAt(3, 10, 0), {15, 17, 0}, false, "the hands show 15:10, the file was written at 15:17"},
+		{t_LookAt(4, 10, 0), {3, 10, 0}, false, "the hands show 04:10, the file was written at 03:10"},
+		{t_LookAt(11, 50, 0), {0, 10, 0}, false, "the hands show 23:50, the file was written at 00:10"},
+		{t_LookAt(3, 10, 0), {3, 17, 0}, true, "the hands show 03:10, the time given is 03:17"},
+		{HourOnTheHour(3, 20), {3, 20, 0}, false, "the hour hand shows 03:00, the file was written at 03:20"},
+		{HourOnTheHour(3, 40), {3, 40, 0}, false, "the hands show 02:40, the file was written at 03:40"},
+		{Mirrored(1, 5), {1, 5, 0}, false, "the hands show "},
+		{t_LookAt(2, 11, 0), {2, 11, 0}, false, ""},        // the hour hand almost hidden
+		{t_LookAt(4, 20, 0), {4, 20, 0}, false, ""},        // ten degrees apart
+		{t_LookAt(4, 22, 0), {4, 22, 0}, false, ""},
+		{t_LookAt(4, 22, 0), {4, 27, 0}, false, "the hands show 04:22, the file was written at 04:27"},
+	};
+	for(const TCase &r_case : p_cases) {
+		const std::string s_what = "drawn " + std::to_string(r_case.t_look.f_hour_angle) + ", " +
+			std::to_string(r_case.t_look.f_minute_angle) + " for " + s_FormatClockTime(r_case.t_time);
+		std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+		SetImage(t_files, "3_clock.tga", t_DrawClock(r_Run().t_noise, r_case.t_look));
+		TVerifyInput &r_clock = t_files["3_clock.tga"];
+		r_clock.b_has_time = true;
+		// a given time wins over the file's
+		r_clock.t_written = (r_case.b_given)? TClockTime{(r_case.t_time.n_hour + 6) % 24, 0, 0} : r_case.t_time;
+		const TFileVerdict t_verdict = v_VerifyFiles(t_files, (r_case.b_given)? &r_case.t_time : nullptr)[3];
+		if(!*r_case.p_s_reason)
+			EXPECT_EQ(t_verdict.n_verdict, verdict_Consistent) << s_what << ": " << t_verdict.s_reason;
+		else {
+			EXPECT_EQ(t_verdict.n_verdict, verdict_Inconsistent) << s_what;
+			EXPECT_EQ(t_verdict.s_reason.find(r_case.p_s_reason), 0u) << s_what << ": " << t_verdict.s_reason;
+		}
+		// the time is checked only where one is known
+		r_clock.b_has_time = false;
+		EXPECT_EQ(v_VerifyFiles(t_files)[3].n_verdict, verdict_Consistent) << s_what;
+	}
+}
+
+TEST(VerifyClockTime, HandsAreReadRightRoundTheClock)
+{
+	// every 13 minutes 17 seconds for 12 hours: right at the time drawn,
+	// wrong three minutes on
+	for(int n_second_of_day = 0; n_second_of_day < 12 * 3600; n_second_of_day += 13 * 60 + 17) {
+		const int n_h = n_second_of_day / 3600, n_m = n_second_of_day / 60 % 60, n_s = n_second_of_day % 60;
+		TClockHands t_hands;
+		std::string s_reason;
+		ASSERT_TRUE(b_CheckClock(t_DrawClock(r_Run().t_noise, t_LookAt(n_h, n_m, n_s)), r_Run().t_noise,
+			s_reason, &t_hands)) << s_reason;
+		const TClockTime t_time = {n_h, n_m, n_s}, t_later = {n_h, (n_m + 3) % 60, n_s};
+		EXPECT_TRUE(b_CheckClockTime(t_hands, t_time, clock_time_Written, s_reason))
+			<< s_FormatClockTime(t_time) << ": " << s_reason;
+		EXPECT_FALSE(b_CheckClockTime(t_hands, t_later, clock_time_Written, s_reason))
+			<< s_FormatClockTime(t_time) << " passes as " << s_FormatClockTime(t_later);
+	}
+}
+
+TEST(VerifyJSON, EveryVerdictWithItsReasonAndExpectedFile)
+{
+	std::vector<TFileVerdict> v_verdicts(3);
+	v_verdicts[0] = {"a.tga", verdict_Consistent, ""};
+	v_verdicts[1] = {"b.tga", verdict_Inconsistent, "said \"no\" \\ at\ttab\nline \x01 end"};
+	v_verdicts[2] = {"c.tga", verdict_Missing, ""};
+	const std::string s_dir = "run \"one\"\\dir\xff";
+	const std::string s_json = s_VerdictsJSON(s_dir, v_verdicts, {"", "e/\"b\".expected.tga", ""});
+	ASSERT_FALSE(s_json.empty());
+	EXPECT_EQ(s_json.back(), '\n');
+	const nlohmann::json t_json = nlohmann::json::parse(s_json); // throws on anything but JSON
+	EXPECT_EQ(t_json.at("directory"), "run \"one\"\\dir\xef\xbf\xbd"); // the stray byte as U+FFFD
+	const nlohmann::json &r_files = t_json.at("files");
+	ASSERT_EQ(r_files.size(), 3u);
+	const char *const p_s_words[] = {"consistent", "inconsistent", "missing"};
+	for(size_t i = 0; i < 3; ++ i) {
+		EXPECT_EQ(r_files[i].at("name"), v_verdicts[i].s_name);
+		EXPECT_EQ(r_files[i].at("verdict"), p_s_words[i]);
+		EXPECT_EQ(r_files[i].size(), 4u) << r_files[i];
+	}
+	EXPECT_TRUE(r_files[0].at("reason").is_null());
+	EXPECT_EQ(r_files[1].at("reason"), v_verdicts[1].s_reason);
+	EXPECT_TRUE(r_files[2].at("reason").is_null());
+	EXPECT_TRUE(r_files[0].at("expected").is_null());
+	EXPECT_EQ(r_files[1].at("expected"), "e/\"b\".expected.tga");
+	EXPECT_TRUE(r_files[2].at("expected").is_null());
+	// the keys in the order of the description
+	const size_t p_at[] = {s_json.find("\"directory\""), s_json.find("\"files\""), s_json.find("\"name\""),
+		s_json.find("\"verdict\""), s_json.find("\"reason\""), s_json.find("\"expected\"")};
+	EXPECT_TRUE(std::is_sorted(std::begin(p_at), std::end(p_at))) << s_json;
+}
+
+TEST(VerifyExpected, KnownPixelsOfEachFile)
+{
+	const TRunImages &r_run = r_Run();
+	const std::map<std::string, TVerifyInput> t_files = r_run.t_Files();
+	const TVerifyImage *p_fixed[] = {nullptr, nullptr, &r_run.t_noise, nullptr, &r_run.t_left, &r_run.t_right};
+	for(size_t i = 0; i < 8; ++ i) {
+		const std::string &r_s_name = r_v_VerifyFileNames()[i];
+		TVerifyImage t_expected;
+		const bool b_known = b_ExpectedImage(r_s_name, t_files, t_expected);
+		EXPECT_EQ(b_known, i == 2 || i >= 4) << r_s_name;
+		if(!b_known)
+			continue;
+		ASSERT_EQ(t_expected.n_width, n_size);
+		ASSERT_EQ(t_expected.n_height, n_size);
+		if(i < 6) {
+			EXPECT_EQ(t_expected.v_bgra, p_fixed[i]->v_bgra) << r_s_name;
+			continue;
+		}
+		// the filter computed the other way rounds its level 1 first: a unit apart at most
+		int n_most = 0;
+		for(size_t n_byte = 0; n_byte < t_expected.v_bgra.size(); ++ n_byte)
+			n_most = std::max(n_most, std::abs(t_expected.v_bgra[n_byte] - r_run.t_arbfp.v_bgra[n_byte]));
+		EXPECT_LE(n_most, 1) << r_s_name;
+	}
+	// the filter's pixels come from the run's own clock, so there must be one
+	std::map<std::string, TVerifyInput> t_without = t_files;
+	TVerifyImage t_expected;
+	t_without.erase("3_clock.tga");
+	EXPECT_FALSE(b_ExpectedImage("6_clock_box_arbfp.tga", t_without, t_expected));
+	t_without["3_clock.tga"].v_bytes.assign(100, 0);
+	EXPECT_FALSE(b_ExpectedImage("7_clock_box_glsl.tga", t_without, t_expected));
+}
+
+TEST(VerifyExpected, WrittenForInconsistentFilesOnly)
+{
+	char p_s_dir[] = "/tmp/kestrava-expected-test.XXXXXX";
+	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
+	const std::string s_edir = std::string(p_s_dir) + "/expected"; // made by the writer
+	std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+	t_files["0_empty.tga"].v_bytes[2] = 10;               // inconsistent, pixels unknown
+	t_files["2_noise.tga"].v_bytes[18 + 5] ^= 1;           // inconsistent, the noise known
+	t_files["7_clock_box_glsl.tga"].v_bytes.resize(1000);  // inconsistent, the filter known
+	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+	std::string s_errors;
+	const std::vector<std::string> v_paths = v_WriteExpectedImages(s_edir, t_files, v_verdicts, s_errors);
+	EXPECT_EQ(s_errors, "");
+	ASSERT_EQ(v_paths.size(), 8u);
+	for(size_t i = 0; i < 8; ++ i) {
+		const std::string &r_s_name = r_v_VerifyFileNames()[i];
+		const std::string s_stem = r_s_name.substr(0, r_s_name.size() - 4);
+		const bool b_written = i == 2 || i == 7;
+		EXPECT_EQ(v_paths[i], (b_written)? s_edir + "/" + s_stem + ".expected.tga" : "") << r_s_name;
+		EXPECT_EQ(access((s_edir + "/" + s_stem + ".expected.tga").c_str(), F_OK) == 0, b_written) << r_s_name;
+	}
+	// in the run's own format: the 18-byte header, then the pixels as bytes B, G, R, A
+	TVerifyInput t_noise;
+	ASSERT_TRUE(b_ReadRunFile(v_paths[2], t_noise));
+	EXPECT_EQ(t_noise.v_bytes, v_EncodeTGA(r_Run().t_noise));
+	const unsigned char p_header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0x20, 0x20};
+	EXPECT_TRUE(std::equal(p_header, p_header + 18, t_noise.v_bytes.begin()));
+	TVerifyInput t_filtered;
+	ASSERT_TRUE(b_ReadRunFile(v_paths[7], t_filtered));
+	std::string s_reason;
+	TVerifyImage t_image;
+	ASSERT_TRUE(b_DecodeTGA(t_filtered, t_image, s_reason)) << s_reason;
+	EXPECT_TRUE(b_CheckFiltered(t_image, r_Run().t_clock, s_reason)) << s_reason;
+
+	// a file where the directory should be: no images, a message
+	const std::string s_file = std::string(p_s_dir) + "/file";
+	std::fclose(std::fopen(s_file.c_str(), "w"));
+	s_errors.clear();
+	const std::vector<std::string> v_none = v_WriteExpectedImages(s_file, t_files, v_verdicts, s_errors);
+	EXPECT_EQ(v_none, std::vector<std::string>(8));
+	EXPECT_NE(s_errors.find(s_file + ": not a directory"), std::string::npos) << s_errors;
+
+	for(const std::string &r_s_path : v_paths)
+		if(!r_s_path.empty())
+			unlink(r_s_path.c_str());
+	unlink(s_file.c_str());
+	rmdir(s_edir.c_str());
+	rmdir(p_s_dir);
 }

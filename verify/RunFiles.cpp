@@ -1,0 +1,79 @@
+// Reading a run's files, see RunFiles.h.
+#include "verify/RunFiles.h"
+#include "verify/Verify.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+const size_t n_verify_read_cap = size_t(n_verify_file_size) + 1;
+
+namespace {
+
+/** Reads up to n_verify_read_cap bytes; false with errno on a read error. */
+bool b_ReadBytes(int n_fd, std::vector<unsigned char> &r_v_bytes)
+{
+	unsigned char p_buffer[65536];
+	while(r_v_bytes.size() < n_verify_read_cap) {
+		const ssize_t n_read = read(n_fd, p_buffer, std::min(sizeof(p_buffer),
+			n_verify_read_cap - r_v_bytes.size()));
+		if(n_read < 0 && errno == EINTR)
+			continue;
+		if(n_read < 0)
+			return false;
+		if(n_read == 0)
+			break;
+		r_v_bytes.insert(r_v_bytes.end(), p_buffer, p_buffer + n_read);
+	}
+	return true;
+}
+
+} // namespace
+
+bool b_ReadRunFile(const std::string &s_path, TVerifyInput &r_input)
+{
+	r_input = TVerifyInput();
+	// opening a FIFO for reading waits for a writer unless it is non-blocking
+	const int n_fd = open(s_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if(n_fd < 0) {
+		if(errno == ENOENT)
+			return false; // a dangling symbolic link too: no file there
+		r_input.b_read_ok = false;
+		r_input.s_read_error = std::string("cannot be read: ") + std::strerror(errno);
+		return true;
+	}
+	struct stat t_stat;
+	if(fstat(n_fd, &t_stat) != 0) {
+		r_input.b_read_ok = false;
+		r_input.s_read_error = std::string("cannot be read: ") + std::strerror(errno);
+	} else if(!S_ISREG(t_stat.st_mode)) {
+		r_input.b_read_ok = false;
+		r_input.s_read_error = "not a regular file";
+	} else if(!b_ReadBytes(n_fd, r_input.v_bytes)) {
+		r_input.b_read_ok = false;
+		r_input.s_read_error = std::string("cannot be read: ") + std::strerror(errno);
+		r_input.v_bytes.clear();
+	} else {
+		// the size the file system gives, where more is there than was read
+		if(r_input.v_bytes.size() == n_verify_read_cap && t_stat.st_size > off_t(n_verify_read_cap))
+			r_input.n_unread_bytes = (unsigned long long)(t_stat.st_size) - n_verify_read_cap;
+		r_input.b_has_time = b_LocalClockTime(t_stat.st_mtime, r_input.t_written);
+	}
+	close(n_fd);
+	return true;
+}
+
+std::map<std::string, TVerifyInput> t_ReadRunFiles(const std::string &s_dir)
+{
+	std::map<std::string, TVerifyInput> t_files;
+	for(const std::string &r_s_name : r_v_VerifyFileNames()) {
+		TVerifyInput t_input;
+		if(b_ReadRunFile(s_dir + "/" + r_s_name, t_input))
+			t_files[r_s_name] = std::move(t_input);
+	}
+	return t_files;
+}

@@ -1,0 +1,43 @@
+// Reading the files of a run's directory, as a user may hand over anything
+// at those names: a FIFO, a device, a directory, a file of any size.
+#ifndef KESTRAVA_VERIFY_RUNFILES_H
+#define KESTRAVA_VERIFY_RUNFILES_H
+
+#include "verify/ClockTime.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+/** A file as read from a run's directory. */
+struct TVerifyInput {
+	bool b_read_ok = true;         ///< false: something is at the name, but no file to judge
+	std::string s_read_error;      ///< the verdict's reason, when b_read_ok is false
+	std::vector<unsigned char> v_bytes; ///< the file's bytes, or its first ones
+	unsigned long long n_unread_bytes = 0; ///< bytes of the file beyond v_bytes
+	bool b_has_time = false;       ///< t_written is known
+	TClockTime t_written;          ///< local time of the last modification
+
+	/** The file's size. */
+	unsigned long long n_Size() const { return v_bytes.size() + n_unread_bytes; }
+};
+
+/**
+ * Bytes read of one file at most: one more than a run's file, enough to
+ * judge any file and to tell a longer one, whose real size is taken from
+ * the file system.
+ */
+extern const size_t n_verify_read_cap;
+
+/**
+ * Reads one file without ever blocking: the name is opened non-blocking and
+ * the opened descriptor is asked what it is, so that a FIFO or a device at
+ * the name is refused ("not a regular file") instead of waited on or read
+ * for ever. Returns false when nothing is at the name.
+ */
+bool b_ReadRunFile(const std::string &s_path, TVerifyInput &r_input);
+
+/** Reads the eight files from a directory (absent ones are left out). */
+std::map<std::string, TVerifyInput> t_ReadRunFiles(const std::string &s_dir);
+
+#endif // KESTRAVA_VERIFY_RUNFILES_H
