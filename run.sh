@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Builds the benchmark and runs it in out/ (or in the directory given), then
-# lists what it wrote.
+# lists what it wrote, checks it and writes DIR/report.html.
+#   ./run.sh [DIR] [OPTIONS...]    (OPTIONS go to the program)
 set -u
 . "$(dirname "$0")/scripts/common.sh"
-out=${1:-$KESTRAVA_ROOT/out}
+out=$KESTRAVA_ROOT/out
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then out=$1; shift; fi
 
 kestrava_install_packages || exit 1
 kestrava_build "$KESTRAVA_ROOT/build" || exit 1
 kestrava_start_x || exit 1
 mkdir -p "$out" || exit 1
 out=$(cd "$out" && pwd)
+log=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-run.XXXXXX") || exit 1
+trap 'rm -rf "$log"; kestrava_stop_x' EXIT
 
 echo "running the benchmark in $out"
-(cd "$out" && "$KESTRAVA_ROOT/build/kestrava-bench")
-status=$?
+started=$(date '+%Y-%m-%d %H:%M:%S %Z')
+# stdout and stderr still reach the terminal, and are kept for the report
+( (cd "$out" && "$KESTRAVA_ROOT/build/kestrava-bench" "$@") 2>&1 >&3 3>&- | tee "$log/stderr" >&2 3>&-
+	exit "${PIPESTATUS[0]}" ) 3>&1 | tee "$log/stdout"
+status=${PIPESTATUS[0]}
 echo "exit status: $status"
 echo "files written:"
 ls -l "$out"/*.tga 2>/dev/null || echo "  (none)"
 if [ -x "$KESTRAVA_ROOT/build/kestrava-verify" ]; then
 	"$KESTRAVA_ROOT/build/kestrava-verify" "$out"
 fi
+kestrava_report "$out" "$status" "$started" "$log" "$@"
 exit $status
