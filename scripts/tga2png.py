@@ -41,16 +41,24 @@ def read_file(path, limit=MAX_FILE_BYTES):
         raise
     except OSError as error:
         raise ImageError('cannot be opened: %s' % error.strerror) from None
-    with os.fdopen(fd, 'rb') as f:
-        info = os.fstat(f.fileno())
+    try:
+        info = os.fstat(fd)
         if not stat.S_ISREG(info.st_mode):
             raise ImageError('not a regular file')
         if info.st_size > limit:
             raise ImageError('%d bytes, more than the %d this page shows' % (info.st_size, limit))
-        try:
-            data = f.read(limit + 1)
-        except OSError as error:
-            raise ImageError('cannot be read: %s' % error.strerror) from None
+        chunks, size = [], 0
+        while size <= limit:
+            chunk = os.read(fd, limit + 1 - size)
+            if not chunk:
+                break
+            chunks.append(chunk)
+            size += len(chunk)
+    except OSError as error:
+        raise ImageError('cannot be read: %s' % error.strerror) from None
+    finally:
+        os.close(fd)
+    data = b''.join(chunks)
     if len(data) > limit:  # grew since fstat
         raise ImageError('more than the %d bytes this page shows' % limit)
     return data
@@ -66,7 +74,9 @@ def decode_tga(data):
                 raise ImageError('its header announces %dx%d pixels, too many to show' % image.size)
             image.load()
             return image.convert('RGBA')
-    except (UnidentifiedImageError, OSError, ValueError, SyntaxError, Image.DecompressionBombError) as error:
+    except Image.DecompressionBombError:
+        raise ImageError('its header announces too many pixels to show') from None
+    except (UnidentifiedImageError, OSError, ValueError, SyntaxError) as error:
         raise ImageError('not a TGA image that can be shown (%s)' % (str(error) or type(error).__name__)) from None
 
 
