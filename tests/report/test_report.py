@@ -218,6 +218,7 @@ class ConversionTest(unittest.TestCase):
         self.assertEqual((differing, peak), (2, 255))
         marked = {(x, y) for y in range(4) for x in range(4) if shown.getpixel((x, y))}
         self.assertEqual(marked, {(1, 1), (2, 2)})
+        self.assertGreaterEqual(shown.getpixel((1, 1)), 64)  # one unit shows, not near-black
         self.assertLess(shown.getpixel((1, 1)), shown.getpixel((2, 2)))
         with self.assertRaises(tga2png.ImageError):
             tga2png.difference(tga2png.decode_tga(tga(4, 4, pixels)), tga2png.decode_tga(tga(2, 8, pixels)))
