@@ -213,10 +213,12 @@ h1 { margin: 0 0 .3em; font-size: 1.6em; }
 .badge-fail { background: #c62828; color: #fff; }
 .badge-missing { background: #8d6e00; color: #fff; }
 .badge-unknown { background: #555; color: #fff; }
+.badge-none { background: #e4e4e4; color: #555; }
 table.run { border-collapse: collapse; margin-bottom: 1em; }
 table.run th { text-align: left; padding: .2em 1em .2em 0; vertical-align: top; font-weight: 600; }
 table.run td { padding: .2em 0; font-family: monospace; white-space: pre-wrap; }
 .note { border-left: .4em solid #e0a000; background: #fff6d6; padding: .6em 1em; margin: 0 0 1em; max-width: 60em; }
+.note code { white-space: nowrap; font-weight: 600; }
 .files { display: flex; flex-wrap: wrap; gap: 1em; }
 section.file { background: #fff; border: 1px solid #ccc; border-top: .5em solid #777; padding: .5em .8em .8em; }
 section.file.consistent { border-top-color: #1e7d32; }
@@ -250,8 +252,8 @@ def summary(status, verdicts, verifier_problem):
         for kind, badge in (('consistent', 'badge-ok'), ('inconsistent', 'badge-fail'),
                             ('missing', 'badge-missing'), ('unknown', 'badge-unknown')):
             count = kinds.count(kind)
-            if count or kind != 'unknown':
-                parts.append('<span class="%s">%d %s</span>' % (badge, count,
+            if count or kind != 'unknown':  # a zero count stands back
+                parts.append('<span class="%s">%d %s</span>' % (badge if count else 'badge-none', count,
                              kind if kind != 'unknown' else 'without a verdict'))
     return '<p class="summary">%s</p>' % ''.join(parts)
 
@@ -272,6 +274,8 @@ def render(args, options):
     stdout, stderr = read_text(args.stdout), read_text(args.stderr)
     verifier_problem, verdicts = None, {}
     try:
+        if args.verify_status not in (None, 0, 1):  # 2: it could not check the run
+            raise VerifierOutputError('the verifier could not check the run')
         verdicts = parse_verdicts(read_text(args.verify_json))
     except VerifierOutputError as error:
         verifier_problem = str(error)
@@ -281,7 +285,7 @@ def render(args, options):
         if detail:
             verifier_problem += ': ' + detail
     title = 'Kestrava run report: %s' % args.dir
-    body = ['<h1>%s</h1>' % escape(title), summary(args.status, verdicts, verifier_problem)]
+    body = ['<h1>Kestrava run report</h1>', summary(args.status, verdicts, verifier_problem)]
     if args.status != 0 and filter_refused(stdout, stderr):
         body.append(filter_note(args.dir, options))
     body.append(run_table(args, parse_gl_info(read_text(args.gl_info)), options))

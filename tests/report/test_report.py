@@ -100,6 +100,7 @@ class RunFixture:
         self.stdout, self.stderr = b'create state guard\n', b''
         self.gl_info = b'GL_VENDOR: Vendor\nGL_RENDERER: Renderer\nGL_VERSION: 4.5 (Core)\n'
         self.json = None  # None: made from self.entries
+        self.verify_status = 1
 
     def add(self, name, data, verdict='consistent', reason=None, expected=None):
         with open(os.path.join(self.dir, name), 'wb') as f:
@@ -123,7 +124,7 @@ class RunFixture:
         return ['report.py', '--dir', self.dir, '--status', str(status), '--started', '2026-12-24 07:00:00 UTC',
                 '--stdout', self._file('stdout', self.stdout), '--stderr', self._file('stderr', self.stderr),
                 '--gl-info', self._file('gl-info', self.gl_info),
-                '--verify-json', self._file('verify.json', document), '--verify-status', '1',
+                '--verify-json', self._file('verify.json', document), '--verify-status', str(self.verify_status),
                 '--verify-stderr', self._file('verify.err', b'kestrava-verify: usage\n'), '--'] + list(options)
 
     def page(self, status=255, options=()):
@@ -294,6 +295,10 @@ class ReportTest(unittest.TestCase):
         self.assertEqual([(x, y) for y in range(4) for x in range(4) if image.getpixel((x, y))], [(3, 0)])
         for badge in ('badge-ok">2 consistent', 'badge-fail">2 inconsistent', 'badge-missing">4 missing'):
             self.assertIn(badge, run.text)
+        run.entries = [dict(e, verdict='consistent') for e in run.entries]
+        run.page(0)
+        for badge in ('badge-ok">8 consistent', 'badge-none">0 inconsistent', 'badge-none">0 missing'):
+            self.assertIn(badge, run.text)
 
     def test_unusable_verifier_output_gives_no_verdict(self):
         good = {'name': '0_empty.tga', 'verdict': 'consistent', 'reason': None, 'expected': None}
@@ -305,16 +310,18 @@ class ReportTest(unittest.TestCase):
             'reason not a text': json.dumps({'files': [dict(good, reason=3)]}).encode(),
             'entry not an object': json.dumps({'files': [good, 'x']}).encode(),
         }
-        for label, document in cases.items():
+        cases = [(label, document, 1) for label, document in cases.items()]
+        cases.append(('valid JSON, but the verifier failed', json.dumps({'files': [good]}).encode(), 2))
+        for label, document, status in cases:
             with self.subTest(label):
                 run = RunFixture(self)
                 run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)))
-                run.json = document
+                run.json, run.verify_status = document, status
                 page = run.page()
                 for name in report.STAGE_FILES:
                     self.assertEqual(page.files[name]['verdict'], 'no verdict from the verifier')
                 self.assertIn('no verdicts: ', run.text)
-                self.assertIn('exit status 1: kestrava-verify: usage', run.text)
+                self.assertIn('exit status %d: kestrava-verify: usage' % status, run.text)
                 self.assertEqual(page.files['0_empty.tga']['pictures']['image'][0], 'img')
 
     def test_note_on_the_refused_filter_program(self):
