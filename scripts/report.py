@@ -168,14 +168,12 @@ def file_section(directory, name, verdict):
              '<p class="verdict %s" data-verdict="%s">%s</p>' % (kind, kind, escape(label)),
              '<div class="pictures">']
     image, problem = load_or_problem(os.path.join(directory, name))
-    if image is None and kind == 'missing':
-        problem = 'no file'
     parts.append(figure('image', 'image', tga2png.colour(image) if image else None, problem))
     parts.append(figure('alpha', 'alpha', tga2png.alpha(image) if image else None, problem))
     if kind == 'inconsistent' and expected:
         wanted, wanted_problem = load_or_problem(expected)
         parts.append(figure('expected', 'expected', tga2png.colour(wanted) if wanted else None,
-                            'the expected image ' + (wanted_problem or '')))
+                            'the expected image: %s' % wanted_problem))
         parts.append(difference_figure(image, wanted))
     parts.append('</div></section>')
     return '\n'.join(parts)

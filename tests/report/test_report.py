@@ -274,6 +274,8 @@ class ReportTest(unittest.TestCase):
                 expected=tga(4, 4, expected))
         run.add('5_right.tga', solid(4, 4, (0, 0, 255, 255)), 'inconsistent', 'no expected pixels known')
         run.add('3_clock.tga', b'not an image')
+        run.add('2_noise.tga', solid(4, 4, (1, 2, 3, 255)), 'inconsistent', 'noise differs', expected=b'')
+        run.entries[2]['expected'] += '.absent'
         page = run.page()
         self.assertEqual(list(page.files), report.STAGE_FILES)
         cases = [  # name, verdict shown, pictures (image or box)
@@ -282,6 +284,8 @@ class ReportTest(unittest.TestCase):
             ('4_left.tga', 'inconsistent: 1 pixels are not 00 FF 00 FF',
              {'image': 'img', 'alpha': 'img', 'expected': 'img', 'difference': 'img'}),
             ('5_right.tga', 'inconsistent: no expected pixels known', {'image': 'img', 'alpha': 'img'}),
+            ('2_noise.tga', 'inconsistent: noise differs',
+             {'image': 'img', 'alpha': 'img', 'expected': 'div', 'difference': 'div'}),
             ('6_clock_box_arbfp.tga', 'missing', {'image': 'div', 'alpha': 'div'}),
         ]
         for name, verdict, pictures in cases:
@@ -293,7 +297,8 @@ class ReportTest(unittest.TestCase):
         difference = page.files['4_left.tga']['pictures']['difference'][1]['src']
         image = Image.open(io.BytesIO(base64.b64decode(difference.split(',', 1)[1])))
         self.assertEqual([(x, y) for y in range(4) for x in range(4) if image.getpixel((x, y))], [(3, 0)])
-        for badge in ('badge-ok">2 consistent', 'badge-fail">2 inconsistent', 'badge-missing">4 missing'):
+        self.assertIn('>the expected image: no file</div>', run.text)
+        for badge in ('badge-ok">2 consistent', 'badge-fail">3 inconsistent', 'badge-missing">3 missing'):
             self.assertIn(badge, run.text)
         run.entries = [dict(e, verdict='consistent') for e in run.entries]
         run.page(0)
