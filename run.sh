@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmark and runs it in out/ (or in the directory given), then
-# lists what it wrote and verifies it.
+# lists what it wrote, verifies it and writes DIR/report.html.
 #
 #   ./run.sh [DIR] [OPTIONS...]
 #
@@ -19,19 +19,24 @@ kestrava_build "$KESTRAVA_ROOT/build" || exit 1
 kestrava_start_x || exit 1
 mkdir -p "$out" || exit 1
 out=$(cd "$out" && pwd)
+log=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-run.XXXXXX") || exit 1
+trap 'rm -rf "$log"; kestrava_stop_x' EXIT
 
 echo "running the benchmark in $out"
-# standard error is kept to tell a refused filter program from other failures
-# (shown after the progress lines)
-errors=$( { (cd "$out" && "$KESTRAVA_ROOT/build/kestrava-bench" "$@") 2>&1 1>&3 3>&-; } 3>&1 )
-status=$?
-[ -n "$errors" ] && printf '%s\n' "$errors" >&2
+started=$(date '+%Y-%m-%d %H:%M:%S %Z')
+# stdout and stderr still reach the terminal, and are kept for the report;
+# stderr also tells a refused filter program from other failures
+( (cd "$out" && "$KESTRAVA_ROOT/build/kestrava-bench" "$@") 2>&1 >&3 3>&- | tee "$log/stderr" >&2 3>&-
+	exit "${PIPESTATUS[0]}" ) 3>&1 | tee "$log/stdout"
+status=${PIPESTATUS[0]}
+errors=$(cat "$log/stderr")
 echo "exit status: $status"
 echo "files written:"
 ls -l "$out"/*.tga 2>/dev/null || echo "  (none)"
 if [ -x "$KESTRAVA_ROOT/build/kestrava-verify" ]; then
 	"$KESTRAVA_ROOT/build/kestrava-verify" "$out"
 fi
+kestrava_report "$out" "$status" "$started" "$log" "$@"
 # the library's header of an assembly program's log, right after the box
 # filter's compile error: the only assembly program of the run was refused
 refused=$'error: error compiling shader:\n=== fragment program (ARB) ==='

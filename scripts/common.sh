@@ -2,6 +2,10 @@
 # X server. Source it; it changes nothing until its functions are called.
 
 KESTRAVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Debian's python3, the one Debian's python3-* packages (Pillow, Selenium) are
+# installed for; a python3 earlier on PATH (a pyenv one, say) may lack them.
+KESTRAVA_PYTHON=/usr/bin/python3
+[ -x "$KESTRAVA_PYTHON" ] || KESTRAVA_PYTHON=python3
 
 # Installs the packages of scripts/packages.txt (and any extra names given)
 # that are missing. Without root it prints the apt-get line and fails.
@@ -65,4 +69,23 @@ kestrava_build() {
 	local dir=$1; shift
 	cmake -S "$KESTRAVA_ROOT" -B "$dir" "$@" >/dev/null &&
 	cmake --build "$dir" -j"$(nproc)"
+}
+
+# Writes DIR/report.html of a run whose standard output and error are in
+# LOG/stdout and LOG/stderr: asks the program for its OpenGL context, the
+# verifier for its verdicts in JSON (expected images into LOG/expected), then
+# scripts/report.py. kestrava_report DIR STATUS STARTED LOG [OPTIONS...]
+# (the program's options). Returns report.py's status.
+kestrava_report() {
+	local dir=$1 status=$2 started=$3 log=$4 verify_status; shift 4
+	mkdir -p "$log/gl-info" "$log/expected" || return 1
+	# in a directory of its own: a program without the option would run its stages
+	(cd "$log/gl-info" && "$KESTRAVA_ROOT/build/kestrava-bench" --gl-info "$@" >"$log/gl-info.txt" 2>/dev/null)
+	"$KESTRAVA_ROOT/build/kestrava-verify" --json --expected-dir "$log/expected" "$dir" \
+		>"$log/verify.json" 2>"$log/verify.err"
+	verify_status=$?
+	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/report.py" --dir "$dir" --status "$status" \
+		--started "$started" --stdout "$log/stdout" --stderr "$log/stderr" --gl-info "$log/gl-info.txt" \
+		--verify-json "$log/verify.json" --verify-status "$verify_status" --verify-stderr "$log/verify.err" \
+		-- "$@"
 }

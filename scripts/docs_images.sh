@@ -28,6 +28,6 @@ fi
 mkdir -p "$KESTRAVA_ROOT/docs"
 for tga in "$work/run"/*.tga; do
 	png=$KESTRAVA_ROOT/docs/$(basename "$tga" .tga).png
-	python3 "$KESTRAVA_ROOT/scripts/tga2png.py" "$tga" "$png" || exit 1
+	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/tga2png.py" "$tga" "$png" || exit 1
 	echo "wrote $png"
 done

@@ -1,75 +1,148 @@
 #!/usr/bin/env python3
-"""Converts the benchmark's TGA files to PNG (python3 standard library only).
+"""The benchmark's TGA files as pictures, with Pillow (Debian python3-pil).
 
     tga2png.py [--alpha] IN.tga OUT.png
 
-Reads uncompressed true-colour TGA (image type 2, 24 or 32 bits per pixel)
-and writes an 8-bit PNG. Rows are shown as a viewer that honours the TGA
-descriptor shows them: bit 5 set means the first row in the file is the top
-row. Without --alpha the alpha channel is dropped, so that the empty
-textures (often transparent black) stay visible on any page background.
+As a command it converts one TGA file to PNG; as a module it is the one
+conversion that scripts/docs_images.sh and scripts/report.py share.
+
+Images are shown as a viewer that honours the TGA descriptor shows them:
+bit 5 set means the first row in the file is the top row (Pillow's TGA
+reader follows it). Without --alpha the alpha channel is dropped, so that the
+empty textures (often transparent black) stay visible on any page background.
 """
 
-import struct
+import io
+import os
+import stat
 import sys
-import zlib
+
+from PIL import Image, ImageChops, UnidentifiedImageError
+
+# Larger than any file of a run (262 162 bytes), as the verifier's own cap: a
+# file of another kind at an image's name is not read whole into memory.
+MAX_FILE_BYTES = 4 * 1024 * 1024
 
 
-def read_tga(data):
-    """(width, height, rows of RGBA bytes from top to bottom) of a TGA file's bytes."""
-    if len(data) < 18:
-        raise ValueError('shorter than a TGA header')
-    id_length, colour_map_type, image_type = data[0], data[1], data[2]
-    width, height, bits, descriptor = struct.unpack('<HHBB', data[12:18])
-    if colour_map_type != 0 or image_type != 2 or bits not in (24, 32):
-        raise ValueError('not an uncompressed 24 or 32 bit true-colour TGA')
-    step = bits // 8
-    start = 18 + id_length
-    if len(data) < start + width * height * step:
-        raise ValueError('fewer pixels than the header announces')
-    rows = []
-    for y in range(height):
-        row = bytearray()
-        offset = start + y * width * step
-        for x in range(width):
-            p = data[offset + x * step:offset + (x + 1) * step]
-            row += bytes((p[2], p[1], p[0], p[3] if step == 4 else 255))
-        rows.append(bytes(row))
-    if not descriptor & 0x20:  # bottom-up file: the first row is the bottom one
-        rows.reverse()
-    return width, height, rows
+class ImageError(Exception):
+    """A file that cannot be shown as a picture; the text says why."""
 
 
-def png_chunk(kind, payload):
-    return struct.pack('>I', len(payload)) + kind + payload + \
-        struct.pack('>I', zlib.crc32(kind + payload) & 0xFFFFFFFF)
+def read_file(path, limit=MAX_FILE_BYTES):
+    """The bytes of a regular file of at most limit bytes.
+
+    Opens without blocking, so that a FIFO at the name does not hang the
+    caller, and refuses anything but a regular file. Raises FileNotFoundError
+    when there is no file, ImageError for the other faults.
+    """
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | getattr(os, 'O_CLOEXEC', 0))
+    except FileNotFoundError:
+        raise
+    except OSError as error:
+        raise ImageError('cannot be opened: %s' % error.strerror) from None
+    try:
+        info = os.fstat(fd)
+        if not stat.S_ISREG(info.st_mode):
+            raise ImageError('not a regular file')
+        if info.st_size > limit:
+            raise ImageError('%d bytes, more than the %d this page shows' % (info.st_size, limit))
+        chunks, size = [], 0
+        while size <= limit:
+            chunk = os.read(fd, limit + 1 - size)
+            if not chunk:
+                break
+            chunks.append(chunk)
+            size += len(chunk)
+    except OSError as error:
+        raise ImageError('cannot be read: %s' % error.strerror) from None
+    finally:
+        os.close(fd)
+    data = b''.join(chunks)
+    if len(data) > limit:  # grew since fstat
+        raise ImageError('more than the %d bytes this page shows' % limit)
+    return data
 
 
-def write_png(width, height, rows, alpha):
-    """PNG bytes of RGBA rows; colour type 6 with alpha, 2 without."""
-    if alpha:
-        scanlines = b''.join(b'\0' + row for row in rows)
-    else:
-        scanlines = b''.join(b'\0' + bytes(b for i, b in enumerate(row) if i % 4 != 3) for row in rows)
-    header = struct.pack('>IIBBBBB', width, height, 8, 6 if alpha else 2, 0, 0, 0)
-    return b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) + \
-        png_chunk(b'IDAT', zlib.compress(scanlines, 9)) + png_chunk(b'IEND', b'')
+def decode_tga(data):
+    """An RGBA Pillow image of a TGA file's bytes, in the orientation a viewer shows."""
+    try:
+        with Image.open(io.BytesIO(data), formats=['TGA']) as image:
+            # the header alone decides the size; a hostile one must not make
+            # the decoder allocate more than a few run images' worth
+            if image.width * image.height > MAX_FILE_BYTES:
+                raise ImageError('its header announces %dx%d pixels, too many to show' % image.size)
+            image.load()
+            return image.convert('RGBA')
+    except Image.DecompressionBombError:
+        raise ImageError('its header announces too many pixels to show') from None
+    except (UnidentifiedImageError, OSError, ValueError, SyntaxError) as error:
+        raise ImageError('not a TGA image that can be shown (%s)' % (str(error) or type(error).__name__)) from None
+
+
+def load_tga(path):
+    """read_file and decode_tga of one path."""
+    return decode_tga(read_file(path))
+
+
+def colour(image):
+    """The image without its alpha channel, as a TGA viewer shows it."""
+    return image.convert('RGB')
+
+
+def alpha(image):
+    """The alpha channel alone, as a grey image (white: opaque)."""
+    return image.getchannel('A')
+
+
+def difference(actual, expected):
+    """A map of where two images differ, its count of differing pixels and
+    the largest difference.
+
+    Each pixel of the map is the largest difference of its four channels:
+    black where the images agree, and any difference at all at least dark
+    grey so that a single wrong pixel shows, brighter the larger it is.
+    """
+    if actual.size != expected.size:
+        raise ImageError('the image is %dx%d, the expected one %dx%d' % (actual.size + expected.size))
+    channels = ImageChops.difference(actual.convert('RGBA'), expected.convert('RGBA')).split()
+    largest = channels[0]
+    for channel in channels[1:]:
+        largest = ImageChops.lighter(largest, channel)
+    histogram = largest.histogram()
+    differing = sum(histogram[1:])
+    peak = max((d for d in range(256) if histogram[d]), default=0)
+    shown = largest.point(lambda d: 0 if d == 0 else min(255, 64 + 3 * d))
+    return shown, differing, peak
+
+
+def png_bytes(image):
+    """The PNG file of a Pillow image."""
+    out = io.BytesIO()
+    image.save(out, format='PNG', optimize=True)
+    return out.getvalue()
 
 
 def main(argv):
-    alpha = '--alpha' in argv
+    with_alpha = '--alpha' in argv[1:]
     paths = [a for a in argv[1:] if a != '--alpha']
     if len(paths) != 2:
         sys.stderr.write('usage: tga2png.py [--alpha] IN.tga OUT.png\n')
         return 2
-    with open(paths[0], 'rb') as f:
-        try:
-            width, height, rows = read_tga(f.read())
-        except ValueError as error:
-            sys.stderr.write('tga2png: %s: %s\n' % (paths[0], error))
-            return 1
-    with open(paths[1], 'wb') as f:
-        f.write(write_png(width, height, rows, alpha))
+    try:
+        image = load_tga(paths[0])
+    except FileNotFoundError:
+        sys.stderr.write('tga2png: %s: no such file\n' % paths[0])
+        return 1
+    except ImageError as error:
+        sys.stderr.write('tga2png: %s: %s\n' % (paths[0], error))
+        return 1
+    try:
+        with open(paths[1], 'wb') as f:
+            f.write(png_bytes(image if with_alpha else colour(image)))
+    except OSError as error:
+        sys.stderr.write('tga2png: %s: %s\n' % (paths[1], error.strerror))
+        return 1
     return 0
 
 

@@ -1,0 +1,386 @@
+"""Unit tests of scripts/tga2png.py and scripts/report.py on small files made here.
+
+    /usr/bin/python3 -m unittest discover -s tests/report
+"""
+
+import base64
+import html.parser
+import io
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
+sys.path.insert(0, SCRIPTS)
+import report  # noqa: E402
+import tga2png  # noqa: E402
+
+from PIL import Image  # noqa: E402
+
+
+def tga(width, height, pixels, bits=32, descriptor=0x20):
+    """A TGA file as the benchmark writes one: pixels are (b, g, r, a) in file order."""
+    header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, width, height, bits, descriptor)
+    step = bits // 8
+    return header + b''.join(bytes(p[:step]) for p in pixels)
+
+
+def solid(width, height, bgra):
+    return tga(width, height, [bgra] * (width * height))
+
+
+class PageParser(html.parser.HTMLParser):
+    """What a reader sees of a report: per file its verdict and pictures, the
+    text of each pre, every src and every element name."""
+
+    def __init__(self, text):
+        super().__init__(convert_charrefs=True)
+        self.files, self.pre, self.tags, self.sources, self.note = {}, {}, set(), [], None
+        self._file, self._capture, self._text = None, None, ''
+        self.feed(text)
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        self.tags.add(tag)
+        if 'src' in attrs:
+            self.sources.append(attrs['src'])
+        if tag == 'section' and 'data-file' in attrs:
+            self._file = self.files.setdefault(attrs['data-file'], {'pictures': {}, 'captions': []})
+        if 'data-verdict' in attrs:
+            self._file['verdict_kind'] = attrs['data-verdict']
+            self._begin(('verdict',))
+        if 'data-kind' in attrs:
+            self._file['pictures'][attrs['data-kind']] = (tag, attrs)
+        if tag == 'figcaption':
+            self._begin(('caption',))
+        if tag == 'pre':
+            self._begin(('pre', attrs.get('id')))
+        if attrs.get('id') == 'filter-note':
+            self._begin(('note',))
+
+    def _begin(self, what):
+        self._capture, self._text = what, ''
+
+    def handle_data(self, data):
+        if self._capture:
+            self._text += data
+
+    def handle_endtag(self, tag):
+        if not self._capture:
+            return
+        what = self._capture
+        if what[0] == 'verdict' and tag == 'p':
+            self._file['verdict'] = self._text
+        elif what[0] == 'caption' and tag == 'figcaption':
+            self._file['captions'].append(self._text)
+        elif what[0] == 'pre' and tag == 'pre':
+            self.pre[what[1]] = self._text
+        elif what[0] == 'note' and tag == 'div':
+            self.note = self._text
+        else:
+            return
+        self._capture = None
+
+
+class RunFixture:
+    """A run's directory, its logs and the verifier's JSON, all in a temporary directory."""
+
+    def __init__(self, test):
+        self.root = tempfile.mkdtemp(prefix='kestrava-report-test.')
+        test.addCleanup(subprocess.run, ['rm', '-rf', self.root])
+        self.dir = os.path.join(self.root, 'run')
+        os.mkdir(self.dir)
+        self.entries = [{'name': n, 'verdict': 'missing', 'reason': None, 'expected': None}
+                        for n in report.STAGE_FILES]
+        self.stdout, self.stderr = b'create state guard\n', b''
+        self.gl_info = b'GL_VENDOR: Vendor\nGL_RENDERER: Renderer\nGL_VERSION: 4.5 (Core)\n'
+        self.json = None  # None: made from self.entries
+        self.verify_status = 1
+
+    def add(self, name, data, verdict='consistent', reason=None, expected=None):
+        with open(os.path.join(self.dir, name), 'wb') as f:
+            f.write(data)
+        entry = next(e for e in self.entries if e['name'] == name)
+        entry.update(verdict=verdict, reason=reason)
+        if expected is not None:
+            entry['expected'] = os.path.join(self.root, name + '.expected')
+            with open(entry['expected'], 'wb') as f:
+                f.write(expected)
+
+    def _file(self, name, data):
+        path = os.path.join(self.root, name)
+        with open(path, 'wb') as f:
+            f.write(data)
+        return path
+
+    def arguments(self, status=255, options=()):
+        document = self.json if self.json is not None else \
+            json.dumps({'directory': self.dir, 'files': self.entries}).encode()
+        return ['report.py', '--dir', self.dir, '--status', str(status), '--started', '2026-12-24 07:00:00 UTC',
+                '--stdout', self._file('stdout', self.stdout), '--stderr', self._file('stderr', self.stderr),
+                '--gl-info', self._file('gl-info', self.gl_info),
+                '--verify-json', self._file('verify.json', document), '--verify-status', str(self.verify_status),
+                '--verify-stderr', self._file('verify.err', b'kestrava-verify: usage\n'), '--'] + list(options)
+
+    def page(self, status=255, options=()):
+        """Runs the generator's main as run.sh does and parses the page it wrote."""
+        out = io.StringIO()
+        saved, sys.stdout = sys.stdout, out
+        try:
+            code = report.main(self.arguments(status, options))
+        finally:
+            sys.stdout = saved
+        assert code == 0, code
+        with open(os.path.join(self.dir, 'report.html'), encoding='utf-8') as f:
+            self.text = f.read()
+        return PageParser(self.text)
+
+
+class ConversionTest(unittest.TestCase):
+    # two columns, two rows: file row 0 is (red, green), file row 1 (blue, white-transparent)
+    ROWS = [(0, 0, 255, 255), (0, 255, 0, 128), (255, 0, 0, 255), (255, 255, 255, 0)]
+
+    def test_orientation_and_channels_as_a_viewer_shows_them(self):
+        cases = [  # bits, descriptor, the top row a viewer shows (RGBA)
+            (32, 0x20, [(255, 0, 0, 255), (0, 255, 0, 128)]),
+            (32, 0x00, [(0, 0, 255, 255), (255, 255, 255, 0)]),
+            (24, 0x20, [(255, 0, 0, 255), (0, 255, 0, 255)]),
+        ]
+        for bits, descriptor, top in cases:
+            with self.subTest(bits=bits, descriptor=descriptor):
+                image = tga2png.decode_tga(tga(2, 2, self.ROWS, bits, descriptor))
+                self.assertEqual([image.getpixel((x, 0)) for x in range(2)], top)
+                self.assertEqual(tga2png.colour(image).getpixel((1, 0)), top[1][:3])
+                self.assertEqual(tga2png.alpha(image).getpixel((1, 0)), top[1][3])
+
+    def test_png_round_trip_keeps_every_pixel(self):
+        image = tga2png.decode_tga(tga(2, 2, self.ROWS))
+        for shown in (image, tga2png.colour(image), tga2png.alpha(image)):
+            with self.subTest(mode=shown.mode):
+                again = Image.open(io.BytesIO(tga2png.png_bytes(shown)))
+                self.assertEqual((again.format, again.mode, again.size), ('PNG', shown.mode, (2, 2)))
+                self.assertEqual(again.tobytes(), shown.tobytes())
+
+    def test_files_that_cannot_be_shown_say_why(self):
+        root = tempfile.mkdtemp(prefix='kestrava-tga-test.')
+        self.addCleanup(subprocess.run, ['rm', '-rf', root])
+        fifo = os.path.join(root, 'fifo')
+        os.mkfifo(fifo)
+        big = os.path.join(root, 'big')
+        with open(big, 'wb') as f:
+            f.truncate(tga2png.MAX_FILE_BYTES + 1)  # sparse
+        files = {
+            'truncated': tga(4, 4, [(1, 2, 3, 4)] * 16)[:-5],
+            'header only': tga(4, 4, [])[:10],
+            'colour-mapped': b'\0\1\1' + tga(1, 1, [(0, 0, 0, 0)])[3:],
+            'announces 65535 by 65535': tga(65535, 65535, [(0, 0, 0, 0)] * 4),
+            'announces 4096 by 4096': tga(4096, 4096, [(0, 0, 0, 0)] * 4),
+        }
+        cases = [(fifo, 'not a regular file'), (root, 'not a regular file'), (big, 'more than')]
+        for label, data in files.items():
+            path = os.path.join(root, label)
+            with open(path, 'wb') as f:
+                f.write(data)
+            cases.append((path, 'too many' if 'announces' in label else 'not a TGA image'))
+        for path, why in cases:
+            with self.subTest(path=os.path.basename(path)):
+                result = []
+                # a FIFO must not block the reader: run it where a hang shows as a timeout
+                worker = threading.Thread(target=lambda: result.append(self._problem(path)), daemon=True)
+                worker.start()
+                worker.join(10)
+                self.assertEqual(len(result), 1, 'reading %s hung' % path)
+                self.assertIn(why, result[0])
+        with self.assertRaises(FileNotFoundError):
+            tga2png.load_tga(os.path.join(root, 'absent'))
+
+    @staticmethod
+    def _problem(path):
+        try:
+            tga2png.load_tga(path)
+            return 'shown'
+        except tga2png.ImageError as error:
+            return str(error)
+        except Exception as error:  # noqa: B902  (reported as the subtest's failure)
+            return 'raised %r' % error
+
+    def test_difference_map_marks_exactly_the_differing_pixels(self):
+        pixels = [(10, 20, 30, 255)] * 16
+        changed = list(pixels)
+        changed[5] = (10, 21, 30, 255)  # one unit on one channel: still visible
+        changed[10] = (10, 20, 30, 0)   # alpha alone
+        shown, differing, peak = tga2png.difference(tga2png.decode_tga(tga(4, 4, changed)),
+                                                    tga2png.decode_tga(tga(4, 4, pixels)))
+        self.assertEqual((differing, peak), (2, 255))
+        marked = {(x, y) for y in range(4) for x in range(4) if shown.getpixel((x, y))}
+        self.assertEqual(marked, {(1, 1), (2, 2)})
+        self.assertGreaterEqual(shown.getpixel((1, 1)), 64)  # one unit shows, not near-black
+        self.assertLess(shown.getpixel((1, 1)), shown.getpixel((2, 2)))
+        with self.assertRaises(tga2png.ImageError):
+            tga2png.difference(tga2png.decode_tga(tga(4, 4, pixels)), tga2png.decode_tga(tga(2, 8, pixels)))
+
+    def test_command_converts_and_reports_faults(self):
+        root = tempfile.mkdtemp(prefix='kestrava-tga-test.')
+        self.addCleanup(subprocess.run, ['rm', '-rf', root])
+        source, target = os.path.join(root, 'in.tga'), os.path.join(root, 'out.png')
+        with open(source, 'wb') as f:
+            f.write(tga(2, 2, self.ROWS))
+        command = [sys.executable, os.path.join(SCRIPTS, 'tga2png.py')]
+        for options, mode in (([], 'RGB'), (['--alpha'], 'RGBA')):
+            with self.subTest(options=options):
+                done = subprocess.run(command + options + [source, target], capture_output=True)
+                self.assertEqual((done.returncode, done.stderr), (0, b''))
+                self.assertEqual(Image.open(target).mode, mode)
+        for arguments, code, message in (([os.path.join(root, 'absent.tga'), target], 1, b'no such file'),
+                                         ([source, os.path.join(root, 'no', 'out.png')], 1, b'out.png'),
+                                         ([source], 2, b'usage')):
+            with self.subTest(arguments=arguments):
+                done = subprocess.run(command + arguments, capture_output=True)
+                self.assertEqual(done.returncode, code)
+                self.assertIn(message, done.stderr)
+                self.assertNotIn(b'Traceback', done.stderr)
+
+
+class ReportTest(unittest.TestCase):
+    HOSTILE = '</pre><script>alert("x")</script> & <img src=http://example.invalid/x> \'q\' \x1b[31m\x00 end\n'
+
+    def test_hostile_output_is_shown_in_full_and_harms_nothing(self):
+        run = RunFixture(self)
+        run.stdout = self.HOSTILE.encode() + b'bad utf-8: \xff\xfe\n'
+        run.stderr = b'error: ' + self.HOSTILE.encode()
+        run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)), 'inconsistent', reason=self.HOSTILE.strip())
+        page = run.page()
+        self.assertEqual(page.tags & {'script', 'link', 'iframe', 'object', 'embed'}, set())
+        pictures = {'\x1b': '\u241b', '\x00': '\u2400'}
+        shown = ''.join(pictures.get(c, c) for c in self.HOSTILE)
+        self.assertEqual(page.pre['stdout'], shown + 'bad utf-8: \ufffd\ufffd\n')
+        self.assertEqual(page.pre['stderr'], 'error: ' + shown)
+        self.assertEqual(page.files['0_empty.tga']['verdict'], 'inconsistent: ' + shown.strip())
+        for source in page.sources:
+            self.assertTrue(source.startswith('data:image/png;base64,'), source[:60])
+
+    def test_each_file_shows_its_pictures_and_verdict(self):
+        run = RunFixture(self)
+        expected = [(0, 255, 0, 255)] * 16
+        tampered = list(expected)
+        tampered[3] = (0, 0, 0, 0)
+        run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)))
+        run.add('4_left.tga', tga(4, 4, tampered), 'inconsistent', '1 pixels are not 00 FF 00 FF',
+                expected=tga(4, 4, expected))
+        run.add('5_right.tga', solid(4, 4, (0, 0, 255, 255)), 'inconsistent', 'no expected pixels known')
+        run.add('3_clock.tga', b'not an image')
+        run.add('2_noise.tga', solid(4, 4, (1, 2, 3, 255)), 'inconsistent', 'noise differs', expected=b'')
+        run.entries[2]['expected'] += '.absent'
+        page = run.page()
+        self.assertEqual(list(page.files), report.STAGE_FILES)
+        cases = [  # name, verdict shown, pictures (image or box)
+            ('0_empty.tga', 'consistent', {'image': 'img', 'alpha': 'img'}),
+            ('3_clock.tga', 'consistent', {'image': 'div', 'alpha': 'div'}),
+            ('4_left.tga', 'inconsistent: 1 pixels are not 00 FF 00 FF',
+             {'image': 'img', 'alpha': 'img', 'expected': 'img', 'difference': 'img'}),
+            ('5_right.tga', 'inconsistent: no expected pixels known', {'image': 'img', 'alpha': 'img'}),
+            ('2_noise.tga', 'inconsistent: noise differs',
+             {'image': 'img', 'alpha': 'img', 'expected': 'div', 'difference': 'div'}),
+            ('6_clock_box_arbfp.tga', 'missing', {'image': 'div', 'alpha': 'div'}),
+        ]
+        for name, verdict, pictures in cases:
+            with self.subTest(name=name):
+                shown = page.files[name]
+                self.assertEqual(shown['verdict'], verdict)
+                self.assertEqual({k: v[0] for k, v in shown['pictures'].items()}, pictures)
+        self.assertIn('difference: 1 pixels differ, by up to 255', page.files['4_left.tga']['captions'])
+        difference = page.files['4_left.tga']['pictures']['difference'][1]['src']
+        image = Image.open(io.BytesIO(base64.b64decode(difference.split(',', 1)[1])))
+        self.assertEqual([(x, y) for y in range(4) for x in range(4) if image.getpixel((x, y))], [(3, 0)])
+        self.assertIn('>the expected image: no file</div>', run.text)
+        for badge in ('badge-ok">2 consistent', 'badge-fail">3 inconsistent', 'badge-missing">3 missing'):
+            self.assertIn(badge, run.text)
+        run.entries = [dict(e, verdict='consistent') for e in run.entries]
+        run.page(0)
+        for badge in ('badge-ok">8 consistent', 'badge-none">0 inconsistent', 'badge-none">0 missing'):
+            self.assertIn(badge, run.text)
+
+    def test_unusable_verifier_output_gives_no_verdict(self):
+        good = {'name': '0_empty.tga', 'verdict': 'consistent', 'reason': None, 'expected': None}
+        cases = {
+            'nothing': b'',
+            'not json': b'0_empty.tga: consistent\n',
+            'no files list': b'{"directory": "x"}',
+            'unknown verdict': json.dumps({'files': [dict(good, verdict='fine')]}).encode(),
+            'reason not a text': json.dumps({'files': [dict(good, reason=3)]}).encode(),
+            'entry not an object': json.dumps({'files': [good, 'x']}).encode(),
+        }
+        cases = [(label, document, 1) for label, document in cases.items()]
+        cases.append(('valid JSON, but the verifier failed', json.dumps({'files': [good]}).encode(), 2))
+        for label, document, status in cases:
+            with self.subTest(label):
+                run = RunFixture(self)
+                run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)))
+                run.json, run.verify_status = document, status
+                page = run.page()
+                for name in report.STAGE_FILES:
+                    self.assertEqual(page.files[name]['verdict'], 'no verdict from the verifier')
+                self.assertIn('no verdicts: ', run.text)
+                self.assertIn('exit status %d: kestrava-verify: usage' % status, run.text)
+                self.assertEqual(page.files['0_empty.tga']['pictures']['image'][0], 'img')
+
+    def test_note_on_the_refused_filter_program(self):
+        refused_out = b'bulid box filter shader, using CGLShaderObject\n\tusing low-level GL_ARB_fragment_program\n'
+        refused_err = b'error: error compiling shader:\n=== fragment program (ARB) ===\nline 2: error\n\n(null)\n'
+        cases = [  # stdout, stderr, status, options, what the note says (None: no note)
+            (refused_out, refused_err, 255, [], './run.sh %(dir)s --portable-filter'),
+            (refused_out, refused_err, 255, ['-display', ':9'], './run.sh %(dir)s --portable-filter -display :9'),
+            (refused_out, refused_err, 255, ['--portable-filter'], 'although it was run with --portable-filter'),
+            (refused_out, b'error: failed to bind FBO for r2t\n', 255, [], None),
+            (refused_out + b'\tusing high-level OpenGL 2.0 core fragment shader\n', refused_err, 255, [], None),
+            (refused_out + b'cleanup\n', b'', 0, [], None),
+        ]
+        for stdout, stderr, status, options, note in cases:
+            with self.subTest(stdout=stdout[-30:], stderr=stderr[:30], options=options):
+                run = RunFixture(self)
+                run.stdout, run.stderr = stdout, stderr
+                page = run.page(status, options)
+                if note is None:
+                    self.assertIsNone(page.note)
+                else:
+                    self.assertIn(note % {'dir': run.dir}, page.note)
+
+    def test_run_table_shows_context_and_options(self):
+        run = RunFixture(self)
+        run.page(0, ['--check-state', 'a b'])
+        for row, value in (('exit status', '0 (complete)'), ('GL_VENDOR', 'Vendor'),
+                           ('GL_RENDERER', 'Renderer'), ('GL_VERSION', '4.5 (Core)'),
+                           ('options', "--check-state &#x27;a b&#x27;"),
+                           ('date and time', '2026-12-24 07:00:00 UTC')):
+            with self.subTest(row=row):
+                self.assertIn('data-row="%s">%s</td>' % (row, value), run.text)
+        run.gl_info = b'create state guard\n'  # a program without the option runs its stages
+        run.page(255)
+        self.assertIn('data-row="GL_VENDOR">not known', run.text)
+
+    def test_page_that_cannot_be_written_fails_cleanly(self):
+        run = RunFixture(self)
+        arguments = run.arguments()
+        arguments[2] = os.path.join(run.root, 'absent')
+        done = subprocess.run([sys.executable, os.path.join(SCRIPTS, 'report.py')] + arguments[1:],
+                              capture_output=True)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b'report.py: cannot write ' + arguments[2].encode(), done.stderr)
+        self.assertNotIn(b'Traceback', done.stderr)
+
+    def test_page_is_replaced_whole(self):
+        run = RunFixture(self)
+        with open(os.path.join(run.dir, 'report.html'), 'w') as f:
+            f.write('an older page, longer than the new one ' * 100000)
+        run.page()
+        self.assertTrue(run.text.endswith('</body></html>\n'))
+        self.assertEqual(sorted(os.listdir(run.dir)), ['report.html'])
+
+
+if __name__ == '__main__':
+    unittest.main()
