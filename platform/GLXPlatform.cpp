@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <forward_list>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -41,8 +42,13 @@ public:
 		if(p_found != t_address.end())
 			return p_found->second;
 		const TGLProc p_address = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(p_s_name));
-		v_names.emplace_front(p_s_name);
-		t_address.emplace(std::string_view(v_names.front()), p_address);
+		try {
+			v_names.emplace_front(p_s_name);
+			t_address.emplace(std::string_view(v_names.front()), p_address);
+		} catch(const std::bad_alloc &) {
+			// out of memory the answer is still right, only not remembered
+			// (a name whose copy went in without its entry is merely kept)
+		}
 		return p_address;
 	}
 

@@ -13,11 +13,14 @@ const double f_day = 24 * 60;
 /** A minute either way, and what measuring the minute hand may add to it (5 s). */
 const double f_minute_tolerance = 1 + 5.0 / 60;
 /**
- * A minute either way, and what measuring the hour hand may add: its tip is
- * 38 pixels from the centre, so half a pixel is 0.75 degrees or 1.5
- * minutes of its turn (Mesa's lines measure within 0.8 minutes).
+ * A minute either way, and what measuring the hour hand may add. Its tip is
+ * 38 pixels from the centre, so a pixel is 1.5 degrees or 3 minutes of its
+ * turn; Mesa's lines measure within 2 minutes where the hands lie apart, and
+ * up to 6 where the minute hand covers most of the hour hand (runs every 7
+ * minutes round the dial, on each driver). An hour hand that ignores the
+ * minutes is still caught from 11 minutes past the hour on.
  */
-const double f_hour_tolerance = 1 + 3;
+const double f_hour_tolerance = 1 + 9;
 
 double f_Wrap(double f_value, double f_period)
 {
