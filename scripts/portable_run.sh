@@ -6,8 +6,9 @@
 #
 #   scripts/portable_run.sh BENCH VERIFY
 #
-# A program whose --help does not list --portable-filter has no complete run
-# to check: the script says so and exits 77 (ctest reports it as skipped).
+# With KESTRAVA_EXPECT_RENDERER set, the context's GL_RENDERER must begin
+# with it (kestrava-bench --gl-info): a driver that cannot load must not
+# pass for one that works.
 set -u
 bench=$1
 verify=$2
@@ -15,13 +16,11 @@ dir=$(mktemp -d /tmp/kestrava-portable.XXXXXX) || exit 1
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 
-# --help in the empty directory: an older program without options may run
-# its stages instead, whatever it writes goes with the directory
-if ! timeout 120 "$bench" --help </dev/null 2>&1 | grep -q -- '--portable-filter'; then
-	echo "kestrava-bench --help does not list --portable-filter: no complete run to check"
-	exit 77
+renderer=$(timeout 120 "$bench" --gl-info </dev/null | sed -n 's/^GL_RENDERER: //p')
+if [ -n "${KESTRAVA_EXPECT_RENDERER:-}" ] && [ "${renderer#"$KESTRAVA_EXPECT_RENDERER"}" = "$renderer" ]; then
+	echo "the renderer is '$renderer', not $KESTRAVA_EXPECT_RENDERER"
+	exit 1
 fi
-rm -f ./*
 
 timeout 300 "$bench" --portable-filter </dev/null >stdout.txt 2>stderr.txt
 status=$?
