@@ -3,13 +3,18 @@
 // names, and the workaround's way gives the right result everywhere.
 #include "gl/extensions/DriverWorkarounds.h"
 #include "gl/extensions/ExtensionHandler.h"
+#include "tests/gl/ChildRun.h"
 #include "tests/gl/DriverFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,57 @@ TEST(DriverFaultGLTest, SoftpipeLosesTheFirstMipmapsAfterSmoothedLines)
 	EXPECT_EQ(n_off_after_one_call != 0, b_named) << s_renderer << ", " << s_version <<
 		": " << n_off_after_one_call << " bytes of level 1 off the average of level 0 after one call";
 	EXPECT_EQ(n_MipmapErrorAfterSmoothedLines(2), 0u) << s_renderer;
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+/** What fresh heap blocks hold in the child: glibc fills them with the complement of MALLOC_PERTURB_. */
+const unsigned char n_poison = 0x5a;
+
+/**
+ * The child's environment: glibc reads MALLOC_PERTURB_ at start-up; in the
+ * sanitizer build its allocator replaces glibc's and fills whole blocks
+ * with the same byte by its own options.
+ */
+std::string s_PoisonedHeapEnv()
+{
+	const char *p_s_asan = std::getenv("ASAN_OPTIONS");
+	return "KESTRAVA_POISONED_HEAP_CHILD=1 MALLOC_PERTURB_=" + std::to_string(n_poison ^ 0xff) +
+		" 'ASAN_OPTIONS=" + std::string((p_s_asan)? p_s_asan : "") + ":malloc_fill_byte=" +
+		std::to_string(n_poison) + ":max_malloc_fill_size=1073741824'";
+}
+
+TEST(DriverFaultGLTest, ATextureWithoutDataHoldsEarlierHeapContents)
+{
+	std::string s_output;
+	EXPECT_TRUE(b_RunChildTests(s_PoisonedHeapEnv(), "DriverFaultPoisonedHeapGLTest.*", s_output)) << s_output;
+	EXPECT_NE(s_output.find("[       OK ] DriverFaultPoisonedHeapGLTest."), std::string::npos) << s_output;
+	EXPECT_EQ(s_output.find("SKIPPED"), std::string::npos) << s_output;
+	const size_t n_line = s_output.find("texture without data: ");
+	if(n_line != std::string::npos)
+		std::printf("%s", s_output.substr(n_line, s_output.find('\n', n_line) + 1 - n_line).c_str());
+}
+
+TEST(DriverFaultPoisonedHeapGLTest, ATextureWithoutDataReadsBackAsZerosUnlessItsDriverIsNamed)
+{
+	if(!std::getenv("KESTRAVA_POISONED_HEAP_CHILD"))
+		GTEST_SKIP() << "runs only as the child of DriverFaultGLTest.ATextureWithoutDataHoldsEarlierHeapContents";
+	const std::string s_renderer = s_String(GL_RENDERER), s_version = s_String(GL_VERSION);
+	bool b_named = false;
+	for(EDriverWorkaround n_entry : {workaround_ZeroEmptyTexturesZink, workaround_ZeroEmptyTexturesSoftpipe})
+		b_named = b_named || CGLDriverWorkarounds::b_Matches(n_entry, s_renderer.c_str(), s_version.c_str());
+	const std::vector<unsigned char> v_level = v_LevelOfTextureWithoutData();
+	ASSERT_EQ(v_level.size(), 256u * 256u * 4u);
+	const size_t n_not_zero = v_level.size() - size_t(std::count(v_level.begin(), v_level.end(), 0));
+	const size_t n_poisoned = size_t(std::count(v_level.begin(), v_level.end(), n_poison));
+	std::printf("texture without data: %zu of %zu bytes read back are not zero, %zu of them the heap's "
+		"poison 0x%02x (%s)\n", n_not_zero, v_level.size(), n_poisoned, n_poison, s_renderer.c_str());
+	// a driver that hands out uninitialised memory is named by the entry, and
+	// one named does (when a new version clears it, the entry may go)
+	EXPECT_EQ(n_not_zero != 0, b_named) << s_renderer << ", " << s_version;
+	// and what it hands out is the process's own heap
+	if(b_named) {
+		EXPECT_GT(n_poisoned, 0u) << s_renderer;
+	}
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
