@@ -9,10 +9,10 @@
 
 /**
  * Format, type and data for one glTexImage2D. Without data (p_data null),
- * where a driver workaround ZERO_EMPTY_TEXTURES_<driver> applies (see
- * b_DriverNeedsZeros) and n_format is a
- * colour format without integer components: a zero-filled client image as
- * GL_RGBA / GL_UNSIGNED_BYTE (an RGB source would make alpha 1, not 0),
+ * where a driver workaround ZERO_EMPTY_TEXTURES_<driver> applies and
+ * n_format is a colour format without integer components: a zero-filled
+ * client image as GL_RGBA / GL_UNSIGNED_BYTE (an RGB source would make
+ * alpha 1, not 0),
  * sized for the current unpack state (alignment, row length, skipped rows
  * and pixels). In every other case the caller's format, type and data
  * unchanged: with data, on any other driver, for depth, stencil and integer
@@ -42,11 +42,11 @@ public:
 	static size_t n_UnpackedBytes(int n_width, int n_height, int n_pixel_bytes, int n_alignment,
 		int n_row_length, int n_skip_pixels, int n_skip_rows);
 
-	/** Whether one of the ZERO_EMPTY_TEXTURES_<driver> workarounds is active for the current context. */
-	static bool b_DriverNeedsZeros();
-
 private:
 	unsigned char *p_Zeros;
+
+	/** Whether one of the ZERO_EMPTY_TEXTURES_<driver> workarounds is active for the current context. */
+	static bool b_DriverNeedsZeros();
 
 	static bool b_ColourFormat(GLenum n_format);
 	static bool b_UnpackBufferBound();

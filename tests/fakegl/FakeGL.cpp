@@ -46,7 +46,7 @@ struct TContext {
 	std::map<std::pair<int, GLenum>, bool> t_unit_enabled;
 	std::map<std::pair<int, GLenum>, GLuint> t_bindings;
 	std::map<GLuint, TTexture> t_textures;
-	int n_fresh_image_byte = 0;
+	unsigned char n_fresh_image_byte = 0;
 
 	std::map<std::pair<GLenum, GLenum>, std::vector<GLfloat>> t_lights;
 	std::map<std::pair<GLenum, GLenum>, std::vector<GLfloat>> t_materials;
@@ -684,7 +684,7 @@ void SetFreshImageByte(unsigned char n_byte)
 
 unsigned char n_FreshImageByte()
 {
-	return (unsigned char)r_Ctx().n_fresh_image_byte;
+	return r_Ctx().n_fresh_image_byte;
 }
 
 std::vector<GLfloat> GetTexParameter(GLuint n_texture, GLenum n_pname)

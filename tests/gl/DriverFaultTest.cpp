@@ -3,8 +3,12 @@
 // names, and the workaround's way gives the right result everywhere.
 #include "gl/extensions/DriverWorkarounds.h"
 #include "gl/extensions/ExtensionHandler.h"
+#include "gl/state/State.h"
+#include "gl/texture/Texture.h"
+#include "image/TextureSnapshot.h"
 #include "tests/gl/ChildRun.h"
 #include "tests/gl/DriverFaults.h"
+#include "tests/gl/TextureLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +73,7 @@ TEST(DriverFaultGLTest, ATextureWithoutDataHoldsEarlierHeapContents)
 		std::printf("%s", s_output.substr(n_line, s_output.find('\n', n_line) + 1 - n_line).c_str());
 }
 
-TEST(DriverFaultPoisonedHeapGLTest, ATextureWithoutDataReadsBackAsZerosUnlessItsDriverIsNamed)
+TEST(DriverFaultPoisonedHeapGLTest, OnlyTheNamedDriversHandOutTheHeapAndTheLibraryGivesZerosEverywhere)
 {
 	if(!std::getenv("KESTRAVA_POISONED_HEAP_CHILD"))
 		GTEST_SKIP() << "runs only as the child of DriverFaultGLTest.ATextureWithoutDataHoldsEarlierHeapContents";
@@ -90,6 +94,35 @@ TEST(DriverFaultPoisonedHeapGLTest, ATextureWithoutDataReadsBackAsZerosUnlessIts
 	if(b_named) {
 		EXPECT_GT(n_poisoned, 0u) << s_renderer;
 	}
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+	// the library's texture without data reads back as zeros there, also
+	// when the unpack state makes the upload read rows padded and skipped
+	const struct {
+		GLint n_alignment, n_row_length, n_skip_pixels, n_skip_rows;
+	} p_unpack_cases[] = {{4, 0, 0, 0}, {8, 300, 5, 3}};
+	CGLState *const p_saved_state = p_state;
+	p_state = new CGLState();
+	for(const auto &r_case : p_unpack_cases) {
+		SCOPED_TRACE(testing::Message() << "alignment " << r_case.n_alignment << ", row length " <<
+			r_case.n_row_length << ", skip " << r_case.n_skip_pixels << " pixels " << r_case.n_skip_rows << " rows");
+		glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+		glPixelStorei(GL_UNPACK_ALIGNMENT, r_case.n_alignment);
+		glPixelStorei(GL_UNPACK_ROW_LENGTH, r_case.n_row_length);
+		glPixelStorei(GL_UNPACK_SKIP_PIXELS, r_case.n_skip_pixels);
+		glPixelStorei(GL_UNPACK_SKIP_ROWS, r_case.n_skip_rows);
+		{
+			CGLTexture_2D t_texture(p_state, 256, 256, GL_RGBA8, true, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+			ASSERT_NE(t_texture.n_Id, 0u);
+			GLint n_width = 0;
+			const std::vector<unsigned char> v_read = v_ReadTextureLevel(t_texture.n_Id, 0, n_width);
+			p_state->Update(); // the readback bound the texture behind the guard
+			EXPECT_EQ(size_t(std::count(v_read.begin(), v_read.end(), 0)), v_read.size()) << s_renderer;
+		}
+		glPopClientAttrib();
+	}
+	delete p_state;
+	p_state = p_saved_state;
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
