@@ -14,6 +14,16 @@ const TDriverWorkaround p_workaround_table[workaround_Count] = {
 		"after smoothed lines were drawn, softpipe's next glGenerateMipmapEXT writes zeros into "
 		"every level above 0 and raises no error; a second call builds them right",
 		"DriverFaultGLTest.SoftpipeLosesTheFirstMipmapsAfterSmoothedLines"},
+	{"ZERO_EMPTY_TEXTURES_ZINK", "zink", nullptr,
+		"zink (over lavapipe) gives a texture image created without data memory it never cleared, "
+		"and glGetTexImage reads back earlier heap contents of the process; the image is "
+		"uploaded from zeros there",
+		"DriverFaultGLTest.ATextureWithoutDataHoldsEarlierHeapContents"},
+	{"ZERO_EMPTY_TEXTURES_SOFTPIPE", "softpipe", nullptr,
+		"softpipe gives a texture image created without data heap memory it never cleared, "
+		"and glGetTexImage reads back earlier heap contents of the process; the image is "
+		"uploaded from zeros there",
+		"DriverFaultGLTest.ATextureWithoutDataHoldsEarlierHeapContents"},
 };
 
 const char *p_s_String(GLenum n_name)

@@ -25,6 +25,13 @@ enum EDriverWorkaround {
 	 * smoothed lines leaves every level above 0 zero.
 	 */
 	workaround_GenerateMipmapTwice,
+	/**
+	 * A texture image created without data is uploaded from zeros: zink's
+	 * and softpipe's fresh images hold what the memory under them held
+	 * before (one entry per driver, each with its switch).
+	 */
+	workaround_ZeroEmptyTexturesZink,
+	workaround_ZeroEmptyTexturesSoftpipe,
 	workaround_Count
 };
 

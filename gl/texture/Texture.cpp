@@ -3,6 +3,7 @@
 
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/state/State.h"
+#include "gl/texture/ZeroImage.h"
 
 // ---- CGLTextureParams ---------------------------------------------------------
 
@@ -179,8 +180,13 @@ CGLTexture_2D::CGLTexture_2D(CGLState *p_state, int n_width, int n_height,
 		// level 0, whatever the capability flags say
 		glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);
 	}
-	glTexImage2D(GL_TEXTURE_2D, 0, n_InternalFormat, n_Width, n_Height, n_Border,
-		n_format, n_data_type, p_data);
+	{
+		// without data, a driver that would hand out uninitialised memory
+		// gets zeros (and builds the mipmaps from them); others get p_data
+		const CGLZeroImage t_image(n_Width, n_Height, n_format, n_data_type, p_data);
+		glTexImage2D(GL_TEXTURE_2D, 0, n_InternalFormat, n_Width, n_Height, n_Border,
+			t_image.n_Format, t_image.n_Type, t_image.p_Data);
+	}
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
 		(b_mipmaps)? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

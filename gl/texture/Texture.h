@@ -85,7 +85,9 @@ public:
 
 	/**
 	 * Creates the texture, leaves it bound and GL_TEXTURE_2D enabled on the
-	 * active unit. On any failure n_Id is 0 afterwards.
+	 * active unit. On any failure n_Id is 0 afterwards. Without data
+	 * (p_data null) the contents are undefined, except on a driver that
+	 * would hand out uninitialised memory: there they are zeros (CGLZeroImage).
 	 */
 	CGLTexture_2D(CGLState *p_state, int n_width, int n_height,
 		int n_internal_format, bool b_mipmaps, int n_border,

@@ -46,6 +46,7 @@ struct TContext {
 	std::map<std::pair<int, GLenum>, bool> t_unit_enabled;
 	std::map<std::pair<int, GLenum>, GLuint> t_bindings;
 	std::map<GLuint, TTexture> t_textures;
+	unsigned char n_fresh_image_byte = 0;
 
 	std::map<std::pair<GLenum, GLenum>, std::vector<GLfloat>> t_lights;
 	std::map<std::pair<GLenum, GLenum>, std::vector<GLfloat>> t_materials;
@@ -674,6 +675,16 @@ void SetInsideBeginEnd(bool b_inside)
 std::map<GLuint, TTexture> &Textures()
 {
 	return r_Ctx().t_textures;
+}
+
+void SetFreshImageByte(unsigned char n_byte)
+{
+	r_Ctx().n_fresh_image_byte = n_byte;
+}
+
+unsigned char n_FreshImageByte()
+{
+	return r_Ctx().n_fresh_image_byte;
 }
 
 std::vector<GLfloat> GetTexParameter(GLuint n_texture, GLenum n_pname)

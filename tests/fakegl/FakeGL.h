@@ -143,6 +143,12 @@ struct TTexture {
 };
 /** Existing texture names and their data (created by glGenTextures). */
 std::map<GLuint, TTexture> &Textures();
+/**
+ * What every byte of a level 0 uploaded without data holds (0 by default):
+ * another value plays a driver that hands out uninitialised memory.
+ */
+void SetFreshImageByte(unsigned char n_byte);
+unsigned char n_FreshImageByte();
 
 // ---- additions: finer scripting and inspection ----------------------------------
 

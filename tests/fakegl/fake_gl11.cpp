@@ -447,7 +447,8 @@ void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, G
 				p_texture->n_width = width;
 				p_texture->n_height = height;
 				p_texture->n_internal_format = internalformat;
-				p_texture->v_bgra.assign(size_t(width) * size_t(height) * 4, 0);
+				p_texture->v_bgra.assign(size_t(width) * size_t(height) * 4,
+					(pixels)? 0 : fakegl::n_FreshImageByte());
 				if(pixels && !b_ToBGRA(static_cast<const unsigned char*>(pixels),
 				   width, height, format, type, p_texture->v_bgra))
 					p_texture->v_bgra.assign(p_texture->v_bgra.size(), 0);

@@ -157,6 +157,24 @@ size_t n_MipmapErrorAfterSmoothedLines(int n_call_num)
 	return n_error;
 }
 
+std::vector<unsigned char> v_LevelOfTextureWithoutData()
+{
+	const int n_size = 256;
+	glPushAttrib(GL_TEXTURE_BIT);
+	glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+	GLuint n_texture = 0;
+	glGenTextures(1, &n_texture);
+	glBindTexture(GL_TEXTURE_2D, n_texture);
+	glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n_size, n_size, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+	GLint n_width = 0;
+	std::vector<unsigned char> v_level = v_ReadTextureLevel(n_texture, 0, n_width);
+	glDeleteTextures(1, &n_texture);
+	glPopClientAttrib();
+	glPopAttrib();
+	return v_level;
+}
+
 long long n_HeapGrowthOfProgramsDrawnInTurn(int n_round_num)
 {
 	glPushAttrib(GL_ALL_ATTRIB_BITS);

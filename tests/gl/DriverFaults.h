@@ -4,6 +4,7 @@
 #define KESTRAVA_TESTS_GL_DRIVERFAULTS_H
 
 #include <cstddef>
+#include <vector>
 
 /** Bytes in use on the heap (the sanitizer's own count when it replaces malloc). */
 size_t n_HeapInUse();
@@ -20,6 +21,15 @@ bool b_LoadFaultEntryPoints();
  * right), or size_t(-1) when the frame buffer object is not complete.
  */
 size_t n_MipmapErrorAfterSmoothedLines(int n_call_num);
+
+/**
+ * Creates a 256 by 256 GL_RGBA8 texture without data, as the textures
+ * stage does (automatic mipmaps on, RGB bytes), and returns its level 0 read
+ * back as BGRA bytes into zero-filled memory; the texture is deleted and the
+ * binding restored. A driver that gives the image defined contents returns
+ * zeros; one that hands out uninitialised memory returns what the memory held.
+ */
+std::vector<unsigned char> v_LevelOfTextureWithoutData();
 
 /**
  * Heap growth per round, in bytes, of rounds that each draw with a new

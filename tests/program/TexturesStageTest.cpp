@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -174,4 +175,29 @@ TEST(TexturesStage, ASnapshotThatCannotBeWrittenEndsTheRun)
 		// the run stops at the first failed snapshot: nothing after it is written
 		EXPECT_EQ(n_RegularFileSize(s_dir + "/1_empty.tga"), (r_case.b_empty_written)? long(n_snapshot_size) : -1);
 	}
+}
+
+TEST(TexturesStage, WithAPoisonedHeapTheEmptySnapshotsStillHoldZeros)
+{
+	// fresh heap blocks hold 0x5a: glibc fills them with the complement of
+	// MALLOC_PERTURB_, and in the sanitizer build its allocator, which
+	// replaces glibc's, with its own fill byte; a driver that gives a texture
+	// without data such memory would put it into the files
+	const char *p_s_asan = std::getenv("ASAN_OPTIONS");
+	TProgramRun t_run;
+	RunProgram(t_run, {"MALLOC_PERTURB_=165", "ASAN_OPTIONS=" + std::string((p_s_asan)? p_s_asan : "") +
+		":malloc_fill_byte=90:max_malloc_fill_size=1073741824"});
+	ASSERT_EQ(t_run.s_stdout.compare(0, std::string(p_s_stage_lines).size(), p_s_stage_lines), 0)
+		<< "stdout:\n" << t_run.s_stdout << "stderr:\n" << t_run.s_stderr;
+	for(const char *p_s_name : {"0_empty.tga", "1_empty.tga"}) {
+		SCOPED_TRACE(p_s_name);
+		const TBytes v_file = t_run.v_File(p_s_name);
+		ASSERT_EQ(v_file.size(), n_snapshot_size);
+		EXPECT_EQ(TBytes(v_file.begin(), v_file.begin() + 18), v_snapshot_header);
+		const size_t n_zero = size_t(std::count(v_file.begin() + 18, v_file.end(), 0));
+		EXPECT_EQ(n_zero, v_file.size() - 18) << "pixel bytes not zero, first: 0x" << std::hex <<
+			int(v_file[18]);
+	}
+	// the rest of the run is the same as with any heap
+	EXPECT_TRUE(t_run.v_File("2_noise.tga") == v_ExpectedNoiseFile());
 }
