@@ -318,11 +318,13 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 	EXPECT_GE(t_arb_shader_programs.n_reused, n_expected_reuse);
 	EXPECT_GE(t_core_programs.n_reused, n_expected_reuse);
 
-	// Tolerance: 16 bytes per round after warm-up, half the smallest block
-	// glibc's malloc hands out, so one block lost per round (a log text, a
-	// descriptor copy, a table, a reference) exceeds it. Mesa's own heap
-	// still creeps by a few bytes a round (its table of assembly program
-	// names, which it counts upwards); that stays below it. Without the
+	// Tolerance: 24 bytes per round after warm-up, three quarters of the
+	// smallest block glibc's malloc hands out, so one block lost per round (a
+	// log text, a descriptor copy, a table, a reference) exceeds it. Mesa's
+	// own heap still creeps by a few bytes a round (its table of assembly
+	// program names, which it counts upwards), and zink's wanders by up to
+	// 4 KB over a segment of 250 rounds that draw nothing (16 runs measured:
+	// -2.1 to +3.9 KB after the first segment); both stay below it. Without the
 	// glFinish of each round the driver would hold every deleted texture
 	// until its next flush.
 	if(n_round_num < n_min_rounds_for_heap) {
@@ -333,7 +335,7 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 	// step of its own (up to 64 KiB) now and then, which shows in one
 	// segment only. So at most one of each kind may grow beyond the tolerance.
 	ASSERT_EQ(v_heap.size(), size_t(n_segment_num + 1));
-	const size_t n_tolerance = 16 * size_t(n_segment_rounds);
+	const size_t n_tolerance = 24 * size_t(n_segment_rounds);
 	int p_growing_num[2] = {0, 0}; // without, with draws
 	std::string s_growth;
 	for(int i = 0; i < n_segment_num; ++ i) {
