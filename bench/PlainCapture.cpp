@@ -3,6 +3,7 @@
 #include "bench/PlainCapture.h"
 
 #include "gl/extensions/EntryPoints.h"
+#include "gl/state/StateQuery.h"
 #include "platform/Platform.h"
 
 #include <benchmark/benchmark.h>
@@ -58,25 +59,6 @@ int n_Load(std::initializer_list<const char*> t_names)
 KGL_LOADERS(KGL_PLAIN_LOADER)
 #undef KGL_PLAIN_LOADER
 #undef KGL_NAME
-
-GLint n_GetInteger(GLenum n_pname)
-{
-	GLint n_value = 0;
-	glGetIntegerv(n_pname, &n_value);
-	return n_value;
-}
-
-GLfloat f_GetFloat(GLenum n_pname)
-{
-	GLfloat f_value = 0;
-	glGetFloatv(n_pname, &f_value);
-	return f_value;
-}
-
-bool b_IsEnabled(GLenum n_cap)
-{
-	return glIsEnabled(n_cap) == GL_TRUE;
-}
 
 int n_TableCount(GLenum n_pname)
 {

@@ -2,30 +2,12 @@
 #include "gl/state/StateShadow.h"
 
 #include "gl/extensions/ExtensionHandler.h"
+#include "gl/state/StateQuery.h"
 
 namespace {
 
 /** Entries of the per-unit, per-light and per-plane tables. */
 const int n_table_size = 32;
-
-GLint n_GetInteger(GLenum n_pname)
-{
-	GLint n_value = 0;
-	glGetIntegerv(n_pname, &n_value);
-	return n_value;
-}
-
-GLfloat f_GetFloat(GLenum n_pname)
-{
-	GLfloat f_value = 0;
-	glGetFloatv(n_pname, &f_value);
-	return f_value;
-}
-
-bool b_IsEnabled(GLenum n_cap)
-{
-	return glIsEnabled(n_cap) == GL_TRUE;
-}
 
 /**
  * A count of table entries as OpenGL reports it, kept inside the tables: a

@@ -3,6 +3,7 @@
 
 #include "gl/extensions/DriverWorkarounds.h"
 #include "gl/extensions/ExtensionHandler.h"
+#include "gl/state/StateQuery.h"
 
 #include <GL/glext.h>
 
@@ -13,13 +14,6 @@ namespace {
 
 /** The zeros are uploaded as GL_RGBA / GL_UNSIGNED_BYTE. */
 const int n_zero_pixel_bytes = 4;
-
-GLint n_GetInteger(GLenum n_pname)
-{
-	GLint n_value = 0;
-	glGetIntegerv(n_pname, &n_value);
-	return n_value;
-}
 
 } // namespace
 
