@@ -16,43 +16,6 @@
 
 namespace {
 
-// The library's objects keep their OpenGL names to themselves; these
-// readers, classes derived for that only, are the one place that looks.
-
-struct TFrameBufferNames : CGLFrameBuffer {
-	static void Add(CRunCheck &r_check, const CGLFrameBuffer &r_fbo)
-	{
-		r_check.Add(CRunCheck::kind_FrameBuffer, r_fbo.*&TFrameBufferNames::n_Framebuffer);
-		const GLuint (&r_color)[16] = r_fbo.*&TFrameBufferNames::n_ColorRenderbuffer;
-		for(GLuint n_name : r_color)
-			r_check.Add(CRunCheck::kind_RenderBuffer, n_name);
-		r_check.Add(CRunCheck::kind_RenderBuffer, r_fbo.*&TFrameBufferNames::n_DepthRenderbuffer);
-		r_check.Add(CRunCheck::kind_RenderBuffer, r_fbo.*&TFrameBufferNames::n_StencilRenderbuffer);
-	}
-};
-
-struct TAssemblyProgramNames : CGL_ARB_program {
-	static void Add(CRunCheck &r_check, const CGL_ARB_program &r_program)
-	{
-		r_check.Add(CRunCheck::kind_AssemblyProgram, r_program.*&TAssemblyProgramNames::n_VertexProgram);
-		r_check.Add(CRunCheck::kind_AssemblyProgram, r_program.*&TAssemblyProgramNames::n_FragmentProgram);
-	}
-};
-
-struct TShaderObjectsNames : CGL_ARB_shader {
-	static void Add(CRunCheck &r_check, const CGL_ARB_shader &r_shader)
-	{
-		r_check.Add(CRunCheck::kind_Program, GLuint(r_shader.*&TShaderObjectsNames::n_ProgramObject));
-	}
-};
-
-struct TCoreShaderNames : CGL_Core_shader {
-	static void Add(CRunCheck &r_check, const CGL_Core_shader &r_shader)
-	{
-		r_check.Add(CRunCheck::kind_Program, r_shader.*&TCoreShaderNames::n_Program);
-	}
-};
-
 const char *p_s_KindName(CRunCheck::EKind n_kind)
 {
 	switch(n_kind) {
@@ -115,7 +78,11 @@ void CRunCheck::Add(EKind n_kind, GLuint n_name)
 
 void CRunCheck::AddFrameBuffer(const CGLFrameBuffer &r_frame_buffer)
 {
-	TFrameBufferNames::Add(*this, r_frame_buffer);
+	Add(kind_FrameBuffer, r_frame_buffer.n_GetFramebuffer());
+	for(int i = 0; i < 16; ++ i)
+		Add(kind_RenderBuffer, r_frame_buffer.n_GetColorRenderbuffer(i));
+	Add(kind_RenderBuffer, r_frame_buffer.n_GetDepthRenderbuffer());
+	Add(kind_RenderBuffer, r_frame_buffer.n_GetStencilRenderbuffer());
 }
 
 void CRunCheck::AddShader(const CGLShader *p_shader)
@@ -123,14 +90,17 @@ void CRunCheck::AddShader(const CGLShader *p_shader)
 	if(!p_shader)
 		return;
 	switch(p_shader->n_Api()) {
-	case 0:
-		TAssemblyProgramNames::Add(*this, static_cast<const CGL_ARB_program&>(*p_shader));
+	case 0: {
+		const CGL_ARB_program &r_program = static_cast<const CGL_ARB_program&>(*p_shader);
+		Add(kind_AssemblyProgram, r_program.n_GetVertexProgram());
+		Add(kind_AssemblyProgram, r_program.n_GetFragmentProgram());
 		break;
+	}
 	case 1:
-		TShaderObjectsNames::Add(*this, static_cast<const CGL_ARB_shader&>(*p_shader));
+		Add(kind_Program, GLuint(static_cast<const CGL_ARB_shader&>(*p_shader).n_GetProgramObject()));
 		break;
 	default:
-		TCoreShaderNames::Add(*this, static_cast<const CGL_Core_shader&>(*p_shader));
+		Add(kind_Program, static_cast<const CGL_Core_shader&>(*p_shader).n_GetProgram());
 		break;
 	}
 }

@@ -75,6 +75,14 @@ public:
 	/** Attaches level 0 of the named texture; name 0 detaches. */
 	bool BindColorTexture(GLuint n_texture, GLenum n_target, int n_index);
 
+	// the OpenGL names the object owns, 0 for none (for callers that ask
+	// OpenGL about them, as a check that all were released)
+	GLuint n_GetFramebuffer() const { return n_Framebuffer; }
+	/** n_index within 0 to 15, the colour attachment's renderbuffer. */
+	GLuint n_GetColorRenderbuffer(int n_index) const { return n_ColorRenderbuffer[n_index]; }
+	GLuint n_GetDepthRenderbuffer() const { return n_DepthRenderbuffer; }
+	GLuint n_GetStencilRenderbuffer() const { return n_StencilRenderbuffer; }
+
 protected:
 	bool b_Create();
 	/** Binds the renderbuffer, allocates its storage at the object's size and attaches it. */

@@ -47,6 +47,8 @@ public:
 	void Release(CGLState *p_state) override;
 	void Delete() override;
 	int n_Api() const override;
+	/** The program object's handle, 0 for none. */
+	GLhandleARB n_GetProgramObject() const { return n_ProgramObject; }
 
 	bool b_BindAttribLocation(int n_index, const char *p_s_name) override;
 	/** Unlike the core implementation, an OpenGL error pending after the link fails it. */

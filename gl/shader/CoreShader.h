@@ -62,6 +62,8 @@ public:
 	void Release(CGLState *p_state) override;
 	void Delete() override;
 	int n_Api() const override;
+	/** The program's OpenGL name, 0 for none. */
+	GLuint n_GetProgram() const { return n_Program; }
 
 	bool b_BindAttribLocation(int n_index, const char *p_s_name) override;
 	bool b_Link(char **p_s_info_log) override;
