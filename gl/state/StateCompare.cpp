@@ -3,6 +3,7 @@
 
 #include "gl/extensions/EntryPoints.h"
 #include "gl/extensions/ExtensionHandler.h"
+#include "gl/state/StateQuery.h"
 
 #include <cstdio>
 #include <cstring>
@@ -111,15 +112,13 @@ public:
 
 	void Capability(const char *p_s_name, bool b_recorded, GLenum n_cap, int n_index = -1)
 	{
-		const bool b_enabled = glIsEnabled(n_cap) == GL_TRUE;
+		const bool b_enabled = b_IsEnabled(n_cap);
 		Values(p_s_name, format_Capability, &b_recorded, &b_enabled, 1, n_index);
 	}
 
 	void Integer(const char *p_s_name, EFormat n_format, GLuint n_recorded, GLenum n_pname)
 	{
-		GLint n_value = 0;
-		glGetIntegerv(n_pname, &n_value);
-		const GLuint n_queried = GLuint(n_value);
+		const GLuint n_queried = GLuint(n_GetInteger(n_pname));
 		Values(p_s_name, n_format, &n_recorded, &n_queried, 1);
 	}
 
