@@ -64,8 +64,10 @@ CFileReplacement::CFileReplacement(const char *p_s_filename)
 		n_fd = open(p_s_temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
 		if(n_fd >= 0)
 			return;
+		// EEXIST is a leftover of another run with this process id: try the
+		// next name; any other failure will not go away with another name
 		if(errno != EEXIST)
-			break; // a leftover of another run with this process id: try the next name
+			break;
 	}
 	p_s_temp[0] = 0;
 }
