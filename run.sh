@@ -33,9 +33,7 @@ errors=$(cat "$log/stderr")
 echo "exit status: $status"
 echo "files written:"
 ls -l "$out"/*.tga 2>/dev/null || echo "  (none)"
-if [ -x "$KESTRAVA_ROOT/build/kestrava-verify" ]; then
-	"$KESTRAVA_ROOT/build/kestrava-verify" "$out"
-fi
+"$KESTRAVA_ROOT/build/kestrava-verify" "$out"
 kestrava_report "$out" "$status" "$started" "$log" "$@"
 # the library's header of an assembly program's log, right after the box
 # filter's compile error: the only assembly program of the run was refused

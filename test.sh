@@ -4,7 +4,7 @@
 set -u
 . "$(dirname "$0")/scripts/common.sh"
 
-kestrava_install_packages $(grep -v '^#' "$KESTRAVA_ROOT/scripts/test-packages.txt") || exit 1
+kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 1
 kestrava_start_x || exit 1
 
 failed=0

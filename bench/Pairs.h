@@ -4,6 +4,8 @@
 #ifndef KESTRAVA_BENCH_PAIRS_H
 #define KESTRAVA_BENCH_PAIRS_H
 
+#include "tests/gl/GLCallLog.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -35,6 +37,15 @@ struct TRequirement {
 
 /** The counter (benchmark::State::counters) with a benchmark's OpenGL calls per operation. */
 extern const char *const p_s_calls_counter;
+
+/** Runs the operation once, before the timed loop, and sets r_state's call counter to the OpenGL calls it made. */
+template <class TOperation>
+void CountCalls(benchmark::State &r_state, TOperation operation)
+{
+	CGLCallLog t_log;
+	operation();
+	r_state.counters[p_s_calls_counter] = double(t_log.v_Calls().size());
+}
 
 const TRequirement t_report_only = {0, ""};
 /** A redundant guarded state change against the inline load and compare of the same record data. */

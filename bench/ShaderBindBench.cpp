@@ -8,7 +8,6 @@
 // no more than the hand-written code (the margin is reasoned in Pairs.cpp).
 #include "bench/Benchmarks.h"
 #include "bench/FloatUniformProgram.h"
-#include "tests/gl/GLCallLog.h"
 #include "bench/Pairs.h"
 #include "gl/extensions/EntryPoints.h"
 #include "gl/shaderobject/ShaderObject.h"
@@ -35,11 +34,7 @@ void TimeBind(benchmark::State &r_state, CGLState *p_state, int n_uniform_num)
 	}
 	CGLShaderObject *p_object = t_program.p_Object();
 	const CGLShaderParams *p_params = t_program.p_Params();
-	{
-		CGLCallLog t_log;
-		p_object->Bind(p_state, p_params);
-		r_state.counters[p_s_calls_counter] = double(t_log.v_Calls().size());
-	}
+	CountCalls(r_state, [&] { p_object->Bind(p_state, p_params); });
 	for(auto _ : r_state)
 		benchmark::DoNotOptimize(p_object->Bind(p_state, p_params));
 	p_state->BindProgram(0);
@@ -84,11 +79,7 @@ template <bool b_core>
 void TimeHandUploads(benchmark::State &r_state, CGLState *p_state, GLuint n_program,
 	const std::vector<THandUpload> &r_uploads)
 {
-	{
-		CGLCallLog t_log;
-		UploadByHand<b_core>(p_state, n_program, r_uploads);
-		r_state.counters[p_s_calls_counter] = double(t_log.v_Calls().size());
-	}
+	CountCalls(r_state, [&] { UploadByHand<b_core>(p_state, n_program, r_uploads); });
 	for(auto _ : r_state)
 		UploadByHand<b_core>(p_state, n_program, r_uploads);
 }

@@ -103,11 +103,8 @@ void TimeCase(benchmark::State &r_state, CGLState *p_state, bool b_program, bool
 	}
 	const TNames t_names = t_objects.t_Names();
 	guarded(p_state, t_names);
-	if(b_count) {
-		CGLCallLog t_log;
-		guarded(p_state, t_names);
-		r_state.counters[p_s_calls_counter] = double(t_log.v_Calls().size());
-	}
+	if(b_count)
+		CountCalls(r_state, [&] { guarded(p_state, t_names); });
 	n_floor_miss_num = 0;
 	for(auto _ : r_state) {
 		timed(p_state, t_names);

@@ -7,12 +7,13 @@ KESTRAVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KESTRAVA_PYTHON=/usr/bin/python3
 [ -x "$KESTRAVA_PYTHON" ] || KESTRAVA_PYTHON=python3
 
-# Installs the packages of scripts/packages.txt (and any extra names given)
-# that are missing. Without root it prints the apt-get line and fails.
+# Installs the packages of scripts/packages.txt and of any further lists given
+# (files of the same form, e.g. scripts/test-packages.txt) that are missing.
+# Without root it prints the apt-get line and fails.
 kestrava_install_packages() {
 	local wanted missing=() p
-	wanted=$(grep -v '^#' "$KESTRAVA_ROOT/scripts/packages.txt" | tr -s ' \n' ' ')
-	for p in $wanted "$@"; do
+	wanted=$(cat "$KESTRAVA_ROOT/scripts/packages.txt" "$@" | grep -v '^#' | tr -s ' \n' ' ')
+	for p in $wanted; do
 		dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 	done
 	[ ${#missing[@]} -eq 0 ] && return 0

@@ -81,18 +81,19 @@ failed=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"; kestrava_stop_x' EXIT
 
-# program_case NAME EXPECTED_STDERR_LINE [NAME=VALUE...]: one exit path of
-# the program, status 255 with that error line, or status 0 where the line
-# is empty; a NAME of "unwritable" finds a directory at the first output
-# name. The default run may also complete where the assembly program is
-# accepted.
+# program_case NAME EXPECTED_STDERR_LINE [NAME=VALUE | OPTION...]: one exit
+# path of the program, run with those environment settings and options:
+# status 255 with that error line, or status 0 where the line is empty; a
+# NAME of "unwritable" finds a directory at the first output name. The
+# default run may also complete where the assembly program is accepted.
 program_case() {
-	local name=$1 expected=$2 status; shift 2
+	local name=$1 expected=$2 status arg options=(); shift 2
 	echo "=== valgrind: kestrava-bench, $name"
 	mkdir "$work/$name"
 	[ "$name" = unwritable ] && mkdir "$work/$name/0_empty.tga"
-	(cd "$work/$name" && for setting in "$@"; do export "$setting"; done &&
-		memcheck "$log_dir/$name.log" "$build_dir/kestrava-bench" $portable_option \
+	(cd "$work/$name" &&
+		for arg in "$@"; do case $arg in *=*) export "$arg";; *) options+=("$arg");; esac; done &&
+		memcheck "$log_dir/$name.log" "$build_dir/kestrava-bench" "${options[@]}" \
 		>"$log_dir/$name.stdout" 2>"$log_dir/$name.stderr" </dev/null)
 	status=$?
 	if [ $status -eq 0 ] && [ -z "$expected" -o "$name" = default ]; then
@@ -113,17 +114,11 @@ program_case() {
 # every exit path Mesa can show: the box filter refused (the default run),
 # no frame buffer objects, OpenGL 1.5 (no OpenGL 2.0 shaders), a file that
 # cannot be written; with the portable assembly program the complete run
-portable_option=
 program_case default 'error: error compiling shader:'
 program_case no-fbo 'error: CGLFrameBuffer not supported' MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_object
 program_case gl-1.5 'error: CGL_Core_shader not supported' MESA_GL_VERSION_OVERRIDE=1.5
 program_case unwritable 'error: error saving texture to file'
-# (a program without the option would hand it to GLUT and run the default run)
-if grep -q -a -e '--portable-filter' "$build_dir/kestrava-bench"; then
-	portable_option=--portable-filter
-	program_case portable ''
-	portable_option=
-fi
+program_case portable '' --portable-filter
 
 echo "=== valgrind: the success path ($success_test)"
 (cd "$work" && memcheck "$log_dir/success.log" "$build_dir/tests/gl_tests" \
