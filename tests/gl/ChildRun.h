@@ -8,9 +8,15 @@
 
 /**
  * Runs this test binary with the environment assignments s_env added ("NAME=value"
- * words for env(1)) and --gtest_filter=s_filter. Its standard output and
- * standard error are appended to r_s_output. True when it exited with status 0.
+ * words for env(1)) and --gtest_filter=s_filter, a test's name or "Suite.*".
+ * Adds a test failure unless the child exited with status 0, reported a test
+ * of s_filter as passed and skipped none (the child tests skip themselves
+ * outside a child, so a skip means the checks did not run). Returns the
+ * child's standard output and standard error.
  */
-bool b_RunChildTests(const std::string &s_env, const std::string &s_filter, std::string &r_s_output);
+std::string s_ExpectChildTestsPass(const std::string &s_env, const std::string &s_filter);
+
+/** Prints every line of s_output from each place s_marker appears in it (the child's findings). */
+void PrintChildLines(const std::string &s_output, const std::string &s_marker);
 
 #endif // KESTRAVA_TESTS_GL_CHILDRUN_H

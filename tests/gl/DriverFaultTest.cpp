@@ -64,13 +64,8 @@ std::string s_PoisonedHeapEnv()
 
 TEST(DriverFaultGLTest, ATextureWithoutDataHoldsEarlierHeapContents)
 {
-	std::string s_output;
-	EXPECT_TRUE(b_RunChildTests(s_PoisonedHeapEnv(), "DriverFaultPoisonedHeapGLTest.*", s_output)) << s_output;
-	EXPECT_NE(s_output.find("[       OK ] DriverFaultPoisonedHeapGLTest."), std::string::npos) << s_output;
-	EXPECT_EQ(s_output.find("SKIPPED"), std::string::npos) << s_output;
-	const size_t n_line = s_output.find("texture without data: ");
-	if(n_line != std::string::npos)
-		std::printf("%s", s_output.substr(n_line, s_output.find('\n', n_line) + 1 - n_line).c_str());
+	PrintChildLines(s_ExpectChildTestsPass(s_PoisonedHeapEnv(), "DriverFaultPoisonedHeapGLTest.*"),
+		"texture without data: ");
 }
 
 TEST(DriverFaultPoisonedHeapGLTest, OnlyTheNamedDriversHandOutTheHeapAndTheLibraryGivesZerosEverywhere)

@@ -1,10 +1,7 @@
 // The state-changing calls among those of the call log (GLCallLog.h).
 #include "tests/gl/GLCallCounter.h"
 
-#include "tests/gl/GLCallLog.h"
-
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -22,27 +19,12 @@ bool b_ChangesState(const char *p_s_name)
 	return false;
 }
 
-std::unique_ptr<CGLCallLog> p_log;
-size_t n_cleared_num = 0; ///< calls of the log that Clear forgot
-std::vector<std::string> v_calls;
-
 } // namespace
 
-CGLCallCount::CGLCallCount()
+std::vector<std::string> CGLCallCount::v_Calls() const
 {
-	p_log = std::make_unique<CGLCallLog>();
-	n_cleared_num = 0;
-}
-
-CGLCallCount::~CGLCallCount()
-{
-	p_log.reset();
-}
-
-const std::vector<std::string> &CGLCallCount::r_Calls() const
-{
-	v_calls.clear();
-	const std::vector<TGLCall> &r_log = p_log->v_Calls();
+	std::vector<std::string> v_calls;
+	const std::vector<TGLCall> &r_log = t_log.v_Calls();
 	for(size_t i = n_cleared_num; i < r_log.size(); ++ i) {
 		if(b_ChangesState(r_log[i].p_s_name))
 			v_calls.push_back(r_log[i].p_s_name);
@@ -52,5 +34,5 @@ const std::vector<std::string> &CGLCallCount::r_Calls() const
 
 void CGLCallCount::Clear()
 {
-	n_cleared_num = p_log->v_Calls().size();
+	n_cleared_num = t_log.v_Calls().size();
 }

@@ -7,6 +7,8 @@
 #ifndef KESTRAVA_TESTS_GL_GLCALLCOUNTER_H
 #define KESTRAVA_TESTS_GL_GLCALLCOUNTER_H
 
+#include "tests/gl/GLCallLog.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -14,16 +16,15 @@
 /** Counting is on from construction to destruction; one at a time. */
 class CGLCallCount {
 public:
-	CGLCallCount();
-	~CGLCallCount();
-	CGLCallCount(const CGLCallCount &r_other) = delete;
-	CGLCallCount &operator =(const CGLCallCount &r_other) = delete;
-
 	/** Names of the counted functions called so far, in order. */
-	const std::vector<std::string> &r_Calls() const;
-	size_t n_Count() const { return r_Calls().size(); }
+	std::vector<std::string> v_Calls() const;
+	size_t n_Count() const { return v_Calls().size(); }
 	/** Forgets the calls counted so far; counting goes on. */
 	void Clear();
+
+private:
+	CGLCallLog t_log; ///< one at a time, as the log is
+	size_t n_cleared_num = 0; ///< calls of the log that Clear forgot
 };
 
 #endif // KESTRAVA_TESTS_GL_GLCALLCOUNTER_H

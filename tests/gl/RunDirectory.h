@@ -3,10 +3,10 @@
 #ifndef KESTRAVA_TESTS_GL_RUNDIRECTORY_H
 #define KESTRAVA_TESTS_GL_RUNDIRECTORY_H
 
-#include <ftw.h>
+#include "tests/RemoveTree.h"
+
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -30,9 +30,7 @@ public:
 		if(chdir(p_s_old_dir)) {
 			// nowhere to go back to; the directory is removed all the same
 		}
-		nftw(s_dir.c_str(), [](const char *p_s_path, const struct stat *, int, struct FTW *) {
-			return std::remove(p_s_path);
-		}, 8, FTW_DEPTH | FTW_PHYS);
+		RemoveTree(s_dir);
 	}
 
 private:

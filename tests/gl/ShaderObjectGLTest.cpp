@@ -279,13 +279,9 @@ TEST(ShaderObjectPoorContextGLTest, ChoicesOnContextsWithoutSomeSupport)
 		{"WithoutFragmentPrograms", "MESA_EXTENSION_OVERRIDE=-GL_ARB_fragment_program"},
 	};
 	for(const auto &r_case : p_cases) {
-		std::string s_output;
-		EXPECT_TRUE(b_RunChildTests(std::string("KESTRAVA_SHADER_OBJECT_CHILD=1 ") + r_case.p_s_env,
-			std::string("ShaderObjectChildGLTest.") + r_case.p_s_test, s_output)) << s_output;
-		// the child really ran its checks (it skips itself outside a child)
-		EXPECT_NE(std::string::npos, s_output.find(std::string("[       OK ] ShaderObjectChildGLTest.") +
-			r_case.p_s_test)) << s_output;
-		EXPECT_EQ(std::string::npos, s_output.find("SKIPPED")) << s_output;
+		SCOPED_TRACE(r_case.p_s_test);
+		s_ExpectChildTestsPass(std::string("KESTRAVA_SHADER_OBJECT_CHILD=1 ") + r_case.p_s_env,
+			std::string("ShaderObjectChildGLTest.") + r_case.p_s_test);
 	}
 }
 

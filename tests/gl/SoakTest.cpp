@@ -365,14 +365,9 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 /** Runs the soak test in a child of this binary with Mesa handing freed names out again. */
 TEST(SoakParentGLTest, RunsTheSoakTestWithNamesHandedOutAgain)
 {
-	std::string s_output;
-	EXPECT_TRUE(b_RunChildTests("KESTRAVA_SOAK_CHILD=1 force_gl_names_reuse=true", "SoakGLTest.*", s_output))
-		<< s_output;
-	EXPECT_NE(std::string::npos, s_output.find("[       OK ] SoakGLTest.")) << s_output;
-	EXPECT_EQ(std::string::npos, s_output.find("SKIPPED")) << s_output;
 	// the child's summary and what it found about the driver
-	for(size_t n_line = s_output.find("soak: "); n_line != std::string::npos; n_line = s_output.find("soak: ", n_line + 1))
-		std::printf("%s", s_output.substr(n_line, s_output.find('\n', n_line) + 1 - n_line).c_str());
+	PrintChildLines(s_ExpectChildTestsPass("KESTRAVA_SOAK_CHILD=1 force_gl_names_reuse=true", "SoakGLTest.*"),
+		"soak: ");
 }
 
 } // namespace

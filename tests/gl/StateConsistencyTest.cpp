@@ -513,7 +513,7 @@ TEST_F(StateConsistencyGLTest, RedundantRequestsAfterTheCaptureReachNothing)
 	// a blend function is free only when the alpha factors are the RGB ones too
 	if(t_copy.n_BlendSrc == t_copy.n_BlendSrcAlpha && t_copy.n_BlendDst == t_copy.n_BlendDstAlpha)
 		t_guard.BlendFunc(t_copy.n_BlendSrc, t_copy.n_BlendDst);
-	EXPECT_EQ(std::vector<std::string>(), t_count.r_Calls());
+	EXPECT_EQ(std::vector<std::string>(), t_count.v_Calls());
 }
 
 } // namespace

@@ -11,12 +11,12 @@
 // them outlives the test process or shows outside it. Where that cannot be
 // arranged the case is skipped with the reason.
 #include "ProgramRun.h"
+#include "tests/RemoveTree.h"
 #include "tests/RunOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <ftw.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -87,10 +87,7 @@ public:
 			umount2(v_mounts[i - 1].c_str(), MNT_DETACH);
 		if(s_dir.empty())
 			return;
-		chmod(s_dir.c_str(), 0700);
-		nftw(s_dir.c_str(), [](const char *p_s_path, const struct stat *, int, struct FTW *) {
-			return std::remove(p_s_path);
-		}, 8, FTW_DEPTH | FTW_PHYS);
+		RemoveTree(s_dir);
 	}
 
 	std::string s_Path(const std::string &s_name) const { return s_dir + "/" + s_name; }

@@ -1,5 +1,6 @@
 // Runs the program in a child process, see ProgramRun.h.
 #include "ProgramRun.h"
+#include "tests/RemoveTree.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,28 +16,6 @@
 #include <iterator>
 #include <sstream>
 
-namespace {
-
-void RemoveTree(const std::string &s_dir)
-{
-	if(DIR *p_dir = opendir(s_dir.c_str())) {
-		while(dirent *p_entry = readdir(p_dir)) {
-			if(!std::strcmp(p_entry->d_name, ".") || !std::strcmp(p_entry->d_name, ".."))
-				continue;
-			const std::string s_path = s_dir + "/" + p_entry->d_name;
-			struct stat t_stat;
-			if(lstat(s_path.c_str(), &t_stat) == 0 && S_ISDIR(t_stat.st_mode)) {
-				chmod(s_path.c_str(), 0700);
-				RemoveTree(s_path);
-			} else
-				unlink(s_path.c_str());
-		}
-		closedir(p_dir);
-	}
-	rmdir(s_dir.c_str());
-}
-
-} // namespace
 
 std::string s_ReadFile(const std::string &s_path)
 {
@@ -94,22 +73,29 @@ std::vector<std::string> TProgramRun::v_Files() const
 	return v_names;
 }
 
+namespace {
+
+/** The directories of this prefix are the runs' own, removed with their result. */
+const char *const p_s_run_dir_prefix = "/tmp/kestrava-run.";
+
+} // namespace
+
+std::string s_NewRunDirectory()
+{
+	std::string s_template = std::string(p_s_run_dir_prefix) + "XXXXXX";
+	return (mkdtemp(&s_template[0]))? s_template : "";
+}
+
 TProgramRun::~TProgramRun()
 {
-	if(!s_dir.empty() && s_dir.rfind("/tmp/kestrava-run.", 0) == 0) {
-		chmod(s_dir.c_str(), 0700);
+	if(!s_dir.empty() && s_dir.rfind(p_s_run_dir_prefix, 0) == 0)
 		RemoveTree(s_dir);
-	}
 }
 
 void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 	const std::string &s_dir, const std::vector<std::string> &v_args)
 {
-	if(s_dir.empty()) {
-		char p_s_template[] = "/tmp/kestrava-run.XXXXXX";
-		r_run.s_dir = mkdtemp(p_s_template);
-	} else
-		r_run.s_dir = s_dir;
+	r_run.s_dir = (s_dir.empty())? s_NewRunDirectory() : s_dir;
 	char p_s_out[] = "/tmp/kestrava-out.XXXXXX", p_s_err[] = "/tmp/kestrava-err.XXXXXX";
 	const int n_out = mkstemp(p_s_out), n_err = mkstemp(p_s_err);
 

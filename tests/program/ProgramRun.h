@@ -19,8 +19,12 @@ struct TProgramRun {
 	bool b_Exists(const std::string &s_name) const;
 	/** Names of the files in the directory, sorted. */
 	std::vector<std::string> v_Files() const;
+	/** Removes s_dir when it is one that s_NewRunDirectory made. */
 	~TProgramRun();
 };
+
+/** A new empty temporary directory that a TProgramRun removes; empty when none could be made. */
+std::string s_NewRunDirectory();
 
 /**
  * Runs build/kestrava-bench with its standard input closed. v_env entries

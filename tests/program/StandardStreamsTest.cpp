@@ -56,12 +56,6 @@ int n_Wait(pid_t n_pid)
 	return n_status;
 }
 
-std::string s_TempDir()
-{
-	char p_s_template[] = "/tmp/kestrava-run.XXXXXX";
-	return (mkdtemp(p_s_template))? p_s_template : "";
-}
-
 /** Moves descriptor n_fd onto n_target (in the child) unless it is already there. */
 void MoveTo(int n_fd, int n_target)
 {
@@ -90,7 +84,7 @@ TEST(StandardStreams, ClosedDescriptorsEndTheRunAsUsual)
 	for(const TCase &r_case : p_case_list) {
 		SCOPED_TRACE(r_case.p_s_case);
 		TProgramRun t_run; // removes the directory
-		t_run.s_dir = s_TempDir();
+		t_run.s_dir = s_NewRunDirectory();
 		ASSERT_FALSE(t_run.s_dir.empty());
 		const std::string s_out = t_run.s_dir + "/stdout";
 		const pid_t n_pid = n_StartProgram(t_run.s_dir, [&]() {
@@ -127,7 +121,7 @@ TEST(StandardStreams, AKilledRunKeepsEveryProgressLineItPrinted)
 	for(const bool b_pipe : {true, false}) {
 		SCOPED_TRACE((b_pipe)? "standard output a pipe" : "standard output a file");
 		TProgramRun t_run;
-		t_run.s_dir = s_TempDir();
+		t_run.s_dir = s_NewRunDirectory();
 		ASSERT_FALSE(t_run.s_dir.empty());
 		const std::string s_out = t_run.s_dir + "/stdout";
 		int p_err[2], p_out[2] = {-1, -1};

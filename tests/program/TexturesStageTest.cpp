@@ -44,13 +44,6 @@ TBytes v_ExpectedNoiseFile()
 	return v_file;
 }
 
-std::string s_NewRunDir()
-{
-	char p_s_template[] = "/tmp/kestrava-run.XXXXXX"; // removed by TProgramRun
-	const char *p_s_dir = mkdtemp(p_s_template);
-	return (p_s_dir)? p_s_dir : "";
-}
-
 /** True when files can still be created in the directory (chmod does not stop root). */
 bool b_CanCreateIn(const std::string &s_dir)
 {
@@ -108,7 +101,7 @@ TEST(TexturesStage, TwoRunsWriteTheSameNoise)
 
 TEST(TexturesStage, ExistingSnapshotsAreOverwritten)
 {
-	const std::string s_dir = s_NewRunDir();
+	const std::string s_dir = s_NewRunDirectory();
 	ASSERT_FALSE(s_dir.empty());
 	for(const char *p_s_name : {"0_empty.tga", "1_empty.tga", "2_noise.tga"}) {
 		FILE *p_fp = std::fopen((s_dir + "/" + p_s_name).c_str(), "wb");
@@ -148,7 +141,7 @@ TEST(TexturesStage, ASnapshotThatCannotBeWrittenEndsTheRun)
 	};
 	for(const auto &r_case : p_case_list) {
 		SCOPED_TRACE(r_case.p_s_case);
-		const std::string s_dir = s_NewRunDir();
+		const std::string s_dir = s_NewRunDirectory();
 		ASSERT_FALSE(s_dir.empty());
 		bool b_blocked = false;
 		if(r_case.b_read_only) {

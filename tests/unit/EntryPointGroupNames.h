@@ -8,6 +8,7 @@
 
 #include "gl/extensions/ExtensionHandler.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace group_names {
@@ -17,6 +18,52 @@ struct TGroupNames {
 	int (*p_loader)();
 	std::vector<const char*> v_names;
 };
+
+/** The generic vertex-attribute setters and arrays, shared by the ARB vertex program and vertex shader. */
+inline std::vector<const char*> v_ARBVertexAttrib()
+{
+	return {
+		"glVertexAttrib1sARB", "glVertexAttrib1fARB", "glVertexAttrib1dARB", "glVertexAttrib2sARB",
+		"glVertexAttrib2fARB", "glVertexAttrib2dARB", "glVertexAttrib3sARB", "glVertexAttrib3fARB",
+		"glVertexAttrib3dARB", "glVertexAttrib4sARB", "glVertexAttrib4fARB", "glVertexAttrib4dARB",
+		"glVertexAttrib4NubARB", "glVertexAttrib1svARB", "glVertexAttrib1fvARB", "glVertexAttrib1dvARB",
+		"glVertexAttrib2svARB", "glVertexAttrib2fvARB", "glVertexAttrib2dvARB", "glVertexAttrib3svARB",
+		"glVertexAttrib3fvARB", "glVertexAttrib3dvARB", "glVertexAttrib4bvARB", "glVertexAttrib4svARB",
+		"glVertexAttrib4ivARB", "glVertexAttrib4ubvARB", "glVertexAttrib4usvARB",
+		"glVertexAttrib4uivARB", "glVertexAttrib4fvARB", "glVertexAttrib4dvARB", "glVertexAttrib4NbvARB",
+		"glVertexAttrib4NsvARB", "glVertexAttrib4NivARB", "glVertexAttrib4NubvARB",
+		"glVertexAttrib4NusvARB", "glVertexAttrib4NuivARB", "glVertexAttribPointerARB",
+		"glEnableVertexAttribArrayARB", "glDisableVertexAttribArrayARB",
+	};
+}
+
+/** The vertex-attribute queries, shared by the ARB vertex program and vertex shader. */
+inline std::vector<const char*> v_ARBVertexAttribQuery()
+{
+	return {"glGetVertexAttribdvARB", "glGetVertexAttribfvARB", "glGetVertexAttribivARB",
+		"glGetVertexAttribPointervARB"};
+}
+
+/** The program calls but glIsProgramARB, shared by the ARB vertex and fragment programs. */
+inline std::vector<const char*> v_ARBProgram()
+{
+	return {
+		"glProgramStringARB", "glBindProgramARB", "glDeleteProgramsARB", "glGenProgramsARB",
+		"glProgramEnvParameter4dARB", "glProgramEnvParameter4dvARB", "glProgramEnvParameter4fARB",
+		"glProgramEnvParameter4fvARB", "glProgramLocalParameter4dARB", "glProgramLocalParameter4dvARB",
+		"glProgramLocalParameter4fARB", "glProgramLocalParameter4fvARB", "glGetProgramEnvParameterdvARB",
+		"glGetProgramEnvParameterfvARB", "glGetProgramLocalParameterdvARB",
+		"glGetProgramLocalParameterfvARB", "glGetProgramivARB", "glGetProgramStringARB",
+	};
+}
+
+inline std::vector<const char*> v_Joined(std::initializer_list<std::vector<const char*>> t_parts)
+{
+	std::vector<const char*> v_names;
+	for(const std::vector<const char*> &r_part : t_parts)
+		v_names.insert(v_names.end(), r_part.begin(), r_part.end());
+	return v_names;
+}
 
 inline std::vector<TGroupNames> v_Groups()
 {
@@ -91,51 +138,13 @@ inline std::vector<TGroupNames> v_Groups()
 			"glGetShaderSource", "glGetActiveAttrib", "glDrawBuffers", "glStencilFuncSeparate",
 			"glStencilOpSeparate", "glStencilMaskSeparate", "glBlendEquationSeparate",
 		}},
-		{"GL_ARB_vertex_program", &H::n_GetARBVertexProgramFuncPointers, {
-			"glVertexAttrib1sARB", "glVertexAttrib1fARB", "glVertexAttrib1dARB", "glVertexAttrib2sARB",
-			"glVertexAttrib2fARB", "glVertexAttrib2dARB", "glVertexAttrib3sARB", "glVertexAttrib3fARB",
-			"glVertexAttrib3dARB", "glVertexAttrib4sARB", "glVertexAttrib4fARB", "glVertexAttrib4dARB",
-			"glVertexAttrib4NubARB", "glVertexAttrib1svARB", "glVertexAttrib1fvARB", "glVertexAttrib1dvARB",
-			"glVertexAttrib2svARB", "glVertexAttrib2fvARB", "glVertexAttrib2dvARB", "glVertexAttrib3svARB",
-			"glVertexAttrib3fvARB", "glVertexAttrib3dvARB", "glVertexAttrib4bvARB", "glVertexAttrib4svARB",
-			"glVertexAttrib4ivARB", "glVertexAttrib4ubvARB", "glVertexAttrib4usvARB",
-			"glVertexAttrib4uivARB", "glVertexAttrib4fvARB", "glVertexAttrib4dvARB", "glVertexAttrib4NbvARB",
-			"glVertexAttrib4NsvARB", "glVertexAttrib4NivARB", "glVertexAttrib4NubvARB",
-			"glVertexAttrib4NusvARB", "glVertexAttrib4NuivARB", "glVertexAttribPointerARB",
-			"glEnableVertexAttribArrayARB", "glDisableVertexAttribArrayARB", "glProgramStringARB",
-			"glBindProgramARB", "glDeleteProgramsARB", "glGenProgramsARB", "glProgramEnvParameter4dARB",
-			"glProgramEnvParameter4dvARB", "glProgramEnvParameter4fARB", "glProgramEnvParameter4fvARB",
-			"glProgramLocalParameter4dARB", "glProgramLocalParameter4dvARB", "glProgramLocalParameter4fARB",
-			"glProgramLocalParameter4fvARB", "glGetProgramEnvParameterdvARB",
-			"glGetProgramEnvParameterfvARB", "glGetProgramLocalParameterdvARB",
-			"glGetProgramLocalParameterfvARB", "glGetProgramivARB", "glGetProgramStringARB",
-			"glGetVertexAttribdvARB", "glGetVertexAttribfvARB", "glGetVertexAttribivARB",
-			"glGetVertexAttribPointervARB", "glIsProgramARB",
-		}},
-		{"GL_ARB_fragment_program", &H::n_GetARBFragmentProgramFuncPointers, {
-			"glProgramStringARB", "glBindProgramARB", "glDeleteProgramsARB", "glGenProgramsARB",
-			"glProgramEnvParameter4dARB", "glProgramEnvParameter4dvARB", "glProgramEnvParameter4fARB",
-			"glProgramEnvParameter4fvARB", "glProgramLocalParameter4dARB", "glProgramLocalParameter4dvARB",
-			"glProgramLocalParameter4fARB", "glProgramLocalParameter4fvARB", "glGetProgramEnvParameterdvARB",
-			"glGetProgramEnvParameterfvARB", "glGetProgramLocalParameterdvARB",
-			"glGetProgramLocalParameterfvARB", "glGetProgramivARB", "glGetProgramStringARB",
-			"glIsProgramARB",
-		}},
-		{"GL_ARB_vertex_shader", &H::n_GetARBVertexShaderFuncPointers, {
-			"glVertexAttrib1sARB", "glVertexAttrib1fARB", "glVertexAttrib1dARB", "glVertexAttrib2sARB",
-			"glVertexAttrib2fARB", "glVertexAttrib2dARB", "glVertexAttrib3sARB", "glVertexAttrib3fARB",
-			"glVertexAttrib3dARB", "glVertexAttrib4sARB", "glVertexAttrib4fARB", "glVertexAttrib4dARB",
-			"glVertexAttrib4NubARB", "glVertexAttrib1svARB", "glVertexAttrib1fvARB", "glVertexAttrib1dvARB",
-			"glVertexAttrib2svARB", "glVertexAttrib2fvARB", "glVertexAttrib2dvARB", "glVertexAttrib3svARB",
-			"glVertexAttrib3fvARB", "glVertexAttrib3dvARB", "glVertexAttrib4bvARB", "glVertexAttrib4svARB",
-			"glVertexAttrib4ivARB", "glVertexAttrib4ubvARB", "glVertexAttrib4usvARB",
-			"glVertexAttrib4uivARB", "glVertexAttrib4fvARB", "glVertexAttrib4dvARB", "glVertexAttrib4NbvARB",
-			"glVertexAttrib4NsvARB", "glVertexAttrib4NivARB", "glVertexAttrib4NubvARB",
-			"glVertexAttrib4NusvARB", "glVertexAttrib4NuivARB", "glVertexAttribPointerARB",
-			"glEnableVertexAttribArrayARB", "glDisableVertexAttribArrayARB", "glBindAttribLocationARB",
-			"glGetActiveAttribARB", "glGetAttribLocationARB", "glGetVertexAttribdvARB",
-			"glGetVertexAttribfvARB", "glGetVertexAttribivARB", "glGetVertexAttribPointervARB",
-		}},
+		{"GL_ARB_vertex_program", &H::n_GetARBVertexProgramFuncPointers,
+			v_Joined({v_ARBVertexAttrib(), v_ARBProgram(), v_ARBVertexAttribQuery(), {"glIsProgramARB"}})},
+		{"GL_ARB_fragment_program", &H::n_GetARBFragmentProgramFuncPointers,
+			v_Joined({v_ARBProgram(), {"glIsProgramARB"}})},
+		{"GL_ARB_vertex_shader", &H::n_GetARBVertexShaderFuncPointers,
+			v_Joined({v_ARBVertexAttrib(), {"glBindAttribLocationARB", "glGetActiveAttribARB",
+				"glGetAttribLocationARB"}, v_ARBVertexAttribQuery()})},
 		{"GL_ARB_fragment_shader", &H::n_GetARBFragmentShaderFuncPointers, {
 		}},
 		{"GL_ARB_shader_objects", &H::n_GetARBShaderObjectsFuncPointers, {
