@@ -72,11 +72,13 @@ void CheckRead(const std::map<std::string, TVerifyInput> &r_files, const uint8_t
 	}
 }
 
-/** The verdicts against the header and size, and each form against the verdicts. */
-void CheckVerdicts(const std::vector<TFileVerdict> &r_v_verdicts, const uint8_t *p_data, size_t n_size)
+/**
+ * The verdicts against the header and size (b_header: the input starts with
+ * a run's header; b_decodes: it also has a run file's size), and each form
+ * against the verdicts.
+ */
+void CheckVerdicts(const std::vector<TFileVerdict> &r_v_verdicts, bool b_header, bool b_decodes, size_t n_size)
 {
-	const bool b_header = n_size >= sizeof(p_header) && !std::memcmp(p_data, p_header, sizeof(p_header));
-	const bool b_decodes = b_header && n_size == n_file_size;
 	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
 	FUZZ_CHECK(r_v_verdicts.size() == r_v_names.size());
 	for(size_t i = 0; i < r_v_verdicts.size(); ++ i) {
@@ -157,10 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 	t_dir.Write(p_data, n_size);
 	const std::map<std::string, TVerifyInput> t_files = t_ReadRunFiles(t_dir.s_dir);
 	CheckRead(t_files, p_data, n_size);
+	const bool b_header = n_size >= sizeof(p_header) && !std::memcmp(p_data, p_header, sizeof(p_header));
+	const bool b_decodes = b_header && n_size == n_file_size;
 	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
-	CheckVerdicts(v_verdicts, p_data, n_size);
+	CheckVerdicts(v_verdicts, b_header, b_decodes, n_size);
 	CheckJSON(v_verdicts, t_dir.s_dir);
-	const bool b_decodes = n_size == n_file_size && !std::memcmp(p_data, p_header, sizeof(p_header));
 	CheckExpected(t_files, b_decodes);
 	return 0;
 }

@@ -3,18 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-const char *p_s_VerdictWord(int n_verdict)
-{
-	switch(n_verdict) {
-	case verdict_Consistent:
-		return "consistent";
-	case verdict_Inconsistent:
-		return "inconsistent";
-	default:
-		return "missing";
-	}
-}
-
 std::string s_VerdictsJSON(const std::string &s_dir, const std::vector<TFileVerdict> &r_v_verdicts,
 	const std::vector<std::string> &r_v_expected_paths)
 {

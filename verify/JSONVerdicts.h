@@ -18,7 +18,4 @@
 std::string s_VerdictsJSON(const std::string &s_dir, const std::vector<TFileVerdict> &r_v_verdicts,
 	const std::vector<std::string> &r_v_expected_paths);
 
-/** The verdict's word in the JSON form: "consistent", "inconsistent" or "missing". */
-const char *p_s_VerdictWord(int n_verdict);
-
 #endif // KESTRAVA_VERIFY_JSONVERDICTS_H

@@ -718,14 +718,20 @@ bool b_ExpectedImage(const std::string &s_name, const std::map<std::string, TVer
 	return true;
 }
 
+const char *p_s_VerdictWord(int n_verdict)
+{
+	switch(n_verdict) {
+	case verdict_Consistent:
+		return "consistent";
+	case verdict_Inconsistent:
+		return "inconsistent";
+	default:
+		return "missing";
+	}
+}
+
 std::string s_FormatVerdict(const TFileVerdict &r_verdict)
 {
-	switch(r_verdict.n_verdict) {
-	case verdict_Consistent:
-		return r_verdict.s_name + ": consistent";
-	case verdict_Inconsistent:
-		return r_verdict.s_name + ": inconsistent: " + r_verdict.s_reason;
-	default:
-		return r_verdict.s_name + ": missing";
-	}
+	const std::string s_line = r_verdict.s_name + ": " + p_s_VerdictWord(r_verdict.n_verdict);
+	return (r_verdict.n_verdict == verdict_Inconsistent)? s_line + ": " + r_verdict.s_reason : s_line;
 }

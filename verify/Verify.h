@@ -133,6 +133,9 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 bool b_ExpectedImage(const std::string &s_name, const std::map<std::string, TVerifyInput> &r_files,
 	TVerifyImage &r_expected);
 
+/** The verdict's word: "consistent", "inconsistent" or "missing". */
+const char *p_s_VerdictWord(int n_verdict);
+
 /** "NAME: consistent", "NAME: inconsistent: REASON" or "NAME: missing". */
 std::string s_FormatVerdict(const TFileVerdict &r_verdict);
 

@@ -92,29 +92,45 @@ TProgramRun::~TProgramRun()
 		RemoveTree(s_dir);
 }
 
-void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
-	const std::string &s_dir, const std::vector<std::string> &v_args)
+namespace {
+
+/**
+ * Runs the program at p_s_path in s_dir (unless empty) with its standard
+ * input closed, standard error captured and standard output as n_stdout
+ * says; killed by an alarm after n_alarm_seconds (it survives the exec).
+ */
+void RunChild(const char *p_s_path, const std::string &s_dir, const std::vector<std::string> &v_args,
+	const std::vector<std::string> &v_env, int n_stdout, unsigned n_alarm_seconds,
+	std::string &r_s_stdout, std::string &r_s_stderr, int &r_n_status)
 {
-	r_run.s_dir = (s_dir.empty())? s_NewRunDirectory() : s_dir;
 	char p_s_out[] = "/tmp/kestrava-out.XXXXXX", p_s_err[] = "/tmp/kestrava-err.XXXXXX";
 	const int n_out = mkstemp(p_s_out), n_err = mkstemp(p_s_err);
+	int p_pipe[2] = {-1, -1};
+	if(n_stdout == out_ClosedPipe && pipe(p_pipe) == 0)
+		close(p_pipe[0]);
 
 	const pid_t n_pid = fork();
 	if(n_pid == 0) {
-		if(chdir(r_run.s_dir.c_str()) != 0)
+		if(!s_dir.empty() && chdir(s_dir.c_str()) != 0)
 			_exit(126);
 		const int n_null = open("/dev/null", O_RDONLY);
 		dup2(n_null, STDIN_FILENO);
-		dup2(n_out, STDOUT_FILENO);
+		if(n_stdout == out_DevFull)
+			dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+		else if(n_stdout == out_ClosedPipe)
+			dup2(p_pipe[1], STDOUT_FILENO);
+		else if(n_stdout == out_Closed)
+			close(STDOUT_FILENO);
+		else
+			dup2(n_out, STDOUT_FILENO);
 		dup2(n_err, STDERR_FILENO);
 		// the sanitizer build checks for leaks at exit (every exit path
 		// releases what the run kept); the list of suppressed driver blocks
 		// is no output of the program's
 		const char *p_s_lsan = std::getenv("LSAN_OPTIONS");
 		setenv("LSAN_OPTIONS", (std::string((p_s_lsan)? p_s_lsan : "") + ":print_suppressions=0").c_str(), 1);
-		// a hanging program is killed rather than hanging the tests (the alarm
-		// survives the exec)
-		alarm(300);
+		// a hanging program is killed rather than hanging the tests
+		alarm(n_alarm_seconds);
 		for(const std::string &s_entry : v_env) {
 			const size_t n_eq = s_entry.find('=');
 			const std::string s_name = s_entry.substr(0, n_eq);
@@ -122,20 +138,41 @@ void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 			setenv(s_name.c_str(), s_value.c_str(), 1);
 		}
 		std::vector<char*> v_argv;
-		v_argv.push_back(const_cast<char*>(KESTRAVA_BENCH_PATH));
+		v_argv.push_back(const_cast<char*>(p_s_path));
 		for(const std::string &s_arg : v_args)
 			v_argv.push_back(const_cast<char*>(s_arg.c_str()));
 		v_argv.push_back(nullptr);
-		execv(KESTRAVA_BENCH_PATH, v_argv.data());
+		execv(p_s_path, v_argv.data());
 		_exit(127);
 	}
+	if(p_pipe[1] >= 0)
+		close(p_pipe[1]);
 	int n_wait_status = 0;
 	waitpid(n_pid, &n_wait_status, 0);
-	r_run.n_status = WIFEXITED(n_wait_status)? WEXITSTATUS(n_wait_status) : -1;
+	r_n_status = WIFEXITED(n_wait_status)? WEXITSTATUS(n_wait_status) : -1;
 	close(n_out);
 	close(n_err);
-	r_run.s_stdout = s_ReadFile(p_s_out);
-	r_run.s_stderr = s_ReadFile(p_s_err);
+	r_s_stdout = s_ReadFile(p_s_out);
+	r_s_stderr = s_ReadFile(p_s_err);
 	unlink(p_s_out);
 	unlink(p_s_err);
+}
+
+} // namespace
+
+void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
+	const std::string &s_dir, const std::vector<std::string> &v_args)
+{
+	r_run.s_dir = (s_dir.empty())? s_NewRunDirectory() : s_dir;
+	RunChild(KESTRAVA_BENCH_PATH, r_run.s_dir, v_args, v_env, out_Captured, 300,
+		r_run.s_stdout, r_run.s_stderr, r_run.n_status);
+}
+
+TVerifierResult t_Verify(const std::vector<std::string> &v_args, int n_stdout,
+	const std::vector<std::string> &v_env)
+{
+	TVerifierResult t_result;
+	RunChild(KESTRAVA_VERIFY_PATH, "", v_args, v_env, n_stdout, 30,
+		t_result.s_stdout, t_result.s_stderr, t_result.n_status);
+	return t_result;
 }

@@ -44,6 +44,27 @@ struct TVerifyRun {
 /** Runs build/kestrava-verify with s_args, appended to its path on a shell command line. */
 TVerifyRun t_RunVerifier(const std::string &s_args);
 
+/** Where the standard output of t_Verify's child goes. */
+enum {
+	out_Captured,   ///< into s_stdout
+	out_DevFull,    ///< every write fails: no space left
+	out_ClosedPipe, ///< a pipe nobody reads
+	out_Closed      ///< no descriptor 1 at all
+};
+
+struct TVerifierResult {
+	std::string s_stdout, s_stderr;
+	int n_status = -1; ///< exit status, or -1 when killed (a hang ends in the alarm)
+};
+
+/**
+ * Runs build/kestrava-verify with these arguments (no shell) and "NAME=value"
+ * environment entries as RunProgram takes them, standard error captured and
+ * standard output as chosen; killed after 30 s.
+ */
+TVerifierResult t_Verify(const std::vector<std::string> &v_args, int n_stdout = out_Captured,
+	const std::vector<std::string> &v_env = {});
+
 /** The lines of a text, without their line feeds. */
 std::vector<std::string> v_Lines(const std::string &s_text);
 

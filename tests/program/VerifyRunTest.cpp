@@ -7,82 +7,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 
 namespace {
-
-/** Where the verifier's standard output goes. */
-enum {
-	out_Captured,
-	out_DevFull,    ///< every write fails: no space left
-	out_ClosedPipe, ///< a pipe nobody reads
-	out_Closed      ///< no descriptor 1 at all
-};
-
-struct TVerifierResult {
-	std::string s_stdout, s_stderr;
-	int n_status = -1; ///< exit status, or -1 when killed (a hang ends in the alarm)
-};
-
-/**
- * Runs build/kestrava-verify with these arguments and "NAME=value"
- * environment entries, standard error captured and standard output as
- * chosen; killed after 30 s.
- */
-TVerifierResult t_Verify(const std::vector<std::string> &v_args, int n_stdout = out_Captured,
-	const std::vector<std::string> &v_env = {})
-{
-	char p_s_out[] = "/tmp/kestrava-vout.XXXXXX", p_s_err[] = "/tmp/kestrava-verr.XXXXXX";
-	const int n_out = mkstemp(p_s_out), n_err = mkstemp(p_s_err);
-	int p_pipe[2] = {-1, -1};
-	if(n_stdout == out_ClosedPipe && pipe(p_pipe) == 0)
-		close(p_pipe[0]);
-	const pid_t n_pid = fork();
-	if(n_pid == 0) {
-		const int n_null = open("/dev/null", O_RDONLY);
-		dup2(n_null, STDIN_FILENO);
-		if(n_stdout == out_DevFull)
-			dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
-		else if(n_stdout == out_ClosedPipe)
-			dup2(p_pipe[1], STDOUT_FILENO);
-		else if(n_stdout == out_Closed)
-			close(STDOUT_FILENO);
-		else
-			dup2(n_out, STDOUT_FILENO);
-		dup2(n_err, STDERR_FILENO);
-		alarm(30);
-		for(const std::string &s_entry : v_env) {
-			const size_t n_eq = s_entry.find('=');
-			setenv(s_entry.substr(0, n_eq).c_str(), s_entry.substr(n_eq + 1).c_str(), 1);
-		}
-		std::vector<char*> v_argv = {const_cast<char*>(KESTRAVA_VERIFY_PATH)};
-		for(const std::string &s_arg : v_args)
-			v_argv.push_back(const_cast<char*>(s_arg.c_str()));
-		v_argv.push_back(nullptr);
-		execv(KESTRAVA_VERIFY_PATH, v_argv.data());
-		_exit(127);
-	}
-	if(p_pipe[1] >= 0)
-		close(p_pipe[1]);
-	TVerifierResult t_result;
-	int n_wait_status = 0;
-	waitpid(n_pid, &n_wait_status, 0);
-	t_result.n_status = WIFEXITED(n_wait_status)? WEXITSTATUS(n_wait_status) : -1;
-	close(n_out);
-	close(n_err);
-	t_result.s_stdout = s_ReadFile(p_s_out);
-	t_result.s_stderr = s_ReadFile(p_s_err);
-	unlink(p_s_out);
-	unlink(p_s_err);
-	return t_result;
-}
 
 std::time_t n_ModificationTime(const std::string &s_path)
 {

@@ -235,7 +235,8 @@ class ConversionTest(unittest.TestCase):
             with self.subTest(options=options):
                 done = subprocess.run(command + options + [source, target], capture_output=True)
                 self.assertEqual((done.returncode, done.stderr), (0, b''))
-                self.assertEqual(Image.open(target).mode, mode)
+                with Image.open(target) as png:
+                    self.assertEqual(png.mode, mode)
         for arguments, code, message in (([os.path.join(root, 'absent.tga'), target], 1, b'no such file'),
                                          ([source, os.path.join(root, 'no', 'out.png')], 1, b'out.png'),
                                          ([source], 2, b'usage')):
