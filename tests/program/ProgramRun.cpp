@@ -164,6 +164,10 @@ void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 	const std::string &s_dir, const std::vector<std::string> &v_args)
 {
 	r_run.s_dir = (s_dir.empty())? s_NewRunDirectory() : s_dir;
+	if(r_run.s_dir.empty()) {
+		r_run.n_status = 126; // no directory to run in: never the tests' own
+		return;
+	}
 	RunChild(KESTRAVA_BENCH_PATH, r_run.s_dir, v_args, v_env, out_Captured, 300,
 		r_run.s_stdout, r_run.s_stderr, r_run.n_status);
 }
