@@ -22,7 +22,7 @@ set -u
 . "$(dirname "$0")/scripts/common.sh"
 build=$KESTRAVA_ROOT/build-bench
 
-kestrava_install_packages || exit 1
+kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 1
 kestrava_build "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRAVA_SANITIZE=OFF -DKESTRAVA_BENCHMARKS=ON || exit 1
 kestrava_start_x || exit 1
 

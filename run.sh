@@ -5,7 +5,13 @@
 #   ./run.sh [DIR] [OPTIONS...]
 #
 # OPTIONS go to kestrava-bench (./run.sh DIR --help lists them); an argument
-# beginning with "-" is an option, not DIR. The status is the program's.
+# beginning with "-" is an option, not DIR. The status is the program's; a
+# DIR that cannot be made or entered, or any other step that fails before
+# the program, ends the script with a message and status 1, and nothing is
+# written outside DIR. Files in DIR older than the program's start are left
+# from an earlier run, not this run's. The build tree is build/
+# (KESTRAVA_BUILD_DIR chooses another); only the program and the verifier
+# are built.
 set -u
 . "$(dirname "$0")/scripts/common.sh"
 out=$KESTRAVA_ROOT/out
@@ -15,25 +21,27 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
 fi
 
 kestrava_install_packages || exit 1
-kestrava_build "$KESTRAVA_ROOT/build" || exit 1
+kestrava_build_run "$KESTRAVA_BUILD" || exit 1
 kestrava_start_x || exit 1
-mkdir -p "$out" || exit 1
-out=$(cd "$out" && pwd)
+mkdir -p -- "$out" || { echo "run.sh: cannot make the directory $out" >&2; exit 1; }
+dir=$out
+out=$(cd -P -- "$out" && pwd -P) && [ -n "$out" ] || { echo "run.sh: cannot enter the directory $dir" >&2; exit 1; }
 log=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-run.XXXXXX") || exit 1
-trap 'rm -rf "$log"; kestrava_stop_x' EXIT
+kestrava_at_exit rm -rf "$log"
 
 echo "running the benchmark in $out"
 started=$(date '+%Y-%m-%d %H:%M:%S %Z')
+# a file in DIR older than the stamp was not written by this run
+touch "$log/stamp" || exit 1
 # stdout and stderr still reach the terminal, and are kept for the report;
 # stderr also tells a refused filter program from other failures
-( (cd "$out" && "$KESTRAVA_ROOT/build/kestrava-bench" "$@") 2>&1 >&3 3>&- | tee "$log/stderr" >&2 3>&-
+( (cd "$out" && "$KESTRAVA_BUILD/kestrava-bench" "$@") 2>&1 >&3 3>&- | tee "$log/stderr" >&2 3>&-
 	exit "${PIPESTATUS[0]}" ) 3>&1 | tee "$log/stdout"
 status=${PIPESTATUS[0]}
 errors=$(cat "$log/stderr")
 echo "exit status: $status"
-echo "files written:"
-ls -l "$out"/*.tga 2>/dev/null || echo "  (none)"
-"$KESTRAVA_ROOT/build/kestrava-verify" "$out"
+kestrava_list_written "$out" "$log/stamp"
+"$KESTRAVA_BUILD/kestrava-verify" --written-since "$log/stamp" "$out"
 kestrava_report "$out" "$status" "$started" "$log" "$@"
 # the library's header of an assembly program's log, right after the box
 # filter's compile error: the only assembly program of the run was refused

@@ -1,15 +1,58 @@
-# Shared by run.sh, test.sh and bench.sh: package installation and a headless
-# X server. Source it; it changes nothing until its functions are called.
+# Shared by run.sh, test.sh and the scripts in scripts/: package installation,
+# the builds, a headless X server and one exit handler. Source it; beyond
+# unsetting CDPATH it changes nothing until its functions are called.
 
-KESTRAVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# A CDPATH of the caller's would send `cd DIR` elsewhere and make it print
+# the directory it chose into whatever captures its output.
+unset CDPATH
+KESTRAVA_ROOT=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian's python3, the one Debian's python3-* packages (Pillow, Selenium) are
 # installed for; a python3 earlier on PATH (a pyenv one, say) may lack them.
+# Every script runs its python through this one.
 KESTRAVA_PYTHON=/usr/bin/python3
 [ -x "$KESTRAVA_PYTHON" ] || KESTRAVA_PYTHON=python3
+# The build tree of ./run.sh and of kestrava_report: KESTRAVA_BUILD_DIR when
+# set (relative to the caller's directory), else build/.
+KESTRAVA_BUILD=${KESTRAVA_BUILD_DIR:-$KESTRAVA_ROOT/build}
+case $KESTRAVA_BUILD in /*) ;; *) KESTRAVA_BUILD=$PWD/$KESTRAVA_BUILD ;; esac
 
-# Installs the packages of scripts/packages.txt and of any further lists given
-# (files of the same form, e.g. scripts/test-packages.txt) that are missing.
-# Without root it prints the apt-get line and fails.
+# kestrava_at_exit COMMAND [ARGUMENT...]: COMMAND runs when the script exits,
+# however it ends: at its end, by `exit`, or by SIGHUP, SIGINT, SIGPIPE or
+# SIGTERM (then with status 128 + the signal's number, after the cleanup).
+# The commands run once each, the last one added first. The scripts leave the
+# EXIT trap and these signals' traps to this one owner.
+KESTRAVA_AT_EXIT=()
+kestrava_at_exit() {
+	local command
+	printf -v command '%q ' "$@"
+	# a subshell inherits the list but not the traps: it starts a list of its own
+	if [ "${KESTRAVA_AT_EXIT_SHELL:-}" != "$BASHPID" ]; then
+		KESTRAVA_AT_EXIT_SHELL=$BASHPID
+		KESTRAVA_AT_EXIT=()
+		trap kestrava_run_at_exit EXIT
+		trap 'exit 129' HUP
+		trap 'exit 130' INT
+		trap 'exit 141' PIPE
+		trap 'exit 143' TERM
+	fi
+	KESTRAVA_AT_EXIT+=("$command")
+}
+
+# The EXIT trap: runs the commands of kestrava_at_exit; the script's exit
+# status stays what it was.
+kestrava_run_at_exit() {
+	local i command
+	for ((i = ${#KESTRAVA_AT_EXIT[@]} - 1; i >= 0; i--)); do
+		command=${KESTRAVA_AT_EXIT[i]}
+		unset 'KESTRAVA_AT_EXIT[i]'
+		eval "$command"
+	done
+}
+
+# Installs the packages of scripts/packages.txt (what ./run.sh needs) and of
+# any further lists given (files of the same form, e.g.
+# scripts/test-packages.txt) that are missing. Without root it prints the
+# apt-get line and fails.
 kestrava_install_packages() {
 	local wanted missing=() p
 	wanted=$(cat "$KESTRAVA_ROOT/scripts/packages.txt" "$@" | grep -v '^#' | tr -s ' \n' ' ')
@@ -27,16 +70,18 @@ kestrava_install_packages() {
 	apt-get update -qq >/dev/null && apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# Starts Xvfb on a free display when DISPLAY is not set, and stops it when the
-# calling script exits.
+# Starts Xvfb on a free display when DISPLAY is not set; the server stops
+# when the calling script exits, whatever the way, also while it starts.
 kestrava_start_x() {
 	[ -n "${DISPLAY:-}" ] && return 0
-	local n
+	local n i
+	kestrava_at_exit kestrava_stop_x
 	for n in $(seq 90 199); do
 		[ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+		KESTRAVA_XVFB_STARTING=1
 		Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 		KESTRAVA_XVFB_PID=$!
-		local i
+		KESTRAVA_XVFB_STARTING=
 		for i in $(seq 1 50); do
 			[ -e "/tmp/.X11-unix/X$n" ] && break
 			kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null || break
@@ -44,49 +89,113 @@ kestrava_start_x() {
 		done
 		if kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null; then
 			export DISPLAY=":$n"
-			trap kestrava_stop_x EXIT
-			# a script killed by a signal still stops its server
-			trap 'exit 130' INT
-			trap 'exit 143' TERM
-			trap 'exit 129' HUP
-			trap 'exit 141' PIPE
 			return 0
 		fi
+		kestrava_stop_x
 	done
 	echo "could not start Xvfb" >&2
 	return 1
 }
 
 kestrava_stop_x() {
-	if [ -n "${KESTRAVA_XVFB_PID:-}" ]; then
-		kill "$KESTRAVA_XVFB_PID" 2>/dev/null
-		wait "$KESTRAVA_XVFB_PID" 2>/dev/null
-		KESTRAVA_XVFB_PID=
+	local pid=${KESTRAVA_XVFB_PID:-}
+	# a signal that came between the server's start and the note of its PID
+	[ -z "$pid" ] && [ -n "${KESTRAVA_XVFB_STARTING:-}" ] && pid=$!
+	KESTRAVA_XVFB_PID= KESTRAVA_XVFB_STARTING=
+	if [ -n "$pid" ]; then
+		kill "$pid" 2>/dev/null
+		wait "$pid" 2>/dev/null
 	fi
+	return 0
+}
+
+# The number of parallel build jobs: CMAKE_BUILD_PARALLEL_LEVEL when set,
+# else one per processor.
+kestrava_jobs() {
+	echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
 
 # Configures and builds one build tree: kestrava_build DIR [cmake options...]
 kestrava_build() {
 	local dir=$1; shift
 	cmake -S "$KESTRAVA_ROOT" -B "$dir" "$@" >/dev/null &&
-	cmake --build "$dir" -j"$(nproc)"
+	cmake --build "$dir" -j"$(kestrava_jobs)"
+}
+
+# Configures build tree DIR for ./run.sh: a new tree without the tests and
+# the benchmarks, so that it needs neither GoogleTest nor Google Benchmark; an
+# existing one (test.sh's build/, say) keeps the options it has.
+kestrava_configure_run() {
+	local dir=$1 options=()
+	[ -f "$dir/CMakeCache.txt" ] || options=(-DKESTRAVA_TESTS=OFF -DKESTRAVA_BENCHMARKS=OFF)
+	cmake -S "$KESTRAVA_ROOT" -B "$dir" "${options[@]}" >/dev/null
+}
+
+# Builds what ./run.sh needs in build tree DIR, the program and the verifier,
+# and no test or benchmark even where the tree has them.
+kestrava_build_run() {
+	kestrava_configure_run "$1" &&
+	cmake --build "$1" -j"$(kestrava_jobs)" --target kestrava-bench kestrava-verify
+}
+
+# Lists the run's TGA files in DIR with ls -l: those written since the stamp
+# file STAMP (touched just before the program started), then apart those
+# older than it, left from an earlier run. kestrava_list_written DIR STAMP
+kestrava_list_written() {
+	local file written=() left=()
+	for file in "$1"/*.tga; do
+		[ -e "$file" ] || continue
+		if [ "$file" -ot "$2" ]; then left+=("$file"); else written+=("$file"); fi
+	done
+	echo "files written:"
+	if [ ${#written[@]} -eq 0 ]; then echo "  (none)"; else ls -l -- "${written[@]}"; fi
+	if [ ${#left[@]} -ne 0 ]; then
+		echo "left from an earlier run (not this run's):"
+		ls -l -- "${left[@]}"
+	fi
 }
 
 # Writes DIR/report.html of a run whose standard output and error are in
-# LOG/stdout and LOG/stderr: asks the program for its OpenGL context, the
-# verifier for its verdicts in JSON (expected images into LOG/expected), then
+# LOG/stdout and LOG/stderr, and LOG/stamp the stamp file touched just before
+# the program started (files in DIR older than it are left from an earlier
+# run): asks the program for its OpenGL context, the verifier for its
+# verdicts in JSON (expected images into LOG/expected), then
 # scripts/report.py. kestrava_report DIR STATUS STARTED LOG [OPTIONS...]
 # (the program's options). Returns report.py's status.
 kestrava_report() {
 	local dir=$1 status=$2 started=$3 log=$4 verify_status; shift 4
 	mkdir -p "$log/gl-info" "$log/expected" || return 1
 	# in a directory of its own: a program without the option would run its stages
-	(cd "$log/gl-info" && "$KESTRAVA_ROOT/build/kestrava-bench" --gl-info "$@" >"$log/gl-info.txt" 2>/dev/null)
-	"$KESTRAVA_ROOT/build/kestrava-verify" --json --expected-dir "$log/expected" "$dir" \
+	(cd "$log/gl-info" && "$KESTRAVA_BUILD/kestrava-bench" --gl-info "$@" >"$log/gl-info.txt" 2>/dev/null)
+	"$KESTRAVA_BUILD/kestrava-verify" --json --written-since "$log/stamp" --expected-dir "$log/expected" "$dir" \
 		>"$log/verify.json" 2>"$log/verify.err"
 	verify_status=$?
 	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/report.py" --dir "$dir" --status "$status" \
 		--started "$started" --stdout "$log/stdout" --stderr "$log/stderr" --gl-info "$log/gl-info.txt" \
 		--verify-json "$log/verify.json" --verify-status "$verify_status" --verify-stderr "$log/verify.err" \
 		-- "$@"
+}
+
+# test.sh's steps: kestrava_step NAME COMMAND [ARGUMENT...] runs COMMAND and
+# returns its status; a failed step's NAME is kept for kestrava_steps_result.
+KESTRAVA_FAILED_STEPS=()
+kestrava_step() {
+	local name=$1; shift
+	"$@" && return 0
+	local status=$?
+	KESTRAVA_FAILED_STEPS+=("$name")
+	return $status
+}
+
+# Prints "all tests passed" and returns 0 when no step failed, else prints
+# "FAILED: " and the failed steps' names and returns 1.
+kestrava_steps_result() {
+	if [ ${#KESTRAVA_FAILED_STEPS[@]} -eq 0 ]; then
+		echo "all tests passed"
+		return 0
+	fi
+	local list
+	printf -v list '%s, ' "${KESTRAVA_FAILED_STEPS[@]}"
+	echo "FAILED: ${list%, }"
+	return 1
 }

@@ -17,15 +17,15 @@ case $n_seconds in
 esac
 build_dir=${KESTRAVA_FUZZ_BUILD:-$KESTRAVA_ROOT/build-fuzz}
 
-kestrava_install_packages || exit 1
+kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 1
 command -v clang++ >/dev/null || { echo "clang++ not found" >&2; exit 1; }
 
 echo "=== building the fuzz targets in $build_dir"
 cmake -S "$KESTRAVA_ROOT/fuzz" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ >/dev/null &&
 cmake --build "$build_dir" -j"$(nproc)" >/dev/null || { echo "build of the fuzz targets failed"; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d) || exit 1
+kestrava_at_exit rm -rf "$work"
 mkdir -p "$build_dir/artifacts"
 
 failed=0

@@ -70,7 +70,7 @@ fi
 bench=${1:-$KESTRAVA_ROOT/build/kestrava-bench}
 [ $# -gt 0 ] && shift
 
-kestrava_install_packages || exit 2
+kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 2
 if [ ! -x "$bench" ]; then
 	echo "gl_calls: no program at $bench; build it first (./run.sh or ./test.sh)" >&2
 	exit 2
@@ -79,7 +79,7 @@ bench=$(cd "$(dirname "$bench")" && pwd)/$(basename "$bench")
 kestrava_start_x || exit 2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-gl-calls.XXXXXX") || exit 2
-trap 'rm -rf "$work"; kestrava_stop_x' EXIT
+kestrava_at_exit rm -rf "$work"
 
 (cd "$work" && apitrace trace -o "$work/run.trace" "$bench" "$@" \
 	>"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null)
@@ -93,7 +93,7 @@ if [ ! -s "$work/run.trace" ]; then
 fi
 apitrace dump -v --color=never --multiline=no "$work/run.trace" >"$work/dump.txt" || exit 2
 
-python3 "$KESTRAVA_ROOT/scripts/gl_calls.py" "$work/dump.txt" "$work/stdout.txt"
+"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/gl_calls.py" "$work/dump.txt" "$work/stdout.txt"
 result=$?
 if [ -n "$keep" ]; then
 	mkdir -p "$keep" && cp "$work/run.trace" "$work/dump.txt" "$work/stdout.txt" "$work/stderr.txt" "$keep/" &&

@@ -4,11 +4,12 @@
 # as another CMake project would use it. Needs an X server (DISPLAY).
 #   scripts/package_test.sh BUILD [CMAKE_CXX_COMPILER]
 set -u
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/common.sh"
+root=$KESTRAVA_ROOT
 build=$1
 compiler=${2:-}
 work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+kestrava_at_exit rm -rf "$work"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "package: install failed"; exit 1; }
 for f in include/kestrava/gl/state/State.h lib/libkestrava.a lib/libkestrava_platform.a \

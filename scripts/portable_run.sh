@@ -10,10 +10,11 @@
 # with it (kestrava-bench --gl-info): a driver that cannot load must not
 # pass for one that works.
 set -u
+. "$(dirname "$0")/common.sh"
 bench=$1
 verify=$2
 dir=$(mktemp -d /tmp/kestrava-portable.XXXXXX) || exit 1
-trap 'rm -rf "$dir"' EXIT
+kestrava_at_exit rm -rf "$dir"
 cd "$dir" || exit 1
 
 renderer=$(timeout 120 "$bench" --gl-info </dev/null | sed -n 's/^GL_RENDERER: //p')

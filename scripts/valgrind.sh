@@ -25,7 +25,7 @@ build_dir=$(cd "${1:-$KESTRAVA_ROOT/build}" 2>/dev/null && pwd) || build_dir=${1
 success_test='BoxFilterStageGLTest.PortableFilterCompletesTheRunWithConsistentImagesAndReleasesEverything'
 time_limit=900 # seconds per run; a normal one takes well under a minute
 
-kestrava_install_packages || exit 1
+kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 1
 kestrava_start_x || exit 1
 if grep -q '^KESTRAVA_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null; then
 	echo "$build_dir is a sanitizer build; valgrind needs a plain one" >&2
@@ -34,7 +34,7 @@ fi
 log_dir=$build_dir/valgrind
 mkdir -p "$log_dir"
 echo "=== building kestrava-bench and gl_tests in $build_dir"
-{ cmake -S "$KESTRAVA_ROOT" -B "$build_dir" &&
+{ cmake -S "$KESTRAVA_ROOT" -B "$build_dir" -DKESTRAVA_TESTS=ON &&
   cmake --build "$build_dir" -j"$(nproc)" --target kestrava-bench kestrava-verify gl_tests
 } >"$log_dir/build.log" 2>&1 || { tail -n 30 "$log_dir/build.log"; echo "build failed"; exit 1; }
 
@@ -79,7 +79,7 @@ check_log() {
 
 failed=0
 work=$(mktemp -d)
-trap 'rm -rf "$work"; kestrava_stop_x' EXIT
+kestrava_at_exit rm -rf "$work"
 
 # program_case NAME EXPECTED_STDERR_LINE [NAME=VALUE | OPTION...]: one exit
 # path of the program, run with those environment settings and options:

@@ -1,0 +1,291 @@
+"""Tests of run.sh and of what the scripts share (scripts/common.sh), run for
+real: real directories, a real path longer than PATH_MAX, an exported CDPATH,
+real signals and a real X server.
+
+    KESTRAVA_BUILD_DIR=build /usr/bin/python3 -m unittest discover -s tests/scripts
+
+run.sh runs on the build tree of KESTRAVA_BUILD_DIR (default build/; ./test.sh
+runs these tests on its plain build, so run.sh rebuilds nothing), with no
+DISPLAY, so that it starts an X server of its own, and no standard input.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+RUN = os.path.join(ROOT, 'run.sh')
+COMMON = os.path.join(ROOT, 'scripts', 'common.sh')
+BUILD = os.path.abspath(os.environ.get('KESTRAVA_BUILD_DIR') or os.path.join(ROOT, 'build'))
+STAGE_FILES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga', '4_left.tga', '5_right.tga',
+               '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
+# a run without frame buffer objects stops at the clock, after these
+BEFORE_CLOCK = STAGE_FILES[:3]
+
+
+def processes():
+    """{pid: (name, parent pid, start time)} of every process."""
+    table = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # the name stands in parentheses and may hold any character
+        fields = stat[stat.rindex(')') + 2:].split()
+        if fields[0] != 'Z':
+            table[int(entry)] = (stat[stat.index('(') + 1:stat.rindex(')')], int(fields[1]), fields[19])
+    return table
+
+
+def descendants(table, pid, name):
+    """The (pid, start time) of the processes called NAME below PID."""
+    found, below, grown = set(), {pid}, True
+    while grown:
+        more = {p for p, (_, parent, _) in table.items() if parent in below} - below
+        grown = bool(more)
+        below |= more
+    for p in below - {pid}:
+        if table[p][0] == name:
+            found.add((p, table[p][2]))
+    return found
+
+
+def display_of(pid):
+    """The display number an Xvfb was started on, from its command line."""
+    try:
+        with open('/proc/%d/cmdline' % pid, 'rb') as f:
+            words = f.read().split(b'\0')
+    except OSError:
+        return None
+    return next((w[1:].decode() for w in words if w.startswith(b':')), None)
+
+
+def report_verdicts(path):
+    """{file name: verdict} of the files' sections of a report."""
+    with open(path) as f:
+        page = f.read()
+    return dict(re.findall(r'data-file="([^"]+)".*?data-verdict="([^"]+)"', page, re.S))
+
+
+class Run:
+    """One run of run.sh: its status, standard output and error, and every X
+    server it started (as (pid, start time), so that a reused pid is not
+    mistaken for one), watched while it runs. WHEN(run, table), polled, says
+    when to send run.sh SIGINT."""
+
+    def __init__(self, arguments, cwd, env=None, when=None):
+        environment = dict(os.environ, KESTRAVA_BUILD_DIR=BUILD)
+        environment.pop('DISPLAY', None)
+        environment.update(env or {})
+        self.servers, self.interrupted_while_starting = set(), None
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            # SIGINT at its default even where the tests were started with it
+            # ignored (a background job), since run.sh could not trap it then
+            process = subprocess.Popen([RUN] + arguments, cwd=cwd, env=environment, stdin=subprocess.DEVNULL,
+                                       stdout=out, stderr=err, start_new_session=True,
+                                       preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+            deadline = time.monotonic() + 300
+            while process.poll() is None:
+                table = processes()
+                self.servers |= descendants(table, process.pid, 'Xvfb')
+                if when and self.interrupted_while_starting is None and when(self, process.pid, table):
+                    display = display_of(next(iter(self.servers))[0]) if self.servers else None
+                    self.interrupted_while_starting = not os.path.exists('/tmp/.X11-unix/X%s' % display)
+                    process.send_signal(signal.SIGINT)
+                if time.monotonic() > deadline:
+                    os.killpg(process.pid, signal.SIGKILL)
+                time.sleep(0.005)
+            self.status = process.returncode
+            out.seek(0)
+            err.seek(0)
+            self.stdout = out.read().decode(errors='replace')
+            self.stderr = err.read().decode(errors='replace')
+
+    def servers_left(self):
+        """The servers of this run still running; they are stopped here."""
+        table = processes()
+        left = [pid for pid, started in self.servers if pid in table and table[pid][2] == started]
+        for pid in left:
+            os.kill(pid, signal.SIGKILL)
+        return left
+
+    def section(self, title):
+        """The names of the files that the listing titled TITLE shows."""
+        lines = self.stdout.splitlines()
+        if title not in lines:
+            return []
+        names = []
+        for line in lines[lines.index(title) + 1:]:
+            if not line.startswith(('-', '  (none)')):
+                break
+            names.append(os.path.basename(line.split()[-1]))
+        return names
+
+    def verdicts(self):
+        """{file name: verdict} from the verifier's lines."""
+        return dict(m.groups() for m in re.finditer(r'^(\d_\w+\.tga): (.*)$', self.stdout, re.M))
+
+
+class ScriptTestCase(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix='kestrava-scripts-test.')
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
+
+    def directory(self, *parts):
+        path = os.path.join(self.work, *parts)
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    def run_sh(self, arguments, cwd, **kw):
+        """run.sh run as Run does it; it must leave no X server of its own."""
+        run = Run(arguments, cwd, **kw)
+        self.assertTrue(run.servers, 'run.sh started no X server of its own:\n' + run.stderr[-2000:])
+        self.assertEqual(run.servers_left(), [], 'run.sh left its X server running')
+        return run
+
+
+class RunDirectoryTest(ScriptTestCase):
+    def test_a_directory_it_cannot_enter_fails_before_anything_is_written(self):
+        # longer than PATH_MAX (4096): mkdir -p makes it, cd cannot enter it
+        deep = os.path.join(self.directory('deep'), *(['d' * 200] * 25))
+        subprocess.run(['mkdir', '-p', deep], check=True)
+        cwd = self.directory('caller')
+        run = self.run_sh([deep], cwd)
+        self.assertEqual(run.status, 1, run.stdout[-2000:])
+        self.assertIn('run.sh: cannot enter the directory', run.stderr)
+        self.assertEqual(os.listdir(cwd), [], "the run wrote into the caller's directory")
+        self.assertNotIn('running the benchmark', run.stdout)
+
+    def test_an_exported_cdpath_changes_nothing(self):
+        # a relative DIR that CDPATH would find elsewhere
+        elsewhere = self.directory('elsewhere')
+        self.directory('elsewhere', 'out')
+        cwd = self.directory('caller')
+        run = self.run_sh(['out', '--gl-info'], cwd, env={'CDPATH': elsewhere})
+        self.assertEqual(run.status, 0, run.stderr[-2000:])
+        here = os.path.join(os.path.realpath(cwd), 'out')
+        self.assertIn('running the benchmark in %s\n' % here, run.stdout)
+        self.assertIn('GL_RENDERER: ', run.stdout)
+        self.assertEqual(os.listdir(here), ['report.html'])
+        self.assertEqual(os.listdir(os.path.join(elsewhere, 'out')), [])
+
+
+class RunStampTest(ScriptTestCase):
+    """Files an earlier run left in DIR are not this run's: not listed as
+    written, and neither the verifier nor the report judges them."""
+
+    def test_only_the_files_of_this_run_are_its_own(self):
+        cwd = self.directory('caller')
+        out = os.path.join(cwd, 'out')
+        report = os.path.join(out, 'report.html')
+        complete = self.run_sh(['out', '--portable-filter'], cwd)
+        self.assertEqual(complete.status, 0, complete.stderr[-2000:])
+        self.assertEqual(complete.section('files written:'), STAGE_FILES)
+        self.assertEqual(set(complete.verdicts().values()), {'consistent'})
+        self.assertEqual(report_verdicts(report), dict.fromkeys(STAGE_FILES, 'consistent'))
+
+        # later runs in the same DIR: one that stops at the clock, one that
+        # writes no file
+        cases = [
+            (['out'], {'MESA_EXTENSION_OVERRIDE': '-GL_EXT_framebuffer_object'}, 255, BEFORE_CLOCK),
+            (['out', '--gl-info'], {}, 0, []),
+        ]
+        for arguments, env, status, written in cases:
+            with self.subTest(arguments=arguments, env=env):
+                run = self.run_sh(arguments, cwd, env=env)
+                self.assertEqual(run.status, status, run.stderr[-2000:])
+                left = [name for name in STAGE_FILES if name not in written]
+                self.assertEqual(run.section('files written:'), written or ['(none)'])
+                self.assertEqual(run.section('left from an earlier run (not this run\'s):'), left)
+                verdicts = run.verdicts()
+                for name in left:
+                    self.assertEqual(verdicts.get(name), 'left from an earlier run', name)
+                for name in written:
+                    self.assertEqual(verdicts.get(name), 'consistent', name)
+                for name in left:
+                    self.assertNotIn(report_verdicts(report).get(name), ('consistent', 'inconsistent'), name)
+
+
+class RunSignalTest(ScriptTestCase):
+    """SIGINT stops run.sh with status 130 and the X server it started, at
+    any moment: while the server starts (before it listens) and while the
+    program runs."""
+
+    def test_sigint_stops_the_server_it_started(self):
+        cases = [
+            ('while Xvfb starts', lambda run, pid, table: bool(run.servers)),
+            ('while the program runs', lambda run, pid, table: bool(descendants(table, pid, 'kestrava-bench'))),
+        ]
+        for name, when in cases:
+            with self.subTest(name):
+                cwd = self.directory(name.replace(' ', '-'))
+                run = self.run_sh(['out', '--portable-filter'], cwd, when=when)
+                self.assertIsNotNone(run.interrupted_while_starting, 'the moment never came')
+                self.assertEqual(run.status, 130, run.stdout[-2000:] + run.stderr[-2000:])
+                if name == 'while Xvfb starts':
+                    self.assertFalse(os.path.exists(os.path.join(cwd, 'out')), 'the run went on')
+
+
+class ExitHandlerTest(unittest.TestCase):
+    """The scripts' one exit handler (kestrava_at_exit): its commands run on
+    a plain exit and on each signal it takes, and the status says how the
+    script ended."""
+
+    def test_cleanup_runs_on_every_way_out(self):
+        script = ('. "$1"; kestrava_at_exit touch "$2/first"; kestrava_at_exit touch "$2/second"; '
+                  'echo ready; [ "$3" = exit ] && exit 3; while :; do sleep 0.05; done')
+        for how, status in [('exit', 3), (signal.SIGHUP, 129), (signal.SIGINT, 130), (signal.SIGTERM, 143)]:
+            with self.subTest(how=str(how)), tempfile.TemporaryDirectory() as work:
+                process = subprocess.Popen(['bash', '-c', script, 'bash', COMMON, work, str(how)],
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                           preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+                self.assertEqual(process.stdout.readline(), b'ready\n')
+                if how != 'exit':
+                    process.send_signal(how)
+                self.assertEqual(process.wait(timeout=30), status)
+                process.stdout.close()
+                self.assertEqual(sorted(os.listdir(work)), ['first', 'second'])
+
+
+class BuildTest(unittest.TestCase):
+    def test_a_new_build_tree_of_run_sh_has_no_test_and_no_benchmark(self):
+        with tempfile.TemporaryDirectory() as build:
+            subprocess.run(['bash', '-c', '. "$1"; kestrava_configure_run "$2"', 'bash', COMMON, build],
+                           check=True, stdout=subprocess.DEVNULL)
+            targets = subprocess.run(['cmake', '--build', build, '--target', 'help'], check=True,
+                                     stdout=subprocess.PIPE, text=True).stdout
+            self.assertIn('kestrava-bench', targets)
+            self.assertIn('kestrava-verify', targets)
+            self.assertNotRegex(targets, r'_tests|microbench')
+
+
+class StepsTest(unittest.TestCase):
+    """test.sh's last line names every step that failed, and its status says
+    whether one did."""
+
+    def test_the_summary_names_the_failed_steps(self):
+        cases = [
+            ([('build of build', 'true'), ('ctest in build', 'true')], 0, 'all tests passed'),
+            ([('build of build-sanitize', 'false'), ('package', 'true'), ('valgrind', 'exit 3')], 1,
+             'FAILED: build of build-sanitize, valgrind'),
+        ]
+        for steps, status, last in cases:
+            with self.subTest(last):
+                script = '. "$1"; ' + ''.join('kestrava_step "%s" bash -c "%s"; ' % step for step in steps) + \
+                    'kestrava_steps_result'
+                done = subprocess.run(['bash', '-c', script, 'bash', COMMON], stdout=subprocess.PIPE, text=True)
+                self.assertEqual(done.returncode, status)
+                self.assertEqual(done.stdout.splitlines()[-1], last)
+
+
+if __name__ == '__main__':
+    unittest.main()
