@@ -59,16 +59,6 @@ def descendants(table, pid, name):
     return found
 
 
-def display_of(pid):
-    """The display number an Xvfb was started on, from its command line."""
-    try:
-        with open('/proc/%d/cmdline' % pid, 'rb') as f:
-            words = f.read().split(b'\0')
-    except OSError:
-        return None
-    return next((w[1:].decode() for w in words if w.startswith(b':')), None)
-
-
 def report_verdicts(path):
     """{file name: verdict} of the files' sections of a report."""
     with open(path) as f:
@@ -79,14 +69,15 @@ def report_verdicts(path):
 class Run:
     """One run of run.sh: its status, standard output and error, and every X
     server it started (as (pid, start time), so that a reused pid is not
-    mistaken for one), watched while it runs. WHEN(run, table), polled, says
-    when to send run.sh SIGINT."""
+    mistaken for one), watched while it runs. WHEN(run, pid, table), polled,
+    says when to send SIGINT: to run.sh alone, or with GROUP to its whole
+    process group, as Ctrl-C in a terminal does."""
 
-    def __init__(self, arguments, cwd, env=None, when=None):
+    def __init__(self, arguments, cwd, env=None, when=None, group=False):
         environment = dict(os.environ, KESTRAVA_BUILD_DIR=BUILD)
         environment.pop('DISPLAY', None)
         environment.update(env or {})
-        self.servers, self.interrupted_while_starting = set(), None
+        self.servers, self.interrupted = set(), False
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             # SIGINT at its default even where the tests were started with it
             # ignored (a background job), since run.sh could not trap it then
@@ -97,10 +88,12 @@ class Run:
             while process.poll() is None:
                 table = processes()
                 self.servers |= descendants(table, process.pid, 'Xvfb')
-                if when and self.interrupted_while_starting is None and when(self, process.pid, table):
-                    display = display_of(next(iter(self.servers))[0]) if self.servers else None
-                    self.interrupted_while_starting = not os.path.exists('/tmp/.X11-unix/X%s' % display)
-                    process.send_signal(signal.SIGINT)
+                if when and not self.interrupted and when(self, process.pid, table):
+                    if group:
+                        os.killpg(process.pid, signal.SIGINT)
+                    else:
+                        process.send_signal(signal.SIGINT)
+                    self.interrupted = True
                 if time.monotonic() > deadline:
                     os.killpg(process.pid, signal.SIGKILL)
                 time.sleep(0.005)
@@ -217,22 +210,23 @@ class RunStampTest(ScriptTestCase):
 
 class RunSignalTest(ScriptTestCase):
     """SIGINT stops run.sh with status 130 and the X server it started, at
-    any moment: while the server starts (before it listens) and while the
-    program runs."""
+    any moment: while the server starts and while the program runs, sent to
+    run.sh alone or, as Ctrl-C sends it, to its whole process group."""
 
     def test_sigint_stops_the_server_it_started(self):
-        cases = [
+        moments = [
             ('while Xvfb starts', lambda run, pid, table: bool(run.servers)),
             ('while the program runs', lambda run, pid, table: bool(descendants(table, pid, 'kestrava-bench'))),
         ]
-        for name, when in cases:
-            with self.subTest(name):
-                cwd = self.directory(name.replace(' ', '-'))
-                run = self.run_sh(['out', '--portable-filter'], cwd, when=when)
-                self.assertIsNotNone(run.interrupted_while_starting, 'the moment never came')
-                self.assertEqual(run.status, 130, run.stdout[-2000:] + run.stderr[-2000:])
-                if name == 'while Xvfb starts':
-                    self.assertFalse(os.path.exists(os.path.join(cwd, 'out')), 'the run went on')
+        for moment, when in moments:
+            for group in (False, True):
+                with self.subTest(moment, group=group):
+                    cwd = self.directory(moment.replace(' ', '-') + str(group))
+                    run = self.run_sh(['out', '--portable-filter'], cwd, when=when, group=group)
+                    self.assertTrue(run.interrupted, 'the moment never came')
+                    self.assertEqual(run.status, 130, run.stdout[-2000:] + run.stderr[-2000:])
+                    if moment == 'while Xvfb starts':
+                        self.assertFalse(os.path.exists(os.path.join(cwd, 'out')), 'the run went on')
 
 
 class ExitHandlerTest(unittest.TestCase):
@@ -261,11 +255,13 @@ class BuildTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as build:
             subprocess.run(['bash', '-c', '. "$1"; kestrava_configure_run "$2"', 'bash', COMMON, build],
                            check=True, stdout=subprocess.DEVNULL)
-            targets = subprocess.run(['cmake', '--build', build, '--target', 'help'], check=True,
+            listing = subprocess.run(['cmake', '--build', build, '--target', 'help'], check=True,
                                      stdout=subprocess.PIPE, text=True).stdout
+            targets = [line[4:] for line in listing.splitlines() if line.startswith('... ')]
             self.assertIn('kestrava-bench', targets)
             self.assertIn('kestrava-verify', targets)
-            self.assertNotRegex(targets, r'_tests|microbench')
+            self.assertEqual([t for t in targets if t.endswith('_tests') or 'bench' in t and t != 'kestrava-bench'],
+                             [])
 
 
 class StepsTest(unittest.TestCase):
