@@ -101,7 +101,8 @@ kestrava_stop_x() {
 	local pid=${KESTRAVA_XVFB_PID:-}
 	# a signal that came between the server's start and the note of its PID
 	[ -z "$pid" ] && [ -n "${KESTRAVA_XVFB_STARTING:-}" ] && pid=$!
-	KESTRAVA_XVFB_PID= KESTRAVA_XVFB_STARTING=
+	KESTRAVA_XVFB_PID=''
+	KESTRAVA_XVFB_STARTING=''
 	if [ -n "$pid" ]; then
 		kill "$pid" 2>/dev/null
 		wait "$pid" 2>/dev/null
@@ -156,18 +157,20 @@ kestrava_list_written() {
 }
 
 # Writes DIR/report.html of a run whose standard output and error are in
-# LOG/stdout and LOG/stderr, and LOG/stamp the stamp file touched just before
-# the program started (files in DIR older than it are left from an earlier
-# run): asks the program for its OpenGL context, the verifier for its
-# verdicts in JSON (expected images into LOG/expected), then
-# scripts/report.py. kestrava_report DIR STATUS STARTED LOG [OPTIONS...]
-# (the program's options). Returns report.py's status.
+# LOG/stdout and LOG/stderr: asks the program for its OpenGL context, the
+# verifier for its verdicts in JSON (expected images into LOG/expected), then
+# scripts/report.py. LOG/stamp, run.sh's stamp file touched just before the
+# program started, makes the files in DIR older than it left from an earlier
+# run; without it (the report of a directory as it stands) every file is
+# judged. kestrava_report DIR STATUS STARTED LOG [OPTIONS...] (the program's
+# options). Returns report.py's status.
 kestrava_report() {
-	local dir=$1 status=$2 started=$3 log=$4 verify_status; shift 4
+	local dir=$1 status=$2 started=$3 log=$4 verify_status since=(); shift 4
 	mkdir -p "$log/gl-info" "$log/expected" || return 1
+	[ -e "$log/stamp" ] && since=(--written-since "$log/stamp")
 	# in a directory of its own: a program without the option would run its stages
 	(cd "$log/gl-info" && "$KESTRAVA_BUILD/kestrava-bench" --gl-info "$@" >"$log/gl-info.txt" 2>/dev/null)
-	"$KESTRAVA_BUILD/kestrava-verify" --json --written-since "$log/stamp" --expected-dir "$log/expected" "$dir" \
+	"$KESTRAVA_BUILD/kestrava-verify" --json "${since[@]}" --expected-dir "$log/expected" "$dir" \
 		>"$log/verify.json" 2>"$log/verify.err"
 	verify_status=$?
 	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/report.py" --dir "$dir" --status "$status" \
