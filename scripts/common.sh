@@ -18,22 +18,22 @@ case $KESTRAVA_BUILD in /*) ;; *) KESTRAVA_BUILD=$PWD/$KESTRAVA_BUILD ;; esac
 
 # kestrava_at_exit COMMAND [ARGUMENT...]: COMMAND runs when the script exits,
 # however it ends: at its end, by `exit`, or by SIGHUP, SIGINT, SIGPIPE or
-# SIGTERM (then with status 128 + the signal's number, after the cleanup).
-# The commands run once each, the last one added first. The scripts leave the
-# EXIT trap and these signals' traps to this one owner.
+# SIGTERM (after the cleanup the script dies of that signal, so that a
+# calling shell sees status 128 + its number and a loop calling it stops on
+# Ctrl-C). The commands run once each, the last one added first. The scripts
+# leave the EXIT trap and these signals' traps to this one owner.
 KESTRAVA_AT_EXIT=()
 kestrava_at_exit() {
-	local command
+	local command signal
 	printf -v command '%q ' "$@"
 	# a subshell inherits the list but not the traps: it starts a list of its own
 	if [ "${KESTRAVA_AT_EXIT_SHELL:-}" != "$BASHPID" ]; then
 		KESTRAVA_AT_EXIT_SHELL=$BASHPID
 		KESTRAVA_AT_EXIT=()
 		trap kestrava_run_at_exit EXIT
-		trap 'exit 129' HUP
-		trap 'exit 130' INT
-		trap 'exit 141' PIPE
-		trap 'exit 143' TERM
+		for signal in HUP INT PIPE TERM; do
+			trap "kestrava_exit_by_signal $signal" "$signal"
+		done
 	fi
 	KESTRAVA_AT_EXIT+=("$command")
 }
@@ -47,6 +47,15 @@ kestrava_run_at_exit() {
 		unset 'KESTRAVA_AT_EXIT[i]'
 		eval "$command"
 	done
+}
+
+# A signal's trap: the cleanup, then the signal again with its default action.
+kestrava_exit_by_signal() {
+	kestrava_run_at_exit
+	trap - EXIT "$1"
+	kill -s "$1" "$BASHPID"
+	# only where the signal was ignored when the script started
+	exit $((128 + $(kill -l "$1")))
 }
 
 # Installs the packages of scripts/packages.txt (what ./run.sh needs) and of

@@ -209,7 +209,7 @@ class RunStampTest(ScriptTestCase):
 
 
 class RunSignalTest(ScriptTestCase):
-    """SIGINT stops run.sh with status 130 and the X server it started, at
+    """SIGINT stops run.sh (it dies of it) and the X server it started, at
     any moment: while the server starts and while the program runs, sent to
     run.sh alone or, as Ctrl-C sends it, to its whole process group."""
 
@@ -224,20 +224,20 @@ class RunSignalTest(ScriptTestCase):
                     cwd = self.directory(moment.replace(' ', '-') + str(group))
                     run = self.run_sh(['out', '--portable-filter'], cwd, when=when, group=group)
                     self.assertTrue(run.interrupted, 'the moment never came')
-                    self.assertEqual(run.status, 130, run.stdout[-2000:] + run.stderr[-2000:])
+                    self.assertEqual(run.status, -signal.SIGINT, run.stdout[-2000:] + run.stderr[-2000:])
                     if moment == 'while Xvfb starts':
                         self.assertFalse(os.path.exists(os.path.join(cwd, 'out')), 'the run went on')
 
 
 class ExitHandlerTest(unittest.TestCase):
     """The scripts' one exit handler (kestrava_at_exit): its commands run on
-    a plain exit and on each signal it takes, and the status says how the
-    script ended."""
+    a plain exit and on each signal it takes, after which the script dies of
+    that signal."""
 
     def test_cleanup_runs_on_every_way_out(self):
         script = ('. "$1"; kestrava_at_exit touch "$2/first"; kestrava_at_exit touch "$2/second"; '
                   'echo ready; [ "$3" = exit ] && exit 3; while :; do sleep 0.05; done')
-        for how, status in [('exit', 3), (signal.SIGHUP, 129), (signal.SIGINT, 130), (signal.SIGTERM, 143)]:
+        for how in ['exit', signal.SIGHUP, signal.SIGINT, signal.SIGPIPE, signal.SIGTERM]:
             with self.subTest(how=str(how)), tempfile.TemporaryDirectory() as work:
                 process = subprocess.Popen(['bash', '-c', script, 'bash', COMMON, work, str(how)],
                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -245,7 +245,7 @@ class ExitHandlerTest(unittest.TestCase):
                 self.assertEqual(process.stdout.readline(), b'ready\n')
                 if how != 'exit':
                     process.send_signal(how)
-                self.assertEqual(process.wait(timeout=30), status)
+                self.assertEqual(process.wait(timeout=30), 3 if how == 'exit' else -how)
                 process.stdout.close()
                 self.assertEqual(sorted(os.listdir(work)), ['first', 'second'])
 
