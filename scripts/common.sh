@@ -32,6 +32,7 @@ kestrava_at_exit() {
 		KESTRAVA_AT_EXIT=()
 		trap kestrava_run_at_exit EXIT
 		for signal in HUP INT PIPE TERM; do
+			# shellcheck disable=SC2064 # the signal's name goes in now
 			trap "kestrava_exit_by_signal $signal" "$signal"
 		done
 	fi
