@@ -72,11 +72,12 @@ kestrava_build() {
 	cmake --build "$dir" -j"$(nproc)"
 }
 
-# Writes DIR/report.html of a run whose standard output and error are in
-# LOG/stdout and LOG/stderr: asks the program for its OpenGL context, the
-# verifier for its verdicts in JSON (expected images into LOG/expected), then
-# scripts/report.py. kestrava_report DIR STATUS STARTED LOG [OPTIONS...]
-# (the program's options). Returns report.py's status.
+# Writes DIR/results.json and DIR/report.html of a run whose standard output
+# and error are in LOG/stdout and LOG/stderr: asks the program for its OpenGL
+# context, the verifier for its verdicts in JSON (expected images into
+# LOG/expected), then scripts/results.py for the run's record and
+# scripts/report.py for its page. kestrava_report DIR STATUS STARTED LOG
+# [OPTIONS...] (the program's options). Returns the first failing status.
 kestrava_report() {
 	local dir=$1 status=$2 started=$3 log=$4 verify_status; shift 4
 	mkdir -p "$log/gl-info" "$log/expected" || return 1
@@ -85,8 +86,9 @@ kestrava_report() {
 	"$KESTRAVA_ROOT/build/kestrava-verify" --json --expected-dir "$log/expected" "$dir" \
 		>"$log/verify.json" 2>"$log/verify.err"
 	verify_status=$?
-	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/report.py" --dir "$dir" --status "$status" \
+	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/results.py" --dir "$dir" --status "$status" \
 		--started "$started" --stdout "$log/stdout" --stderr "$log/stderr" --gl-info "$log/gl-info.txt" \
 		--verify-json "$log/verify.json" --verify-status "$verify_status" --verify-stderr "$log/verify.err" \
-		-- "$@"
+		-- "$@" &&
+	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/report.py" "$dir"
 }

@@ -18,6 +18,7 @@ import unittest
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
 sys.path.insert(0, SCRIPTS)
 import report  # noqa: E402
+import results  # noqa: E402
 import tga2png  # noqa: E402
 
 from PIL import Image  # noqa: E402
@@ -129,13 +130,9 @@ class RunFixture:
 
     def page(self, status=255, options=()):
         """Runs the generator's main as run.sh does and parses the page it wrote."""
-        out = io.StringIO()
-        saved, sys.stdout = sys.stdout, out
-        try:
-            code = report.main(self.arguments(status, options))
-        finally:
-            sys.stdout = saved
-        assert code == 0, code
+        assert results.main(['results.py'] + self.arguments(status, options)[1:]) == 0
+        done = subprocess.run([sys.executable, os.path.join(SCRIPTS, 'report.py'), self.dir], capture_output=True)
+        assert (done.returncode, done.stderr) == (0, b''), done
         with open(os.path.join(self.dir, 'report.html'), encoding='utf-8') as f:
             self.text = f.read()
         return PageParser(self.text)
