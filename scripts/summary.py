@@ -280,7 +280,8 @@ table.matrix thead th .name { font-size: 1.2em; font-weight: 700; display: block
 table.matrix tbody th { text-align: left; font-family: monospace; font-weight: 600; white-space: nowrap; }
 td.cell a { font-weight: 700; color: inherit; text-decoration: none; }
 td.cell .reason { font-size: .8em; max-width: 26em; }
-td.cell .change { font-size: .8em; font-weight: 700; text-transform: uppercase; }
+td.cell .change { font-size: .8em; color: #666; }
+td.regressed .change, td.fixed .change { font-weight: 700; text-transform: uppercase; color: inherit; }
 td.pass { background: #e3f4e4; color: #1b5e20; }
 td.fail { background: #fde4e4; color: #b71c1c; }
 td.skip { background: #f3f0e0; color: #6d5b00; }
@@ -319,8 +320,9 @@ def cell(run, row, out, change):
     value = run.cells.get(row) if run.available else ('not available', run.record.get('why'))
     if value is None:
         shown_change = '<div class="change">%s</div>' % change if change else ''
-        return '<td class="cell none %s" data-column="%s" data-row="%s" data-outcome="not run">not run%s</td>' % (
-            change or '', escape(run.label), escape(row), shown_change)
+        return ('<td class="cell none %s" data-column="%s" data-row="%s" data-outcome="not run" '
+                'data-change="%s">not run%s</td>' % (change or '', escape(run.label), escape(row), change or '',
+                                                     shown_change))
     outcome, reason = value
     title = cell_text(outcome, reason)
     parts = ['<a href="%s" title="%s">%s</a>' % (escape(link(run, out, row)), escape(title), escape(outcome))]
