@@ -46,10 +46,11 @@ echo "=== valgrind"
 "$KESTRAVA_ROOT/scripts/valgrind.sh" "$KESTRAVA_ROOT/build" || failed=1
 
 # The run's report: its generator's unit tests, then real runs' reports in
-# headless Chromium.
+# headless Chromium, then a run on every driver and its summary against it.
 echo "=== report"
 "$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/report" -p 'test_*.py' || failed=1
 "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/browser_test.py" || failed=1
+"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/matrix_test.py" || failed=1
 
 if [ $failed -ne 0 ]; then
 	echo "SOME TESTS FAILED"

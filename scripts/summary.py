@@ -325,7 +325,8 @@ def cell(run, row, out, change):
                                                      shown_change))
     outcome, reason = value
     title = cell_text(outcome, reason)
-    parts = ['<a href="%s" title="%s">%s</a>' % (escape(link(run, out, row)), escape(title), escape(outcome))]
+    parts = ['<a href="%s" title="%s">%s</a>' % (escape(link(run, out, row)), escape(title), escape(outcome))
+             if run.available else '<span title="%s">%s</span>' % (escape(title), escape(outcome))]
     if reason:
         parts.append('<div class="reason">%s</div>' % escape(reason))
     if change:
