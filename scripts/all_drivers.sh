@@ -45,6 +45,7 @@ driver_env() {
 }
 
 # unavailable NAME DRIVER WHY [DEVICE]: the record of a driver that was not run
+# (NAME is the column scripts/summary.py gives it: DRIVER, or DRIVER-deviceN)
 unavailable() {
 	runs+=("$out/$1")
 	mkdir -p -- "$out/$1" &&
@@ -53,21 +54,22 @@ unavailable() {
 	echo "$1: not available: $3"
 }
 
-# try NAME DRIVER EXTRA_OPTIONS...: checks that the context is DRIVER's, then
-# runs it in DIR/NAME (an empty DRIVER takes whatever the device gives)
+# try NAME DRIVER DEVICE EXTRA_OPTIONS...: checks that the context is DRIVER's,
+# then runs it in DIR/NAME (an empty DRIVER takes whatever the device gives;
+# DEVICE is "N: DESCRIPTION" on EGL, empty on GLX)
 try() {
-	local name=$1 driver=$2 renderer env; shift 2
+	local name=$1 driver=$2 device=$3 renderer env; shift 3
 	env=$( [ -n "$driver" ] && driver_env "$driver")
 	mkdir -p "$work/probe"
 	# shellcheck disable=SC2086  # env holds words of the form NAME=VALUE
 	renderer=$(cd "$work/probe" && env $env "$bench" "${options[@]}" "$@" --gl-info 2>"$work/probe.err" |
 		sed -n 's/^GL_RENDERER: //p')
 	if [ -z "$renderer" ]; then
-		unavailable "$name" "${driver:-$name}" "no context: $(head -c 300 "$work/probe.err" | tr '\n' ' ')"
+		unavailable "$name" "${driver:-$name}" "no context: $(head -c 300 "$work/probe.err" | tr '\n' ' ')" "$device"
 		return
 	fi
 	if [ -n "$driver" ] && [ "${renderer%%[ (]*}" != "$driver" ]; then
-		unavailable "$name" "$driver" "asked for $driver, the context is $renderer"
+		unavailable "$name" "$driver" "asked for $driver, the context is $renderer" "$device"
 		return
 	fi
 	echo "=== $name: $renderer"
@@ -79,27 +81,28 @@ try() {
 drivers=(llvmpipe softpipe zink) runs=()
 if [ $egl -eq 0 ]; then
 	for driver in "${drivers[@]}"; do
-		try "$driver" "$driver"
+		try "$driver" "$driver" ""
 	done
 elif ! "$bench" "${options[@]}" --list-devices >"$work/devices" 2>"$work/devices.err"; then
-	unavailable egl egl "no EGL device list: $(head -c 300 "$work/devices.err" | tr '\n' ' ')"
+	unavailable egl egl "no EGL device list: $(head -n 1 "$work/devices.err" | cut -c1-300)"
 else
 	# "device N: DESCRIPTION, GL_RENDERER: RENDERER" or "device N: DESCRIPTION, no context: REASON"
-	while IFS= read -r line; do
+	# (on descriptor 3: the runs inside must not read the list)
+	while IFS= read -r line <&3; do
 		n=${line#device }; n=${n%%:*}
 		rest=${line#device "$n": }
 		case $rest in
 		*", no context: "*)
-			unavailable "device$n" "device$n" "no context: ${rest#*, no context: }" "$n: ${rest%%, no context: *}";;
+			unavailable "device$n" "device$n" "no context on ${rest%%, no context: *}: ${rest#*, no context: }";;
 		"software (EGL_MESA_device_software)"*)
 			for driver in "${drivers[@]}"; do
-				try "$driver-device$n" "$driver" --device "$n"
+				try "$driver-device$n" "$driver" "$n: ${rest%%, *}" --device "$n"
 			done;;
 		*)
 			name=$(echo "${rest#*, GL_RENDERER: }" | sed 's/[ (,].*//')
-			try "${name:-device$n}-device$n" "" --device "$n";;
+			try "${name:-device$n}-device$n" "" "$n: ${rest%%, *}" --device "$n";;
 		esac
-	done <"$work/devices"
+	done 3<"$work/devices"
 fi
 
 "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/summary.py" --as-recorded -o "$out" "${runs[@]}"
