@@ -6,6 +6,7 @@
 #
 # OPTIONS go to kestrava-bench (./run.sh DIR --help lists them); an argument
 # beginning with "-" is an option, not DIR. The status is the program's.
+# With --all-drivers, scripts/all_drivers.sh runs it once per driver instead.
 set -u
 . "$(dirname "$0")/scripts/common.sh"
 out=$KESTRAVA_ROOT/out

@@ -10,6 +10,7 @@ DIR/index.html in headless Chromium. Then a copy of DIR, made as a CI job
 collects artifacts (the files' times lost), with a few pixels of softpipe's
 2_noise.tga changed, is summarised with scripts/summary.py against DIR:
 exactly that cell must regress, status 1, and the page must lead with it.
+Last, a run where zink cannot load must list it as not available, with why.
 --screenshot writes that summary page as the README shows it. Prints
 "N passed, N failed".
 """
@@ -123,6 +124,24 @@ def check_summary(checks, session, directory, copy, out):
                  'summary page: leads with the regression: %s %s' % (page['firstTable'], page['regressions']))
 
 
+def check_unavailable(checks, session, directory):
+    """A driver that does not load (zink without a Vulkan driver) is listed, not run."""
+    environment = dict(os.environ, VK_ICD_FILENAMES=os.path.join(directory, 'no-such-icd.json'))
+    done = subprocess.run([os.path.join(ROOT, 'run.sh'), directory, '--all-drivers', '--portable-filter'],
+                          capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=1200, env=environment)
+    checks.check(done.returncode == 0, 'without zink: the available drivers passed, status %d' % done.returncode)
+    checks.check('zink: not available: no context: ' in done.stdout, 'without zink: run.sh says zink is not available')
+    checks.check(not os.path.exists(os.path.join(directory, 'zink', '0_empty.tga')), 'without zink: zink not run')
+    suite = {s.name: s for s in JUnitXml.fromfile(os.path.join(directory, 'results.xml'))}.get('zink')
+    results = [r for case in suite or [] for r in case.result]
+    checks.check(len(results) == 1 and isinstance(results[0], Skipped) and 'vkCreateInstance' in results[0].message,
+                 'without zink: its suite is one skipped case that says why: %s' % [r.message for r in results])
+    session.get('file://' + os.path.join(directory, 'index.html'))
+    heads = dict(session.execute_script(PAGE_SCRIPT)['heads'])
+    checks.check('not available: no context: ' in heads.get('zink', ''), 'without zink: the column head says why: %r'
+                 % heads.get('zink'))
+
+
 def main(argv):
     screenshot = argv[argv.index('--screenshot') + 1] if '--screenshot' in argv else None
     checks = Checks()
@@ -135,6 +154,7 @@ def main(argv):
         check_matrix(checks, session, directory)
         tamper(directory, copy)
         check_summary(checks, session, directory, copy, out)
+        check_unavailable(checks, session, os.path.join(work, 'without-zink'))
         if screenshot:
             session.save_screenshot(screenshot)
     finally:
