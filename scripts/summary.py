@@ -38,6 +38,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -310,10 +311,9 @@ def column_head(run, out):
 
 
 def link(run, out, row=None):
-    target = os.path.relpath(os.path.join(run.directory, 'report.html'), out)
-    if row in results.STAGE_FILES:
-        target += '#' + row
-    return shown(target)
+    """A relative URL of the run's report (bytes that are not UTF-8 percent-encoded, as a browser reads them)."""
+    target = urllib.parse.quote(os.fsencode(os.path.relpath(os.path.join(run.directory, 'report.html'), out)))
+    return target + '#' + row if row in results.STAGE_FILES else target
 
 
 def cell(run, row, out, change):

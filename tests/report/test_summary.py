@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.parse
 import xml.etree.ElementTree as ET
 
 from junitparser import Failure, JUnitXml, Skipped
@@ -51,7 +52,7 @@ class Cells(html.parser.HTMLParser):
 
     def __init__(self, text):
         super().__init__(convert_charrefs=True)
-        self.cells, self.heads, self.regressions, self.tags = {}, [], [], set()
+        self.cells, self.heads, self.regressions, self.tags, self.links = {}, [], [], set(), []
         self.feed(text)
 
     def handle_starttag(self, tag, attrs):
@@ -62,6 +63,8 @@ class Cells(html.parser.HTMLParser):
                                                                      attrs.get('data-change') or None)
         elif tag == 'th' and 'data-column' in attrs:
             self.heads.append(attrs['data-column'])
+        elif tag == 'a' and 'href' in attrs:
+            self.links.append(attrs['href'])
         elif tag == 'li' and 'data-row' in attrs:
             self.regressions.append((attrs['data-column'], attrs['data-row']))
 
@@ -204,8 +207,11 @@ class SummaryTest(unittest.TestCase):
 
     def test_hostile_text_keeps_the_files_well_formed(self):
         hostile = 'a\x00b\x1bc\x7f ]]> </system-out> <script>x</script> &'
-        top = self.runs('hostile', [record('llvmpipe', {'2_noise.tga': ('inconsistent', hostile)},
-                                           stdout=hostile, stderr=hostile)])
+        top = self.runs(os.fsdecode(b'hostile-\xff'), [record('llvmpipe', {'2_noise.tga': ('inconsistent', hostile)},
+                                                             stdout=hostile, stderr=hostile)])
+        report = os.path.join(top, os.listdir(top)[0], 'report.html')
+        with open(report, 'w') as f:
+            f.write('the run\'s report')
         done, out = self.summary('--as-recorded', top)
         self.assertEqual(done.returncode, 1, done.stderr)
         tree = ET.parse(os.path.join(out, 'results.xml'))  # well-formed, or this raises
@@ -217,6 +223,10 @@ class SummaryTest(unittest.TestCase):
         self.assertEqual(failure.get('message'), 'inconsistent: ' + shown)
         page, _ = self.read(out)
         self.assertNotIn('script', page.tags)
+        self.assertTrue(page.links)
+        for href in page.links:  # the links reach the report as a browser reads them
+            path = urllib.parse.unquote_to_bytes(href.split('#')[0])
+            self.assertTrue(os.path.samefile(os.path.join(os.fsencode(out), path), report), href)
 
     def test_unusable_input_is_status_2(self):
         good = self.runs('good', [record('llvmpipe')])
