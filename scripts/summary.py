@@ -336,26 +336,33 @@ def cell(run, row, out, change):
         ''.join(parts))
 
 
+def lead(runs, changes, gone, status):
+    """What the page leads with: the count of each change and the regressions,
+    or without a baseline whether every run passed."""
+    if changes is None:
+        return '<p class="summary"><span class="%s">%s</span></p>' % (
+            'ok' if status == 0 else 'bad',
+            'every run complete and consistent' if status == 0 else 'not every run complete and consistent')
+    counts = {c: list(changes.values()).count(c) for c in ('regressed', 'fixed', 'new', 'unchanged', 'gone')}
+    counts['gone'] += len(gone)
+    colour = {'regressed': 'bad', 'fixed': 'ok'}
+    parts = ['<p class="summary">%s</p>' % ''.join('<span class="%s">%d %s</span>' % (
+        colour.get(c, '') if n else '', n, c) for c, n in counts.items())]
+    by_label = {run.label: run for run in runs}
+    regressed = [key for key, change in changes.items() if change == 'regressed']
+    if regressed:
+        parts.append('<div class="regressions" id="regressions"><h2>Regressions</h2><ul>%s</ul></div>' % ''.join(
+            '<li data-column="%s" data-row="%s">%s: %s: %s</li>' % (
+                escape(label), escape(row), escape(label), escape(row),
+                escape(cell_text(*(by_label[label].cells.get(row) if by_label[label].available
+                                   else ('not available', by_label[label].record.get('why'))) or ('not run', None))))
+            for label, row in regressed))
+    return ''.join(parts)
+
+
 def page(runs, out, changes, gone, status):
     rows = rows_of(runs)
-    body = ['<h1>Kestrava results</h1>']
-    if changes is not None:
-        regressed = [key for key, change in changes.items() if change == 'regressed']
-        counts = {c: list(changes.values()).count(c) for c in ('regressed', 'fixed', 'new', 'unchanged')}
-        body.append('<p class="summary">%s<span>%d gone</span></p>' % (''.join(
-            '<span class="%s">%d %s</span>' % ('bad' if c == 'regressed' and n else 'ok' if c == 'fixed' and n else '',
-                                               n, c) for c, n in counts.items()), len(gone) +
-            list(changes.values()).count('gone')))
-        if regressed:
-            items = ''.join('<li data-column="%s" data-row="%s">%s: %s: %s</li>' % (
-                escape(label), escape(row), escape(label), escape(row),
-                escape(cell_text(*next(r for r in runs if r.label == label).cells.get(row, ('not run', None)))))
-                for label, row in regressed)
-            body.append('<div class="regressions" id="regressions"><h2>Regressions</h2><ul>%s</ul></div>' % items)
-    else:
-        body.append('<p class="summary"><span class="%s">%s</span></p>' % (
-            'ok' if status == 0 else 'bad',
-            'every run complete and consistent' if status == 0 else 'not every run complete and consistent'))
+    body = ['<h1>Kestrava results</h1>', lead(runs, changes, gone, status)]
     head = ''.join(column_head(run, out) for run in runs)
     lines = []
     for row in rows:
