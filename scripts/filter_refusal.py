@@ -16,6 +16,7 @@ Two causes look alike in the progress lines and differ in the log:
 """
 
 import argparse
+import os
 import shlex
 import sys
 
@@ -26,6 +27,7 @@ PASS0_LINE = '\tusing low-level GL_ARB_fragment_program'
 COMPILE_ERROR = 'error: error compiling shader:'
 ASSEMBLY_LOG_HEADER = '=== fragment program (ARB) ==='
 PORTABLE_FILTER_OPTION = '--portable-filter'
+DRIVER_VARIABLES = ('GALLIUM_', 'LIBGL_', 'MESA_', 'KESTRAVA_NO_WORKAROUND_')
 
 REFUSED_OPTION = 'refused-option'      # the assembly option refused: use --portable-filter
 REFUSED_PORTABLE = 'refused-portable'  # refused in plain ARBfp1.0 as well
@@ -47,18 +49,26 @@ def refusal(status, stdout, stderr, options):
     return REFUSED_PORTABLE if PORTABLE_FILTER_OPTION in options else REFUSED_OPTION
 
 
-def advice(kind, directory, options):
-    """The command that completes the run, or None."""
+def selecting(environment):
+    """The variables of an environment that choose or change the OpenGL driver
+    (GALLIUM_DRIVER=softpipe, say), which the same run needs again."""
+    return {k: v for k, v in sorted(environment.items()) if k.startswith(DRIVER_VARIABLES)}
+
+
+def advice(kind, directory, options, environment=None):
+    """The command that completes the run, on the same driver, or None."""
     if kind != REFUSED_OPTION:
         return None
-    return shlex.join(['./run.sh', directory, PORTABLE_FILTER_OPTION] + list(options))
+    words = ['%s=%s' % (k, shlex.quote(v)) for k, v in selecting(environment or {}).items()]
+    return ' '.join(words + [shlex.join(['./run.sh', directory, PORTABLE_FILTER_OPTION] + list(options))])
 
 
-def message(kind, directory, options):
+def message(kind, directory, options, environment=None):
     """run.sh's line for a cause (the report says the same in its note)."""
     if kind == REFUSED_OPTION:
         return ('the driver refused the box filter\'s assembly program (it asks for NV_fragment_program2): '
-                '%s runs pass 0 in plain ARBfp1.0 and completes the run' % advice(kind, directory, options))
+                '%s runs pass 0 in plain ARBfp1.0 and completes the run'
+                % advice(kind, directory, options, environment))
     if kind == REFUSED_PORTABLE:
         return 'the driver refused the box filter\'s assembly program, in its plain ARBfp1.0 form too'
     if kind == NO_ASSEMBLY:
@@ -87,7 +97,7 @@ def main(argv):
     args = parser.parse_args(argv[1:])
     kind = refusal(args.status, read_text(args.stdout), read_text(args.stderr), args.options)
     if kind:
-        line = message(kind, args.dir, args.options)
+        line = message(kind, args.dir, args.options, os.environ)
         sys.stdout.buffer.write(line.encode('utf-8', errors='surrogateescape') + b'\n')
     return 0
 

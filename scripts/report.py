@@ -121,7 +121,8 @@ def filter_note(record):
         text = ('The run stopped because the OpenGL driver refused the box filter\'s assembly program '
                 '(it asks for the option NV_fragment_program2, which this driver does not offer), so the '
                 'two filtered images are missing. A complete run uses the portable form of the filter: '
-                '<code>%s</code>' % escape(filter_refusal.advice(kind, record['directory'], options)))
+                '<code>%s</code>' % escape(filter_refusal.advice(kind, record['directory'], options,
+                                                                  record.get('environment'))))
     elif kind == filter_refusal.NO_ASSEMBLY:
         text = ('The run stopped because the box filter\'s assembly program could not be compiled and '
                 'OpenGL gave no log: this context lacks GL_ARB_fragment_program, which both forms of the '
@@ -221,6 +222,8 @@ def run_table(record):
         rows.append((key, gl.get(key, 'not known (kestrava-bench --gl-info printed no %s line)' % key)))
     rows.append(('driver workarounds', ', '.join(record['workarounds']) or 'none active'))
     rows.append(('options', shlex.join(record['options']) or 'none'))
+    rows.append(('driver environment', ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in
+                                                record.get('environment', {}).items()) or 'none'))
     return '<table class="run">%s</table>' % ''.join(
         '<tr><th>%s</th><td data-row="%s">%s</td></tr>' % (escape(k), escape(k), escape(v)) for k, v in rows)
 

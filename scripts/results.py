@@ -32,6 +32,9 @@ import socket
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import filter_refusal  # noqa: E402  (beside this script)
+
 RESULTS_NAME = 'results.json'
 FORMAT = 1
 # The files of a run in the order its stages write them.
@@ -235,6 +238,7 @@ def make_record(args):
         'gl': info['gl'],
         'workarounds': info['workarounds'],
         'options': [shown(o) for o in args.options],
+        'environment': {shown(k): shown(v) for k, v in filter_refusal.selecting(os.environ).items()},
         'stdout': stdout,
         'stderr': stderr,
         'checks': parse_checks(stdout, stderr),

@@ -14,6 +14,7 @@ import sys
 import tempfile
 import threading
 import unittest
+import unittest.mock
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
 sys.path.insert(0, SCRIPTS)
@@ -336,6 +337,8 @@ class ReportTest(unittest.TestCase):
         lacks = 'lacks GL_ARB_fragment_program'
         cases = [  # stdout, stderr, status, options, what the note and run.sh say (None: nothing)
             (refused_out, refused_err, 255, [], './run.sh %(dir)s --portable-filter'),
+            # the same driver again: the variables that chose it come with the advice
+            (refused_out, refused_err, 255, [], 'GALLIUM_DRIVER=softpipe ./run.sh %(dir)s --portable-filter'),
             (refused_out, warned_err, 255, [], './run.sh %(dir)s --portable-filter'),
             (refused_out, refused_err, 255, ['-display', ':9'], './run.sh %(dir)s --portable-filter -display :9'),
             (refused_out, refused_err, 255, ['--portable-filter'], 'plain ARBfp1.0 form too'),
@@ -346,7 +349,11 @@ class ReportTest(unittest.TestCase):
             (refused_out + b'cleanup\n', b'', 0, [], None),
         ]
         for stdout, stderr, status, options, says in cases:
-            with self.subTest(stdout=stdout[-30:], stderr=stderr[:30], options=options):
+            driver = {'GALLIUM_DRIVER': 'softpipe'} if says and 'GALLIUM_DRIVER' in says else {}
+            environment = dict({k: v for k, v in os.environ.items() if not k.startswith(('GALLIUM_', 'LIBGL_'))},
+                               **driver)
+            with self.subTest(stdout=stdout[-30:], stderr=stderr[:30], options=options, driver=driver), \
+                    unittest.mock.patch.dict(os.environ, environment, clear=True):
                 run = RunFixture(self)
                 run.stdout, run.stderr = stdout, stderr
                 page = run.page(status, options)
