@@ -31,7 +31,6 @@ input or output, with a message.
 
 import argparse
 import datetime
-import html
 import json
 import os
 import re
@@ -43,6 +42,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import results  # noqa: E402  (the shared record, beside this script)
+from report import escape  # noqa: E402
 from results import shown  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -177,12 +177,21 @@ def outcome_class(outcome):
     return 'pass' if outcome in PASSES else 'fail' if outcome in FAILURES else 'skip'
 
 
+def counterpart(run, baseline):
+    """The baseline's run of the same driver: on the same machine, or the one
+    run of that driver in the baseline (CI machines are named anew each time)."""
+    same = [b for b in baseline if b.key() == run.key()]
+    if not same:
+        same = [b for b in baseline if b.name == run.name]
+    return same[0] if len(same) == 1 else None
+
+
 def compare(runs, baseline):
     """{(run label, row): change} and the gone cells [(label, row, base outcome)]."""
-    base = {run.key(): run for run in baseline}
-    changes, gone = {}, []
+    changes, gone, matched = {}, [], set()
     for run in runs:
-        before = base.get(run.key())
+        before = counterpart(run, baseline)
+        matched.add(id(before))
         for row in rows_of(runs + ([before] if before else [])):
             now = run.cells.get(row) if run.available else ('not available', None)
             then = (before.cells.get(row) if before.available else ('not available', None)) if before else None
@@ -198,9 +207,8 @@ def compare(runs, baseline):
                 changes[(run.label, row)] = 'fixed'
             else:
                 changes[(run.label, row)] = 'unchanged'
-    keys = {run.key() for run in runs}
     for run in baseline:
-        if run.key() not in keys:
+        if id(run) not in matched:
             gone.extend((run.label, row, cell[0]) for row, cell in run.cells.items())
     return changes, gone
 
@@ -257,15 +265,6 @@ def junit(runs, changes):
         suites.set(key, str(value))
     suites.set('errors', '0')
     return '<?xml version="1.0" encoding="UTF-8"?>\n' + ET.tostring(suites, encoding='unicode') + '\n'
-
-
-_CONTROLS = re.compile('[\x00-\x08\x0b-\x1f\x7f]')
-
-
-def escape(text):
-    text = _CONTROLS.sub(lambda m: '\u2421' if m.group() == '\x7f' else chr(0x2400 + ord(m.group())),
-                         shown(text or ''))
-    return html.escape(text, quote=True)
 
 
 STYLE = '''

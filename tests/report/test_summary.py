@@ -148,6 +148,12 @@ class SummaryTest(unittest.TestCase):
         self.assertEqual([s.name for s in junit], ['llvmpipe', 'softpipe', 'zink'])
         with open(os.path.join(out, 'index.html'), encoding='utf-8') as f:
             self.assertIn('gonepipe', f.read())
+        # CI machines get new names: the baseline's one run of a driver is its counterpart
+        elsewhere = self.runs('elsewhere', [record('softpipe', {'5_right.tga': ('missing', None)}, machine='ci-7')])
+        done, out = self.summary('--as-recorded', '--baseline', base, elsewhere)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        page, _ = self.read(out)
+        self.assertEqual(page.regressions, [('softpipe', '5_right.tga')])
         done, out = self.summary('--as-recorded', '--baseline', now, now)
         self.assertEqual(done.returncode, 0, done.stderr)
         page, junit = self.read(out)
