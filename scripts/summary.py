@@ -31,7 +31,6 @@ input or output, with a message.
 
 import argparse
 import datetime
-import json
 import os
 import re
 import subprocess

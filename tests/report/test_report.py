@@ -403,7 +403,7 @@ class ReportTest(unittest.TestCase):
         run.stdout = (b'create noise texture\n\tstate record consistent with OpenGL (210 values)\n'
                       b'render something to the texture\n')
         run.stderr = b'error: state record differs from OpenGL: GL_DEPTH_WRITEMASK is 1 in the record, 0 in OpenGL\n'
-        run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)), 'left', reason=report.results.LEFT_REASON)
+        run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)), 'left', reason=results.LEFT_REASON)
         page = run.page(255, ['--check-state'])
         self.assertEqual((page.files['0_empty.tga']['verdict'], page.files['0_empty.tga']['verdict_kind']),
                          ('left from an earlier run', 'left'))

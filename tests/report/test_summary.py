@@ -7,7 +7,6 @@ write, as a CI engine would read them.
 """
 
 import html.parser
-import json
 import os
 import subprocess
 import sys
