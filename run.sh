@@ -12,6 +12,7 @@
 # from an earlier run, not this run's. The build tree is build/
 # (KESTRAVA_BUILD_DIR chooses another); only the program and the verifier
 # are built.
+# With --all-drivers, scripts/all_drivers.sh runs it once per driver instead.
 set -u
 . "$(dirname "$0")/scripts/common.sh"
 out=$KESTRAVA_ROOT/out
@@ -19,6 +20,11 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
 	out=$1
 	shift
 fi
+
+# one run per driver the machine offers, each in DIR/DRIVER
+for arg; do
+	[ "$arg" = --all-drivers ] && exec "$KESTRAVA_ROOT/scripts/all_drivers.sh" "$out" "$@"
+done
 
 kestrava_install_packages || exit 1
 kestrava_build_run "$KESTRAVA_BUILD" || exit 1
@@ -33,26 +39,15 @@ echo "running the benchmark in $out"
 started=$(date '+%Y-%m-%d %H:%M:%S %Z')
 # a file in DIR older than the stamp was not written by this run
 touch "$log/stamp" || exit 1
-# stdout and stderr still reach the terminal, and are kept for the report;
-# stderr also tells a refused filter program from other failures
+# stdout and stderr still reach the terminal, and are kept for the report
 ( (cd "$out" && "$KESTRAVA_BUILD/kestrava-bench" "$@") 2>&1 >&3 3>&- | tee "$log/stderr" >&2 3>&-
 	exit "${PIPESTATUS[0]}" ) 3>&1 | tee "$log/stdout"
 status=${PIPESTATUS[0]}
-errors=$(cat "$log/stderr")
 echo "exit status: $status"
 kestrava_list_written "$out" "$log/stamp"
 "$KESTRAVA_BUILD/kestrava-verify" --written-since "$log/stamp" "$out"
 kestrava_report "$out" "$status" "$started" "$log" "$@"
-# the library's header of an assembly program's log, right after the box
-# filter's compile error: the only assembly program of the run was refused
-refused=$'error: error compiling shader:\n=== fragment program (ARB) ==='
-if [ "$status" -ne 0 ] && [ "${errors#"$refused"}" != "$errors" ]; then
-	case " $* " in
-	*" --portable-filter "*)
-		echo "the driver refused the box filter's assembly program, in its plain ARBfp1.0 form too";;
-	*)
-		echo "the driver refused the box filter's assembly program (it asks for NV_fragment_program2):" \
-			"./run.sh DIR --portable-filter runs pass 0 in plain ARBfp1.0 and completes the run";;
-	esac
-fi
+# why the run stopped at the box filter's first pass, as the report says it
+"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/filter_refusal.py" --status "$status" \
+	--stdout "$log/stdout" --stderr "$log/stderr" --dir "$out" -- "$@"
 exit $status

@@ -62,10 +62,11 @@ echo "=== valgrind"
 kestrava_step "valgrind" "$KESTRAVA_ROOT/scripts/valgrind.sh" "$KESTRAVA_ROOT/build"
 
 # The run's report: its generator's unit tests, then real runs' reports in
-# headless Chromium.
+# headless Chromium, then a run on every driver and its summary against it.
 echo "=== report"
 kestrava_step "report unit tests" \
 	"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/report" -p 'test_*.py'
 kestrava_step "report in the browser" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/browser_test.py"
+kestrava_step "report on every driver" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/matrix_test.py"
 
 kestrava_steps_result

@@ -166,14 +166,15 @@ kestrava_list_written() {
 	fi
 }
 
-# Writes DIR/report.html of a run whose standard output and error are in
-# LOG/stdout and LOG/stderr: asks the program for its OpenGL context, the
-# verifier for its verdicts in JSON (expected images into LOG/expected), then
-# scripts/report.py. LOG/stamp, run.sh's stamp file touched just before the
-# program started, makes the files in DIR older than it left from an earlier
-# run; without it (the report of a directory as it stands) every file is
-# judged. kestrava_report DIR STATUS STARTED LOG [OPTIONS...] (the program's
-# options). Returns report.py's status.
+# Writes DIR/results.json and DIR/report.html of a run whose standard output
+# and error are in LOG/stdout and LOG/stderr: asks the program for its OpenGL
+# context, the verifier for its verdicts in JSON (expected images into
+# LOG/expected), then scripts/results.py for the run's record and
+# scripts/report.py for its page. LOG/stamp, run.sh's stamp file touched just
+# before the program started, makes the files in DIR older than it left from
+# an earlier run; without it (the report of a directory as it stands) every
+# file is judged. kestrava_report DIR STATUS STARTED LOG
+# [OPTIONS...] (the program's options). Returns the first failing status.
 kestrava_report() {
 	local dir=$1 status=$2 started=$3 log=$4 verify_status since=(); shift 4
 	mkdir -p "$log/gl-info" "$log/expected" || return 1
@@ -183,10 +184,11 @@ kestrava_report() {
 	"$KESTRAVA_BUILD/kestrava-verify" --json "${since[@]}" --expected-dir "$log/expected" "$dir" \
 		>"$log/verify.json" 2>"$log/verify.err"
 	verify_status=$?
-	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/report.py" --dir "$dir" --status "$status" \
+	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/results.py" --dir "$dir" --status "$status" \
 		--started "$started" --stdout "$log/stdout" --stderr "$log/stderr" --gl-info "$log/gl-info.txt" \
 		--verify-json "$log/verify.json" --verify-status "$verify_status" --verify-stderr "$log/verify.err" \
-		-- "$@"
+		-- "$@" &&
+	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/report.py" "$dir"
 }
 
 # test.sh's steps: kestrava_step NAME COMMAND [ARGUMENT...] runs COMMAND and

@@ -1,48 +1,37 @@
 #!/usr/bin/env python3
 """Writes DIR/report.html: one self-contained page of a benchmark run.
 
-    report.py --dir DIR --status N [--started TEXT] --stdout FILE --stderr FILE
-              [--gl-info FILE] [--verify-json FILE] [--verify-status N]
-              [--verify-stderr FILE] [-- OPTIONS...]
+    report.py DIR
 
-run.sh calls it after the verifier. The page shows the run (date and time,
-exit status, the OpenGL context, the options given, standard output and
-standard error in full), and per file of the run, in stage order, the image
-as a TGA viewer shows it, its alpha alone and the verifier's verdict; for an
-inconsistent file whose expected pixels the verifier wrote, the expected
-image and a map of where the two differ. Images are embedded as PNG data
-URIs and the style sheet is inline, so the page needs nothing else to be
-read from a copied directory or a CI artifact.
+run.sh calls it after scripts/results.py has written DIR/results.json, the
+run's record, which is all the page reads besides the images. The page shows
+the run (date and time, exit status, the platform and device, the OpenGL
+context with its active driver workarounds, the options given, standard
+output and standard error in full), and per file of the run, in stage order,
+the image as a TGA viewer shows it, its alpha alone and the verifier's
+verdict; for an inconsistent file whose expected pixels the verifier wrote,
+the expected image and a map of where the two differ. Images are embedded as
+PNG data URIs and the style sheet is inline, so the page needs nothing else
+to be read from a copied directory or a CI artifact.
 
-The page judges nothing itself: verdicts and reasons come from the output of
-`kestrava-verify --json` only. The exit status is 0 when the page was
-written, 1 when it could not be.
+The page judges nothing itself: verdicts and reasons are the record's, from
+the output of `kestrava-verify --json`. The exit status is 0 when the page
+was written, 1 when it could not be.
 """
 
-import argparse
 import base64
 import html
-import json
 import os
 import re
 import shlex
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tga2png  # noqa: E402  (the shared conversion, beside this script)
+import filter_refusal  # noqa: E402  (the shared scripts, beside this one)
+import results  # noqa: E402
+import tga2png  # noqa: E402
 
-# The files of a run in the order its stages write them; shown even when the
-# verifier gave nothing usable.
-STAGE_FILES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga',
-               '4_left.tga', '5_right.tga', '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
-VERDICTS = ('consistent', 'inconsistent', 'missing')
-GL_INFO_KEYS = ('GL_VENDOR', 'GL_RENDERER', 'GL_VERSION')
-# The last progress line before the box filter's first pass compiles its
-# assembly program, and the section the shader layer gives that program's log.
-FILTER_PASS0_LINE = '\tusing low-level GL_ARB_fragment_program'
-FILTER_COMPILE_ERROR = 'error: error compiling shader:'
-PORTABLE_FILTER_OPTION = '--portable-filter'
+STAGE_FILES = results.STAGE_FILES
 
 # C0 controls (but tab and line feed) and DEL have no place in an HTML page:
 # they are shown as their Unicode control pictures.
@@ -51,87 +40,18 @@ _CONTROLS = re.compile('[\x00-\x08\x0b-\x1f\x7f]')
 
 def escape(text):
     """Text for an HTML element or attribute: markup and controls made harmless."""
-    text = _CONTROLS.sub(lambda m: '\u2421' if m.group() == '\x7f' else chr(0x2400 + ord(m.group())), text)
+    text = _CONTROLS.sub(lambda m: '\u2421' if m.group() == '\x7f' else chr(0x2400 + ord(m.group())),
+                         results.shown(text))
     return html.escape(text, quote=True)
-
-
-def read_text(path):
-    """A log file's text (bytes that are not UTF-8 replaced), or None when absent."""
-    if path is None:
-        return None
-    try:
-        with open(path, 'rb') as f:
-            return f.read().decode('utf-8', errors='replace')
-    except OSError:
-        return None
-
-
-def parse_gl_info(text):
-    """GL_VENDOR, GL_RENDERER and GL_VERSION from `kestrava-bench --gl-info` output."""
-    info = {}
-    for line in (text or '').splitlines():
-        key, sep, value = line.partition(': ')
-        if sep and key in GL_INFO_KEYS and key not in info:
-            info[key] = value
-    return info
-
-
-class VerifierOutputError(Exception):
-    """The verifier's output is not the JSON object the page reads."""
-
-
-def parse_verdicts(text):
-    """{file name: (verdict, reason, expected path)} from `kestrava-verify --json` output.
-
-    Raises VerifierOutputError when the text is not one object of the
-    verifier's form, so that a broken verifier never passes as verdicts.
-    """
-    if not text or not text.strip():
-        raise VerifierOutputError('the verifier printed nothing')
-    try:
-        document = json.loads(text)
-    except ValueError as error:
-        raise VerifierOutputError('the verifier printed no valid JSON (%s)' % error) from None
-    files = document.get('files') if isinstance(document, dict) else None
-    if not isinstance(files, list):
-        raise VerifierOutputError('the verifier\'s JSON has no "files" list')
-    verdicts = {}
-    for entry in files:
-        if not isinstance(entry, dict) or not isinstance(entry.get('name'), str) \
-                or entry.get('verdict') not in VERDICTS \
-                or not isinstance(entry.get('reason'), (str, type(None))) \
-                or not isinstance(entry.get('expected'), (str, type(None))):
-            raise VerifierOutputError('the verifier\'s JSON has a malformed entry: %s'
-                                      % json.dumps(entry)[:200])
-        verdicts[entry['name']] = (entry['verdict'], entry['reason'], entry['expected'])
-    return verdicts
 
 
 def verdict_text(verdict, reason):
     """The verdict as the verifier's line form writes it."""
     if verdict == 'inconsistent':
         return 'inconsistent: %s' % (reason if reason else '(no reason given)')
+    if verdict == 'left':
+        return reason or results.LEFT_REASON
     return verdict
-
-
-def filter_refused(stdout, stderr):
-    """Whether the run stopped because the driver refused the box filter's
-    assembly program: the last progress line is the first pass's and the
-    error is a compile error."""
-    lines = (stdout or '').rstrip('\n').split('\n')
-    return lines[-1] == FILTER_PASS0_LINE and FILTER_COMPILE_ERROR in (stderr or '')
-
-
-def status_meaning(status):
-    if status == 0:
-        return 'complete'
-    if status == 255:
-        return 'stopped at the first failure'
-    if status == 2:
-        return 'the command line was refused'
-    if 128 < status < 255:
-        return 'ended by signal %d' % (status - 128)
-    return 'unexpected exit status'
 
 
 def data_uri(image):
@@ -158,11 +78,11 @@ def load_or_problem(path):
         return None, 'cannot be shown: %s' % error
 
 
-def file_section(directory, name, verdict):
+def file_section(directory, entry):
     """The section of one file: verdict, image, alpha, and where the verifier
     wrote one, the expected image and the difference map."""
-    kind, reason, expected = verdict if verdict else ('unknown', None, None)
-    label = verdict_text(kind, reason) if verdict else 'no verdict from the verifier'
+    name, kind, expected = entry['name'], entry['verdict'], entry['expected']
+    label = verdict_text(kind, entry['reason']) if kind != 'unknown' else 'no verdict from the verifier'
     parts = ['<section class="file %s" data-file="%s" id="%s">' % (kind, escape(name), escape(name)),
              '<h3>%s</h3>' % escape(name),
              '<p class="verdict %s" data-verdict="%s">%s</p>' % (kind, kind, escape(label)),
@@ -190,16 +110,38 @@ def difference_figure(image, wanted):
     return figure('difference', caption, shown)
 
 
-def filter_note(directory, options):
-    if PORTABLE_FILTER_OPTION in options:
-        return ('<div class="note" id="filter-note">The run stopped because the OpenGL driver refused '
-                'the box filter\'s assembly program, although it was run with <code>%s</code>.</div>'
-                % PORTABLE_FILTER_OPTION)
-    command = shlex.join(['./run.sh', directory, PORTABLE_FILTER_OPTION] + list(options))
-    return ('<div class="note" id="filter-note">The run stopped because the OpenGL driver refused '
-            'the box filter\'s assembly program (it asks for an option this driver does not offer), '
-            'so the two filtered images are missing. A complete run uses the portable form of the '
-            'filter: <code>%s</code></div>' % escape(command))
+def filter_note(record):
+    """Why the run stopped at the box filter's first pass, or None."""
+    options = record['options']
+    kind = filter_refusal.refusal(record['status'], record['stdout'], record['stderr'], options)
+    if kind == filter_refusal.REFUSED_PORTABLE:
+        text = ('The run stopped because the OpenGL driver refused the box filter\'s assembly program, '
+                'although it was run with <code>%s</code>.' % filter_refusal.PORTABLE_FILTER_OPTION)
+    elif kind == filter_refusal.REFUSED_OPTION:
+        text = ('The run stopped because the OpenGL driver refused the box filter\'s assembly program '
+                '(it asks for the option NV_fragment_program2, which this driver does not offer), so the '
+                'two filtered images are missing. A complete run uses the portable form of the filter: '
+                '<code>%s</code>' % escape(filter_refusal.advice(kind, record['directory'], options,
+                                                                  record.get('environment'))))
+    elif kind == filter_refusal.NO_ASSEMBLY:
+        text = ('The run stopped because the box filter\'s assembly program could not be compiled and '
+                'OpenGL gave no log: this context lacks GL_ARB_fragment_program, which both forms of the '
+                'filter\'s first pass need.')
+    else:
+        return None
+    return '<div class="note" id="filter-note">%s</div>' % text
+
+
+def glut_note(record):
+    """What a status 1 from GLUT itself means and what to do, or None."""
+    message = results.glut_failure(record['status'], record['stderr'])
+    if not message:
+        return None
+    return ('<div class="note" id="glut-note">GLUT could not open its window, so no stage ran: '
+            '<code>%s</code>. This is freeglut\'s own message (no X display, or a display without '
+            'GLX). Start an X server (<code>Xvfb :N</code>) and set <code>DISPLAY</code>, or let '
+            '<code>./run.sh</code> start one (it does when <code>DISPLAY</code> is not set), or run on '
+            'EGL with <code>--platform egl</code>, which needs no X server.</div>' % escape(message))
 
 
 STYLE = '''
@@ -210,6 +152,7 @@ h1 { margin: 0 0 .3em; font-size: 1.6em; }
 .badge-ok { background: #1e7d32; color: #fff; }
 .badge-fail { background: #c62828; color: #fff; }
 .badge-missing { background: #8d6e00; color: #fff; }
+.badge-left { background: #6a5acd; color: #fff; }
 .badge-unknown { background: #555; color: #fff; }
 .badge-none { background: #e4e4e4; color: #555; }
 table.run { border-collapse: collapse; margin-bottom: 1em; }
@@ -222,12 +165,14 @@ section.file { background: #fff; border: 1px solid #ccc; border-top: .5em solid 
 section.file.consistent { border-top-color: #1e7d32; }
 section.file.inconsistent { border-top-color: #c62828; background: #fff5f5; }
 section.file.missing { border-top-color: #8d6e00; }
+section.file.left { border-top-color: #6a5acd; }
 section.file h3 { margin: .2em 0; font-family: monospace; font-size: 1.05em; }
 .verdict { display: inline-block; margin: .2em 0 .6em; padding: .15em .6em; border-radius: .3em;
   font-weight: 700; color: #fff; background: #555; max-width: 64em; }
 .verdict.consistent { background: #1e7d32; }
 .verdict.inconsistent { background: #c62828; }
 .verdict.missing { background: #8d6e00; }
+.verdict.left { background: #6a5acd; }
 .pictures { display: flex; gap: .6em; }
 figure { margin: 0; }
 figure img { display: block; width: 256px; height: 256px; image-rendering: pixelated; outline: 1px solid #999;
@@ -240,57 +185,70 @@ pre { background: #fff; border: 1px solid #ccc; padding: .6em; white-space: pre-
 '''
 
 
-def summary(status, verdicts, verifier_problem):
+
+
+def summary(record):
+    status = record['status']
     parts = ['<span class="%s">exit status %d: %s</span>' % (
-        'badge-ok' if status == 0 else 'badge-fail', status, escape(status_meaning(status)))]
-    if verifier_problem:
-        parts.append('<span class="badge-unknown">no verdicts: %s</span>' % escape(verifier_problem))
+        'badge-ok' if status == 0 else 'badge-fail', status,
+        escape(results.status_meaning(status, record['stderr'])))]
+    problem = record['verifier']['problem']
+    if problem:
+        parts.append('<span class="badge-unknown">no verdicts: %s</span>' % escape(problem))
     else:
-        kinds = [verdicts[n][0] if n in verdicts else 'unknown' for n in STAGE_FILES]
-        for kind, badge in (('consistent', 'badge-ok'), ('inconsistent', 'badge-fail'),
-                            ('missing', 'badge-missing'), ('unknown', 'badge-unknown')):
+        kinds = [entry['verdict'] for entry in record['files']]
+        for kind, badge, label in (('consistent', 'badge-ok', 'consistent'),
+                                   ('inconsistent', 'badge-fail', 'inconsistent'),
+                                   ('missing', 'badge-missing', 'missing'),
+                                   ('left', 'badge-left', 'left from an earlier run'),
+                                   ('unknown', 'badge-unknown', 'without a verdict')):
             count = kinds.count(kind)
-            if count or kind != 'unknown':  # a zero count stands back
-                parts.append('<span class="%s">%d %s</span>' % (badge if count else 'badge-none', count,
-                             kind if kind != 'unknown' else 'without a verdict'))
+            if count or kind not in ('unknown', 'left'):  # a zero count stands back
+                parts.append('<span class="%s">%d %s</span>' % (badge if count else 'badge-none', count, label))
     return '<p class="summary">%s</p>' % ''.join(parts)
 
 
-def run_table(args, gl_info, options):
-    rows = [('date and time', args.started or 'not known'),
-            ('exit status', '%d (%s)' % (args.status, status_meaning(args.status))),
-            ('directory', args.dir)]
-    for key in GL_INFO_KEYS:
-        rows.append((key, gl_info.get(key, 'not known (kestrava-bench --gl-info printed no %s line)' % key)))
-    rows.append(('options', shlex.join(options) if options else 'none'))
+def run_table(record):
+    gl = record['gl']
+    rows = [('date and time', record['started'] or 'not known'),
+            ('exit status', '%d (%s)' % (record['status'], results.status_meaning(record['status'],
+                                                                                  record['stderr']))),
+            ('directory', record['directory']),
+            ('machine', record['machine']),
+            ('platform', record['platform'] or 'not known (kestrava-bench --gl-info printed no platform line)')]
+    if record['device']:
+        rows.append(('device', record['device']))
+    for key in results.GL_INFO_KEYS:
+        rows.append((key, gl.get(key, 'not known (kestrava-bench --gl-info printed no %s line)' % key)))
+    rows.append(('driver workarounds', ', '.join(record['workarounds']) or 'none active'))
+    rows.append(('options', shlex.join(record['options']) or 'none'))
+    rows.append(('driver environment', ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in
+                                                record.get('environment', {}).items()) or 'none'))
     return '<table class="run">%s</table>' % ''.join(
         '<tr><th>%s</th><td data-row="%s">%s</td></tr>' % (escape(k), escape(k), escape(v)) for k, v in rows)
 
 
-def render(args, options):
+def checks_section(record):
+    if not record['checks']:
+        return ''
+    rows = ''.join('<tr class="%s"><td>%s</td><td data-check="%s">%s</td></tr>' % (
+        c['verdict'], escape(c['name']), escape(c['name']),
+        escape(c['verdict'] + (': ' + c['reason'] if c['reason'] else ''))) for c in record['checks'])
+    return '<h2>Checks</h2><table class="run checks">%s</table>' % rows
+
+
+def render(directory, record):
     """The page's HTML text."""
-    stdout, stderr = read_text(args.stdout), read_text(args.stderr)
-    verifier_problem, verdicts = None, {}
-    try:
-        if args.verify_status not in (None, 0, 1):  # 2: it could not check the run
-            raise VerifierOutputError('the verifier could not check the run')
-        verdicts = parse_verdicts(read_text(args.verify_json))
-    except VerifierOutputError as error:
-        verifier_problem = str(error)
-        if args.verify_status is not None:
-            verifier_problem += ', exit status %d' % args.verify_status
-        detail = (read_text(args.verify_stderr) or '').strip()
-        if detail:
-            verifier_problem += ': ' + detail
-    title = 'Kestrava run report: %s' % args.dir
-    body = ['<h1>Kestrava run report</h1>', summary(args.status, verdicts, verifier_problem)]
-    if args.status != 0 and filter_refused(stdout, stderr):
-        body.append(filter_note(args.dir, options))
-    body.append(run_table(args, parse_gl_info(read_text(args.gl_info)), options))
+    title = 'Kestrava run report: %s' % record['directory']
+    body = ['<h1>Kestrava run report</h1>', summary(record)]
+    body.extend(note for note in (glut_note(record), filter_note(record)) if note)
+    body.append(run_table(record))
+    body.append(checks_section(record))
     body.append('<h2>Images</h2><div class="files">')
-    body.extend(file_section(args.dir, name, verdicts.get(name)) for name in STAGE_FILES)
+    body.extend(file_section(directory, entry) for entry in record['files'])
     body.append('</div>')
-    for heading, ident, text in (('Standard output', 'stdout', stdout), ('Standard error', 'stderr', stderr)):
+    for heading, ident in (('Standard output', 'stdout'), ('Standard error', 'stderr')):
+        text = record[ident]
         shown = escape(text) if text else '(empty)' if text is not None else '(not recorded)'
         body.append('<h2>%s</h2><pre id="%s">%s</pre>' % (heading, ident, shown))
     return ('<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">'
@@ -299,44 +257,22 @@ def render(args, options):
             % (escape(title), STYLE, '\n'.join(body)))
 
 
-def write_atomically(path, text):
-    """Replaces path by a complete file or leaves what was there."""
-    directory = os.path.dirname(path) or '.'
-    fd, temporary = tempfile.mkstemp(prefix='.report.', suffix='.tmp', dir=directory)
-    try:
-        with os.fdopen(fd, 'w', encoding='utf-8') as f:
-            f.write(text)
-        os.chmod(temporary, 0o644)
-        os.replace(temporary, path)
-    except BaseException:
-        os.unlink(temporary)
-        raise
-
-
-def parse_args(argv):
-    parser = argparse.ArgumentParser(prog='report.py', description='Writes DIR/report.html of a run.')
-    parser.add_argument('--dir', required=True, help='the run\'s directory')
-    parser.add_argument('--status', type=int, required=True, help='the program\'s exit status')
-    parser.add_argument('--started', help='date and time the run started')
-    parser.add_argument('--stdout', required=True, help='file holding the program\'s standard output')
-    parser.add_argument('--stderr', required=True, help='file holding the program\'s standard error')
-    parser.add_argument('--gl-info', help='file holding the output of kestrava-bench --gl-info')
-    parser.add_argument('--verify-json', help='file holding the output of kestrava-verify --json')
-    parser.add_argument('--verify-status', type=int, help='the verifier\'s exit status')
-    parser.add_argument('--verify-stderr', help='file holding the verifier\'s standard error')
-    parser.add_argument('options', nargs='*', help='the options given to the program (after --)')
-    return parser.parse_args(argv)
-
-
 def main(argv):
-    args = parse_args(argv[1:])
-    target = os.path.join(args.dir, 'report.html')
+    if len(argv) != 2 or argv[1].startswith('-'):
+        sys.stderr.write('usage: report.py DIR (the run\'s directory, holding results.json)\n')
+        return 2
+    directory = argv[1]
+    target = os.path.join(directory, 'report.html')
     try:
-        write_atomically(target, render(args, args.options))
-    except OSError as error:
-        sys.stderr.write('report.py: cannot write %s: %s\n' % (target, error.strerror or error))
+        record = results.load(directory)
+        results.write_atomically(target, render(directory, record))
+    except results.ResultsError as error:
+        sys.stderr.write('report.py: %s\n' % error)
         return 1
-    print('report: %s' % target)
+    except OSError as error:
+        sys.stderr.write('report.py: cannot write %s: %s\n' % (results.shown(target), error.strerror or error))
+        return 1
+    sys.stdout.buffer.write(('report: %s\n' % results.shown(target)).encode('utf-8'))
     return 0
 
 

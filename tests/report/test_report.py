@@ -14,10 +14,12 @@ import sys
 import tempfile
 import threading
 import unittest
+import unittest.mock
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
 sys.path.insert(0, SCRIPTS)
 import report  # noqa: E402
+import results  # noqa: E402
 import tga2png  # noqa: E402
 
 from PIL import Image  # noqa: E402
@@ -129,13 +131,9 @@ class RunFixture:
 
     def page(self, status=255, options=()):
         """Runs the generator's main as run.sh does and parses the page it wrote."""
-        out = io.StringIO()
-        saved, sys.stdout = sys.stdout, out
-        try:
-            code = report.main(self.arguments(status, options))
-        finally:
-            sys.stdout = saved
-        assert code == 0, code
+        assert results.main(['results.py'] + self.arguments(status, options)[1:]) == 0
+        done = subprocess.run([sys.executable, os.path.join(SCRIPTS, 'report.py'), self.dir], capture_output=True)
+        assert (done.returncode, done.stderr) == (0, b''), done
         with open(os.path.join(self.dir, 'report.html'), encoding='utf-8') as f:
             self.text = f.read()
         return PageParser(self.text)
@@ -259,7 +257,7 @@ class ReportTest(unittest.TestCase):
         self.assertEqual(page.tags & {'script', 'link', 'iframe', 'object', 'embed'}, set())
         pictures = {'\x1b': '\u241b', '\x00': '\u2400'}
         shown = ''.join(pictures.get(c, c) for c in self.HOSTILE)
-        self.assertEqual(page.pre['stdout'], shown + 'bad utf-8: \ufffd\ufffd\n')
+        self.assertEqual(page.pre['stdout'], shown + 'bad utf-8: \\xff\\xfe\n')
         self.assertEqual(page.pre['stderr'], 'error: ' + shown)
         self.assertEqual(page.files['0_empty.tga']['verdict'], 'inconsistent: ' + shown.strip())
         for source in page.sources:
@@ -333,54 +331,191 @@ class ReportTest(unittest.TestCase):
     def test_note_on_the_refused_filter_program(self):
         refused_out = b'bulid box filter shader, using CGLShaderObject\n\tusing low-level GL_ARB_fragment_program\n'
         refused_err = b'error: error compiling shader:\n=== fragment program (ARB) ===\nline 2: error\n\n(null)\n'
-        cases = [  # stdout, stderr, status, options, what the note says (None: no note)
+        # no GL_ARB_fragment_program: the same progress, a compile error without the driver's log
+        absent_err = b'error: error compiling shader:\n(null)\n(null)\n'
+        warned_err = b'warning: shader log:\nfine\n' + refused_err
+        lacks = 'lacks GL_ARB_fragment_program'
+        cases = [  # stdout, stderr, status, options, what the note and run.sh say (None: nothing)
             (refused_out, refused_err, 255, [], './run.sh %(dir)s --portable-filter'),
+            # the same driver again: the variables that chose it come with the advice
+            (refused_out, refused_err, 255, [], 'GALLIUM_DRIVER=softpipe ./run.sh %(dir)s --portable-filter'),
+            (refused_out, warned_err, 255, [], './run.sh %(dir)s --portable-filter'),
             (refused_out, refused_err, 255, ['-display', ':9'], './run.sh %(dir)s --portable-filter -display :9'),
-            (refused_out, refused_err, 255, ['--portable-filter'], 'although it was run with --portable-filter'),
+            (refused_out, refused_err, 255, ['--portable-filter'], 'plain ARBfp1.0 form too'),
+            (refused_out, absent_err, 255, [], lacks),
+            (refused_out, absent_err, 255, ['--portable-filter'], lacks),
             (refused_out, b'error: failed to bind FBO for r2t\n', 255, [], None),
             (refused_out + b'\tusing high-level OpenGL 2.0 core fragment shader\n', refused_err, 255, [], None),
             (refused_out + b'cleanup\n', b'', 0, [], None),
         ]
-        for stdout, stderr, status, options, note in cases:
-            with self.subTest(stdout=stdout[-30:], stderr=stderr[:30], options=options):
+        for stdout, stderr, status, options, says in cases:
+            driver = {'GALLIUM_DRIVER': 'softpipe'} if says and 'GALLIUM_DRIVER' in says else {}
+            environment = dict({k: v for k, v in os.environ.items() if not k.startswith(('GALLIUM_', 'LIBGL_'))},
+                               **driver)
+            with self.subTest(stdout=stdout[-30:], stderr=stderr[:30], options=options, driver=driver), \
+                    unittest.mock.patch.dict(os.environ, environment, clear=True):
                 run = RunFixture(self)
                 run.stdout, run.stderr = stdout, stderr
                 page = run.page(status, options)
-                if note is None:
+                arguments = run.arguments(status, options)
+                line = subprocess.run(  # run.sh's last line, from the same detection
+                    [sys.executable, os.path.join(SCRIPTS, 'filter_refusal.py'), '--status', str(status),
+                     '--stdout', arguments[arguments.index('--stdout') + 1],
+                     '--stderr', arguments[arguments.index('--stderr') + 1], '--dir', run.dir, '--'] + options,
+                    capture_output=True, text=True)
+                self.assertEqual(line.returncode, 0, line.stderr)
+                if says is None:
                     self.assertIsNone(page.note)
-                else:
-                    self.assertIn(note % {'dir': run.dir}, page.note)
+                    self.assertEqual(line.stdout, '')
+                    continue
+                self.assertIn(says.replace('plain ARBfp1.0 form too', 'although it was run with --portable-filter')
+                              % {'dir': run.dir}, page.note)
+                self.assertIn(says % {'dir': run.dir}, line.stdout)
+                advised = '--portable-filter' in says and '--portable-filter' not in options
+                self.assertEqual('./run.sh' in page.note, advised)
+                self.assertEqual('./run.sh' in line.stdout, advised)
 
     def test_run_table_shows_context_and_options(self):
         run = RunFixture(self)
+        run.gl_info += (b'workaround: GENERATE_MIPMAP_TWICE\nworkaround: ZERO_EMPTY_TEXTURES_SOFTPIPE\n'
+                        b'platform: egl\ndevice: 0: software (EGL_MESA_device_software)\n')
         run.page(0, ['--check-state', 'a b'])
         for row, value in (('exit status', '0 (complete)'), ('GL_VENDOR', 'Vendor'),
                            ('GL_RENDERER', 'Renderer'), ('GL_VERSION', '4.5 (Core)'),
+                           ('driver workarounds', 'GENERATE_MIPMAP_TWICE, ZERO_EMPTY_TEXTURES_SOFTPIPE'),
+                           ('platform', 'egl'), ('device', '0: software (EGL_MESA_device_software)'),
                            ('options', "--check-state &#x27;a b&#x27;"),
                            ('date and time', '2026-12-24 07:00:00 UTC')):
             with self.subTest(row=row):
                 self.assertIn('data-row="%s">%s</td>' % (row, value), run.text)
+        with open(os.path.join(run.dir, 'results.json'), encoding='utf-8') as f:
+            record = json.load(f)
+        self.assertEqual((record['workarounds'], record['platform'], record['device']),
+                         (['GENERATE_MIPMAP_TWICE', 'ZERO_EMPTY_TEXTURES_SOFTPIPE'], 'egl',
+                          '0: software (EGL_MESA_device_software)'))
         run.gl_info = b'create state guard\n'  # a program without the option runs its stages
         run.page(255)
         self.assertIn('data-row="GL_VENDOR">not known', run.text)
+        self.assertIn('data-row="driver workarounds">none active', run.text)
 
-    def test_page_that_cannot_be_written_fails_cleanly(self):
+    def test_checks_and_left_files_are_shown_as_the_run_gave_them(self):
+        run = RunFixture(self)
+        run.stdout = (b'create noise texture\n\tstate record consistent with OpenGL (210 values)\n'
+                      b'render something to the texture\n')
+        run.stderr = b'error: state record differs from OpenGL: GL_DEPTH_WRITEMASK is 1 in the record, 0 in OpenGL\n'
+        run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)), 'left', reason=results.LEFT_REASON)
+        page = run.page(255, ['--check-state'])
+        self.assertEqual((page.files['0_empty.tga']['verdict'], page.files['0_empty.tga']['verdict_kind']),
+                         ('left from an earlier run', 'left'))
+        self.assertIn('badge-left">1 left from an earlier run', run.text)
+        self.assertIn('data-check="state record after: create noise texture">passed<', run.text)
+        self.assertIn('data-check="state record after: render something to the texture">failed: state record '
+                      'differs from OpenGL: GL_DEPTH_WRITEMASK is 1 in the record, 0 in OpenGL<', run.text)
+
+    def test_status_1_from_glut_is_explained(self):
+        cases = [  # status, stderr, whether the page explains GLUT's failure
+            (1, b"freeglut (./kestrava-bench): failed to open display ':5'\n", True),
+            (1, b'something else\n', False),
+            (255, b"freeglut (./kestrava-bench): failed to open display ':5'\n", False),
+        ]
+        for status, stderr, explained in cases:
+            with self.subTest(status=status, stderr=stderr):
+                run = RunFixture(self)
+                run.stdout, run.stderr = b'', stderr
+                run.page(status)
+                self.assertEqual('id="glut-note"' in run.text, explained)
+                if explained:
+                    self.assertIn('failed to open display &#x27;:5&#x27;', run.text)
+                    self.assertIn('Xvfb', run.text)
+                    self.assertIn('--platform egl', run.text)
+                    self.assertIn('data-row="exit status">1 (GLUT could not open its window)', run.text)
+
+    def test_bytes_that_are_not_utf8_are_shown_escaped(self):
+        run = RunFixture(self)
+        directory = os.fsencode(run.root) + b'/run-\xff\xfe'
+        os.mkdir(directory)
+        with open(os.path.join(directory, b'0_empty.tga'), 'wb') as f:
+            f.write(solid(4, 4, (0, 0, 0, 0)))
+        arguments = [os.fsencode(a) for a in run.arguments(255, ['--x\udcff'])[1:]]
+        arguments[arguments.index(os.fsencode(run.dir))] = directory
+        arguments[-1] = b'-display=\xfe'
+        for script, extra in (('results.py', arguments), ('report.py', [directory])):
+            with self.subTest(script=script):
+                done = subprocess.run([sys.executable, os.path.join(SCRIPTS, script)] + extra, capture_output=True)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stderr, b'')
+        with open(os.path.join(directory, b'results.json'), 'rb') as f:
+            record = json.loads(f.read().decode('utf-8'))  # strict UTF-8: no lone surrogates either
+        self.assertTrue(record['directory'].endswith('/run-\\xff\\xfe'))
+        self.assertEqual(record['options'], ['-display=\\xfe'])
+        with open(os.path.join(directory, b'report.html'), 'rb') as f:
+            page = f.read().decode('utf-8')
+        self.assertIn('run-\\xff\\xfe', page)
+        self.assertIn('-display=\\xfe', page)
+        self.assertIn('<img data-kind="image" src="data:image/png;base64,', page)  # the file is read
+
+    def test_files_follow_the_umask(self):
+        run = RunFixture(self)
+        arguments = run.arguments()[1:]
+        for mask, mode in ((0o022, 0o644), (0o077, 0o600)):
+            with self.subTest(umask=oct(mask)):
+                for script, extra in (('results.py', arguments), ('report.py', [run.dir]),
+                                      ('summary.py', ['--as-recorded', '-o', run.dir, run.dir])):
+                    subprocess.run([sys.executable, os.path.join(SCRIPTS, script)] + extra, capture_output=True,
+                                   preexec_fn=lambda: os.umask(mask))
+                for name in ('results.json', 'report.html', 'index.html', 'results.xml'):
+                    self.assertEqual(oct(os.stat(os.path.join(run.dir, name)).st_mode & 0o777), oct(mode), name)
+
+    def test_record_and_page_that_cannot_be_made_fail_cleanly(self):
         run = RunFixture(self)
         arguments = run.arguments()
-        arguments[2] = os.path.join(run.root, 'absent')
-        done = subprocess.run([sys.executable, os.path.join(SCRIPTS, 'report.py')] + arguments[1:],
-                              capture_output=True)
-        self.assertEqual(done.returncode, 1)
-        self.assertIn(b'report.py: cannot write ' + arguments[2].encode(), done.stderr)
-        self.assertNotIn(b'Traceback', done.stderr)
+        absent = os.path.join(run.root, 'absent')
+        arguments[2] = absent
+        broken = os.path.join(run.root, 'broken')
+        os.mkdir(broken)
+        with open(os.path.join(broken, 'results.json'), 'w') as f:
+            f.write('{"format": 1, "files": [')
+        cases = [  # script, arguments, message
+            ('results.py', arguments[1:], 'results.py: cannot write %s/results.json' % absent),
+            ('report.py', [absent], 'report.py: %s/results.json: No such file' % absent),
+            ('report.py', [broken], 'report.py: %s/results.json: not a results record' % broken),
+        ]
+        for script, extra, message in cases:
+            with self.subTest(script=script, extra=extra[-1:]):
+                done = subprocess.run([sys.executable, os.path.join(SCRIPTS, script)] + extra, capture_output=True)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(message.encode(), done.stderr)
+                self.assertNotIn(b'Traceback', done.stderr)
 
-    def test_page_is_replaced_whole(self):
+    def test_a_full_disk_leaves_the_earlier_page_whole(self):
+        # a real full file system: the new page is written beside the old one
+        # and renamed over it, so a write that fails never truncates the old
+        if os.geteuid() != 0:
+            self.skipTest('mounting a small tmpfs needs root')
         run = RunFixture(self)
-        with open(os.path.join(run.dir, 'report.html'), 'w') as f:
-            f.write('an older page, longer than the new one ' * 100000)
-        run.page()
-        self.assertTrue(run.text.endswith('</body></html>\n'))
-        self.assertEqual(sorted(os.listdir(run.dir)), ['report.html'])
+        results.main(['results.py'] + run.arguments()[1:])
+        small = os.path.join(run.root, 'small')
+        os.mkdir(small)
+        if subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=64k', 'tmpfs', small]).returncode != 0:
+            self.skipTest('cannot mount a tmpfs')
+        self.addCleanup(subprocess.run, ['umount', small])
+        subprocess.run(['cp', os.path.join(run.dir, 'results.json'), small], check=True)
+        old = '<html>an earlier page</html>\n' * 50
+        with open(os.path.join(small, 'report.html'), 'w') as f:
+            f.write(old)
+        with open(os.path.join(small, 'filler'), 'wb', buffering=0) as f:  # the rest of the file system
+            try:
+                while True:
+                    f.write(b'x' * 1024)
+            except OSError:
+                pass
+        done = subprocess.run([sys.executable, os.path.join(SCRIPTS, 'report.py'), small], capture_output=True)
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertIn(b'report.py: cannot write %s/report.html: No space left on device' % small.encode(),
+                      done.stderr)
+        with open(os.path.join(small, 'report.html')) as f:
+            self.assertEqual(f.read(), old)
+        self.assertEqual(sorted(os.listdir(small)), ['filler', 'report.html', 'results.json'])
 
 
 if __name__ == '__main__':
