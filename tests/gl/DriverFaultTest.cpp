@@ -5,7 +5,6 @@
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "image/TextureSnapshot.h"
 #include "tests/gl/ChildRun.h"
 #include "tests/gl/DriverFaults.h"
 #include "tests/gl/TextureLevel.h"
@@ -96,8 +95,8 @@ TEST(DriverFaultPoisonedHeapGLTest, OnlyTheNamedDriversHandOutTheHeapAndTheLibra
 	const struct {
 		GLint n_alignment, n_row_length, n_skip_pixels, n_skip_rows;
 	} p_unpack_cases[] = {{4, 0, 0, 0}, {8, 300, 5, 3}};
-	CGLState *const p_saved_state = p_state;
-	p_state = new CGLState();
+	CGLState t_guard;
+	CGLState *const p_state = &t_guard;
 	for(const auto &r_case : p_unpack_cases) {
 		SCOPED_TRACE(testing::Message() << "alignment " << r_case.n_alignment << ", row length " <<
 			r_case.n_row_length << ", skip " << r_case.n_skip_pixels << " pixels " << r_case.n_skip_rows << " rows");
@@ -116,8 +115,6 @@ TEST(DriverFaultPoisonedHeapGLTest, OnlyTheNamedDriversHandOutTheHeapAndTheLibra
 		}
 		glPopClientAttrib();
 	}
-	delete p_state;
-	p_state = p_saved_state;
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
