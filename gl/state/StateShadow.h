@@ -2,6 +2,8 @@
 #ifndef KESTRAVA_GL_STATE_STATESHADOW_H
 #define KESTRAVA_GL_STATE_STATESHADOW_H
 
+#include "gl/extensions/DriverWorkarounds.h"
+
 #include <GL/gl.h>
 
 /** The parameters of one light (position and spot direction are not kept). */
@@ -137,7 +139,14 @@ struct CGLStateShadow {
 	GLuint n_PixelPackBuffer;
 	GLuint n_PixelUnpackBuffer;
 
-	/** Fills every field but n_RefCount from the current context. */
+	/**
+	 * The context's driver, decided by the guard that allocates the record
+	 * and by CGLState::Update (not by Capture, which the record comparison
+	 * also uses).
+	 */
+	TDriverFacts t_Driver;
+
+	/** Fills every field but n_RefCount and t_Driver from the current context. */
 	void Capture();
 };
 
