@@ -146,8 +146,23 @@ struct CGLStateShadow {
 	 */
 	TDriverFacts t_Driver;
 
-	/** Fills every field but n_RefCount and t_Driver from the current context. */
+	/**
+	 * Fills every field but n_RefCount and t_Driver from the current context,
+	 * loading the entry-point groups whose support it records (so that the
+	 * guard operations find their entry points).
+	 */
 	void Capture();
+
+	/**
+	 * The same capture without storing anything outside the record: each
+	 * group's support is looked up without being loaded, and the entry
+	 * points it calls or tests are the variables as they stand. Other units
+	 * are selected to read their state, and the active one again at the end.
+	 */
+	void CaptureWithoutLoading();
+
+private:
+	void Capture(bool b_load);
 };
 
 #endif // KESTRAVA_GL_STATE_STATESHADOW_H
