@@ -45,6 +45,29 @@ TEST(DriverFaultGLTest, SoftpipeLosesTheFirstMipmapsAfterSmoothedLines)
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+/** Whether this program holds a test of the full name "Suite.Name" (run or filtered out). */
+bool b_TestExists(const std::string &s_full_name)
+{
+	const testing::UnitTest &r_tests = *testing::UnitTest::GetInstance();
+	for(int i = 0; i < r_tests.total_test_suite_count(); ++ i) {
+		const testing::TestSuite &r_suite = *r_tests.GetTestSuite(i);
+		for(int j = 0; j < r_suite.total_test_count(); ++ j) {
+			if(s_full_name == std::string(r_suite.name()) + "." + r_suite.GetTestInfo(j)->name())
+				return true;
+		}
+	}
+	return false;
+}
+
+TEST(DriverFaultGLTest, EveryWorkaroundNamesATestThatShowsItsFaultHere)
+{
+	for(int i = 0; i < workaround_Count; ++ i) {
+		const TDriverWorkaround &r_entry = CGLDriverWorkarounds::p_Table()[i];
+		EXPECT_TRUE(b_TestExists(r_entry.p_s_test)) << r_entry.p_s_name << " names " << r_entry.p_s_test <<
+			", which is no test of this program";
+	}
+}
+
 /** What fresh heap blocks hold in the child: glibc fills them with the complement of MALLOC_PERTURB_. */
 const unsigned char n_poison = 0x5a;
 
