@@ -36,7 +36,7 @@ public:
 	CGLState(const CGLState &r_other) = delete;
 	CGLState &operator =(const CGLState &r_other) = delete;
 
-	/** Captures the complete current OpenGL state into the shared record again and decides the driver's facts again. */
+	/** Captures the complete current OpenGL state into the shared record again, and the driver's facts. */
 	void Update();
 
 	/**

@@ -166,8 +166,8 @@ void CGLStateShadow::Capture(bool b_load)
 
 	// texture units
 	// the variable tested too: without loading, it may not be there
-	const bool b_multitexture = b_Version(1, 3) && !n_Group(b_load, &CGLExtensionHandler::n_GetGL13FuncPointers) &&
-		glep::glActiveTexture;
+	const bool b_multitexture = b_Version(1, 3) &&
+		!n_Group(b_load, &CGLExtensionHandler::n_GetGL13FuncPointers) && glep::glActiveTexture;
 	if(b_multitexture) {
 		n_TextureUnitNum = n_TableCount(GL_MAX_TEXTURE_UNITS);
 		n_ActiveTextureUnit = n_GetInteger(GL_ACTIVE_TEXTURE) - GLint(GL_TEXTURE0);
@@ -304,7 +304,8 @@ void CGLStateShadow::Capture(bool b_load)
 
 	// GLSL, through either interface
 	b_ShaderObjectsSupported = (b_Extension("GL_ARB_fragment_shader") ||
-		(b_Extension("GL_ARB_vertex_shader") && !n_Group(b_load, &CGLExtensionHandler::n_GetARBVertexShaderFuncPointers))) &&
+		(b_Extension("GL_ARB_vertex_shader") &&
+		!n_Group(b_load, &CGLExtensionHandler::n_GetARBVertexShaderFuncPointers))) &&
 		b_Extension("GL_ARB_shader_objects") && b_Extension("GL_ARB_shading_language_100") &&
 		!n_Group(b_load, &CGLExtensionHandler::n_GetARBShaderObjectsFuncPointers);
 	b_GLSLSupported = b_Version(2, 0) &&

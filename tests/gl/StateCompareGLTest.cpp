@@ -243,6 +243,13 @@ private:
 	GLuint p_renderbuffer[2] = {};
 };
 
+/** Whether the record knows a blend factor or equation (-1: not compared). */
+template <GLenum CGLStateShadow::*p_field>
+bool b_Known(const CGLStateShadow &r)
+{
+	return r.*p_field != GLenum(-1);
+}
+
 struct TValueCase {
 	const char *p_s_name;             ///< as the comparison names the difference
 	std::function<void()> f_change;   ///< one direct OpenGL call, or a few, changing only that value
@@ -309,11 +316,10 @@ TEST_F(StateCompareGLTest, EveryValueChangedBehindTheGuardsBackIsReported)
 		{"GL_BLEND", [] { Toggle(GL_BLEND); }},
 		{"GL_BLEND_SRC", [&] { f_blend_func(0); }},
 		{"GL_BLEND_DST", [&] { f_blend_func(1); }},
-		{"GL_BLEND_SRC_ALPHA", [&] { f_blend_func(2); }, [](const CGLStateShadow &r) { return r.n_BlendSrcAlpha != GLenum(-1); }},
-		{"GL_BLEND_DST_ALPHA", [&] { f_blend_func(3); }, [](const CGLStateShadow &r) { return r.n_BlendDstAlpha != GLenum(-1); }},
-		{"GL_BLEND_EQUATION", [&] { f_blend_equation(false); }, [](const CGLStateShadow &r) { return r.n_BlendEquation != GLenum(-1); }},
-		{"GL_BLEND_EQUATION_ALPHA", [&] { f_blend_equation(true); },
-			[](const CGLStateShadow &r) { return r.n_BlendEquationAlpha != GLenum(-1); }},
+		{"GL_BLEND_SRC_ALPHA", [&] { f_blend_func(2); }, &b_Known<&CGLStateShadow::n_BlendSrcAlpha>},
+		{"GL_BLEND_DST_ALPHA", [&] { f_blend_func(3); }, &b_Known<&CGLStateShadow::n_BlendDstAlpha>},
+		{"GL_BLEND_EQUATION", [&] { f_blend_equation(false); }, &b_Known<&CGLStateShadow::n_BlendEquation>},
+		{"GL_BLEND_EQUATION_ALPHA", [&] { f_blend_equation(true); }, &b_Known<&CGLStateShadow::n_BlendEquationAlpha>},
 		{"GL_DEPTH_TEST", [] { Toggle(GL_DEPTH_TEST); }},
 		{"GL_ALPHA_TEST", [] { Toggle(GL_ALPHA_TEST); }},
 		{"GL_CULL_FACE", [] { Toggle(GL_CULL_FACE); }},
@@ -325,14 +331,16 @@ TEST_F(StateCompareGLTest, EveryValueChangedBehindTheGuardsBackIsReported)
 		{"GL_POLYGON_OFFSET_LINE", [] { Toggle(GL_POLYGON_OFFSET_LINE); }},
 		{"GL_POLYGON_OFFSET_POINT", [] { Toggle(GL_POLYGON_OFFSET_POINT); }},
 		{"GL_VERTEX_PROGRAM_ARB", [] { Toggle(GL_VERTEX_PROGRAM_ARB); }},
-		{"GL_PROGRAM_BINDING_ARB of GL_VERTEX_PROGRAM_ARB", [=] { glep::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, n_vp); }},
+		{"GL_PROGRAM_BINDING_ARB of GL_VERTEX_PROGRAM_ARB",
+			[=] { glep::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, n_vp); }},
 		{"GL_FRAGMENT_PROGRAM_ARB", [] { Toggle(GL_FRAGMENT_PROGRAM_ARB); }},
-		{"GL_PROGRAM_BINDING_ARB of GL_FRAGMENT_PROGRAM_ARB", [=] { glep::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, n_fp); }},
+		{"GL_PROGRAM_BINDING_ARB of GL_FRAGMENT_PROGRAM_ARB",
+			[=] { glep::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, n_fp); }},
 		{"GL_CURRENT_PROGRAM", [=] { glep::glUseProgram(n_glsl); }},
 		{"GL_CURRENT_COLOR", [] { glColor4f(f_Other(f_Float(GL_CURRENT_COLOR), 0.25f, 0.75f), 0, 0, 1); }},
 		{"GL_COLOR_CLEAR_VALUE", [] { glClearColor(f_Other(f_Float(GL_COLOR_CLEAR_VALUE), 0.25f, 0.75f), 0, 0, 0); }},
 		{"GL_LINE_WIDTH", [] { glLineWidth(f_Other(f_Float(GL_LINE_WIDTH), 1, 2)); }},
-		{"GL_DEPTH_WRITEMASK", [] { GLboolean b_mask = GL_TRUE; glGetBooleanv(GL_DEPTH_WRITEMASK, &b_mask); glDepthMask(!b_mask); }},
+		{"GL_DEPTH_WRITEMASK", [] { glDepthMask(!n_Integer(GL_DEPTH_WRITEMASK)); }},
 		{"GL_ACTIVE_TEXTURE unit", [] { glep::glActiveTexture(GL_TEXTURE1); }},
 		// per unit: the active one, and another
 		{"GL_TEXTURE_2D of unit 0", [] { Toggle(GL_TEXTURE_2D); }},
