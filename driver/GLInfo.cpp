@@ -1,6 +1,8 @@
 // --gl-info (see GLInfo.h).
 #include "driver/GLInfo.h"
 
+#include "gl/extensions/DriverWorkarounds.h"
+
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -18,6 +20,12 @@ int n_PrintGLInfo()
 			return -1;
 		}
 		std::printf("%s: %s\n", r_string.p_s_name, reinterpret_cast<const char*>(p_s_value));
+	}
+	TDriverFacts t_driver; // decided as a guard's record decides them
+	t_driver.Decide();
+	for(int i = 0; i < workaround_Count; ++ i) {
+		if(t_driver.b_Workaround[i])
+			std::printf("workaround: %s\n", CGLDriverWorkarounds::p_Table()[i].p_s_name);
 	}
 	return 0;
 }

@@ -4,14 +4,16 @@
 #include "driver/BoxFilterSources.h"
 #include "driver/RunCheck.h"
 #include "driver/StageBoxFilter.h"
+#include "driver/StageSnapshot.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shader/Shader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "image/TextureSnapshot.h"
 
 #include <cstdio>
+
+CGLState *p_state = nullptr;
 
 void CheckErrors()
 {

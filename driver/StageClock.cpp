@@ -138,7 +138,8 @@ bool b_Stage_Clock(TRun &r_run)
 	r_texture.Bind_Enable(p_state);
 	if(glep::glGenerateMipmapEXT) {
 		glep::glGenerateMipmapEXT(GL_TEXTURE_2D);
-		if(CGLDriverWorkarounds::b_Active(workaround_GenerateMipmapTwice))
+		TDriverFacts t_fresh; // asked only without a record
+		if(CGLState::r_DriverFacts(t_fresh).b_Workaround[workaround_GenerateMipmapTwice])
 			glep::glGenerateMipmapEXT(GL_TEXTURE_2D);
 	}
 

@@ -1,14 +1,32 @@
 #include "driver/StageSnapshot.h"
 
+#include "driver/Stages.h"
 #include "image/TextureSnapshot.h"
 
 #include <cstdio>
 
+namespace {
+
+/** An OpenGL error that code before a snapshot left pending, which the snapshot took. */
+bool b_error_before_snapshot = false;
+
+} // namespace
+
 bool b_StageSnapshot(const char *p_s_filename, CGLTexture_2D *p_texture)
 {
-	if(b_SaveTextureTGA(p_s_filename, p_texture))
+	bool b_error_before = false;
+	const bool b_saved = b_SaveTextureTGA(p_state, p_s_filename, p_texture, &b_error_before);
+	b_error_before_snapshot = b_error_before_snapshot || b_error_before;
+	if(b_saved)
 		return true;
 	std::fprintf(stderr, "error: error saving texture to file\n\t%s: %s\n", p_s_filename,
 		p_s_SnapshotFailure());
 	return false;
+}
+
+bool b_TakeErrorBeforeSnapshot()
+{
+	const bool b_result = b_error_before_snapshot;
+	b_error_before_snapshot = false;
+	return b_result;
 }

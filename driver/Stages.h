@@ -9,7 +9,7 @@ class CGLFrameBuffer;
 class CGLShader;
 class CRunCheck;
 
-/** The run's one state guard (defined with the texture snapshot, which reads it). */
+/** The run's one state guard, made by the first stage and released last. */
 extern CGLState *p_state;
 
 /** The objects that live from their stage to the cleanup. */

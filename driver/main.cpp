@@ -8,6 +8,7 @@
 #include "driver/RunCheck.h"
 #include "driver/LoadedModules.h"
 #include "driver/StageBoxFilter.h"
+#include "driver/WorkaroundSwitches.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,6 +58,7 @@ int main(int n_arg_num, char **p_arg_list)
 		PrintUsage(stdout);
 		return 0;
 	}
+	WarnUnknownWorkaroundSwitches(); // a misspelt switch would otherwise do nothing silently
 	glutInit(&n_arg_num, p_arg_list); // takes GLUT's own arguments out of the list
 	if(b_address_sanitized)
 		PinLoadedModules(); // a refused word below exits before the window exists

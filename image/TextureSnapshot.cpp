@@ -10,14 +10,10 @@
 #include <cstring>
 #include <new>
 
-CGLState *p_state = nullptr;
-
 namespace {
 
 /** The reason of the last failed snapshot (fixed storage: no allocation when memory ran out). */
 char p_s_failure[128] = "";
-/** An OpenGL error that code before a snapshot left pending, which the snapshot took. */
-bool b_taken_error = false;
 
 /** Bounds the draining of errors, should an implementation never stop reporting one. */
 const int n_max_error_num = 32;
@@ -42,13 +38,15 @@ GLenum n_TakeErrors()
 	return n_first;
 }
 
-/** Reads level 0 of the bound texture; false (with the reason) when OpenGL reports an error. */
-bool b_ReadBack(uint32_t *p_buffer)
+/**
+ * Reads level 0 of the bound texture; false (with the reason) when OpenGL
+ * reports an error. r_b_error_before: whether an error was pending before.
+ */
+bool b_ReadBack(uint32_t *p_buffer, bool &r_b_error_before)
 {
 	// an error pending from earlier code is not the readback's: take it
-	// first, and keep it for the run's final check
-	if(n_TakeErrors() != GL_NO_ERROR)
-		b_taken_error = true;
+	// first, and tell the caller, whose final check it is
+	r_b_error_before = n_TakeErrors() != GL_NO_ERROR;
 	glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, p_buffer);
 	const GLenum n_error = n_TakeErrors();
 	if(n_error == GL_NO_ERROR)
@@ -66,15 +64,11 @@ const char *p_s_SnapshotFailure()
 	return p_s_failure;
 }
 
-bool b_TakeErrorBeforeSnapshot()
+bool b_SaveTextureTGA(CGLState *p_state, const char *p_s_filename, CGLTexture_2D *p_texture,
+	bool *p_b_error_before)
 {
-	const bool b_result = b_taken_error;
-	b_taken_error = false;
-	return b_result;
-}
-
-bool b_SaveTextureTGA(const char *p_s_filename, CGLTexture_2D *p_texture)
-{
+	if(p_b_error_before)
+		*p_b_error_before = false;
 	// a texture without a name would read whatever OpenGL's texture 0 holds,
 	// of any size, into a buffer sized for this one
 	if(!p_state || !p_texture || !p_texture->n_Id ||
@@ -89,12 +83,13 @@ bool b_SaveTextureTGA(const char *p_s_filename, CGLTexture_2D *p_texture)
 	// zero-filled: a readback that fills nothing (some drivers, for a
 	// texture never given data) must not write the heap's earlier contents
 	t_image.p_buffer = new(std::nothrow) uint32_t[size_t(t_image.n_width) * size_t(t_image.n_height)]();
-	if(!t_image.p_buffer) {
-		std::fprintf(stderr, "error: not enough memory\n");
+	if(!t_image.p_buffer)
 		return b_Fail("not enough memory");
-	}
 	p_texture->Bind_Enable(p_state);
-	bool b_result = b_ReadBack(t_image.p_buffer);
+	bool b_error_before = false;
+	bool b_result = b_ReadBack(t_image.p_buffer, b_error_before);
+	if(p_b_error_before)
+		*p_b_error_before = b_error_before;
 	if(b_result && !(b_result = b_WriteTGA(p_s_filename, &t_image)))
 		b_Fail(std::strerror(errno));
 	delete[] t_image.p_buffer;

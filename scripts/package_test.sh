@@ -16,6 +16,10 @@ for f in include/kestrava/gl/state/State.h lib/libkestrava.a lib/libkestrava_pla
 	lib/cmake/Kestrava/KestravaConfig.cmake lib/cmake/Kestrava/KestravaConfigVersion.cmake; do
 	[ -f "$work/prefix/$f" ] || { echo "package: $f not installed"; exit 1; }
 done
+# the library holds no global of the program's: nothing to define or set
+if nm "$work/prefix/lib/libkestrava.a" 2>/dev/null | grep -qw p_state; then
+	echo "package: the library refers to the program's guard p_state"; exit 1
+fi
 # only the library's headers: nothing of the driver, the verifier or the tests
 extra=$(cd "$work/prefix/include/kestrava" && ls -d driver verify tests 2>/dev/null)
 [ -z "$extra" ] || { echo "package: installed what is not the library's: $extra"; exit 1; }

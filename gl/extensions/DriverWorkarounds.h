@@ -4,6 +4,8 @@
 #define KESTRAVA_GL_EXTENSIONS_DRIVERWORKAROUNDS_H
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 /** One entry of the table. */
 struct TDriverWorkaround {
@@ -36,8 +38,27 @@ enum EDriverWorkaround {
 };
 
 /**
+ * What the driver of one context is, decided once: the state record keeps
+ * one (CGLStateShadow::t_Driver, decided when a record is captured), so that
+ * the objects ask no string and no environment variable each time, and a new
+ * context, whose record is new, decides again.
+ */
+struct TDriverFacts {
+	char p_s_Renderer[256] = {}; ///< GL_RENDERER, cut to fit; empty when OpenGL gives none
+	char p_s_Version[256] = {};  ///< GL_VERSION, likewise
+	/** Which entries of the table apply (CGLDriverWorkarounds::b_Applies), by EDriverWorkaround. */
+	bool b_Workaround[workaround_Count] = {};
+	/** The context has a pixel unpack buffer binding to ask (OpenGL 2.1 or a pixel buffer object extension). */
+	bool b_UnpackBufferBinding = false;
+
+	/** Reads the current context's strings and the environment's switches. */
+	void Decide();
+};
+
+/**
  * Static operations only; never instantiated. Nothing is cached: each
- * question reads the current context's strings and the environment again.
+ * question reads the current context's strings and the environment again
+ * (TDriverFacts keeps the answers for a context).
  */
 class CGLDriverWorkarounds {
 public:
@@ -57,6 +78,13 @@ public:
 
 	/** b_Applies for the current context's GL_RENDERER and GL_VERSION. */
 	static bool b_Active(EDriverWorkaround n_workaround);
+
+	/**
+	 * The names NAME of the environment's KESTRAVA_NO_WORKAROUND_NAME
+	 * variables (whatever their value) that name no entry of the table, in
+	 * the environment's order; they switch nothing. Prints nothing.
+	 */
+	static std::vector<std::string> v_UnknownSwitches();
 };
 
 #endif // KESTRAVA_GL_EXTENSIONS_DRIVERWORKAROUNDS_H

@@ -94,3 +94,19 @@ bool CGLExtensionHandler::b_SupportedExtension(const char *p_s_extension_name)
 KGL_LOADERS(KGL_DEFINE_LOADER)
 #undef KGL_DEFINE_LOADER
 #undef KGL_LOAD_ONE
+
+// The same lists, each name looked up and counted, none stored.
+#define KGL_COUNT_ONE(type, name) n_missing += (p_Platform_GetProcAddress(#name))? 0 : 1;
+#define KGL_COUNT_GROUP(loader, group) \
+	if(p_loader == &CGLExtensionHandler::loader) { \
+		int n_missing = 0; \
+		group(KGL_COUNT_ONE) \
+		return n_missing; \
+	}
+int CGLExtensionHandler::n_MissingFuncPointers(int (*p_loader)())
+{
+	KGL_LOADERS(KGL_COUNT_GROUP)
+	return -1;
+}
+#undef KGL_COUNT_GROUP
+#undef KGL_COUNT_ONE

@@ -42,6 +42,13 @@ public:
 	/** Non-square matrix uniform setters of OpenGL 2.1 (six names). */
 	static int n_GetGL21FuncPointers();
 
+	/**
+	 * What the loader p_loader (one of those above) would return now, with
+	 * nothing stored: the number of its group's names that do not resolve.
+	 * -1 for a function that is no loader.
+	 */
+	static int n_MissingFuncPointers(int (*p_loader)());
+
 private:
 	/** Reads the major and minor version; false (after the notice) on failure. */
 	static bool b_ReadVersion(int &r_n_major, int &r_n_minor);

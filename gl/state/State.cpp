@@ -178,6 +178,7 @@ CGLState::CGLState()
 		return; // the guard exists without a record
 	p_Shadow->n_RefCount = n_guard_num;
 	p_Shadow->Capture();
+	p_Shadow->t_Driver.Decide();
 }
 
 CGLState::~CGLState()
@@ -191,8 +192,18 @@ CGLState::~CGLState()
 
 void CGLState::Update()
 {
+	if(!p_Shadow)
+		return;
+	p_Shadow->Capture();
+	p_Shadow->t_Driver.Decide();
+}
+
+const TDriverFacts &CGLState::r_DriverFacts(TDriverFacts &r_t_fresh)
+{
 	if(p_Shadow)
-		p_Shadow->Capture();
+		return p_Shadow->t_Driver;
+	r_t_fresh.Decide();
+	return r_t_fresh;
 }
 
 // ---- cached enables -------------------------------------------------------------

@@ -12,8 +12,10 @@
 /**
  * A guard has no data of its own: every operation works on the one shared
  * record CGLState::p_Shadow, so any guard can be passed to any operation.
- * The first guard allocates and captures the record, further guards count
- * references, the last one frees it.
+ * The first guard allocates and captures the record and decides the driver's
+ * facts (TDriverFacts), further guards count references, the last one frees
+ * it: a guard made after that, as for a new context, captures and decides
+ * again.
  *
  * Each state change compares with the record and calls OpenGL only on a
  * difference, so the record stays equal to OpenGL's state as long as every
@@ -34,8 +36,14 @@ public:
 	CGLState(const CGLState &r_other) = delete;
 	CGLState &operator =(const CGLState &r_other) = delete;
 
-	/** Captures the complete current OpenGL state into the shared record again. */
+	/** Captures the complete current OpenGL state into the shared record again, and the driver's facts. */
 	void Update();
+
+	/**
+	 * The driver's facts of the current context: those of the record, or,
+	 * without a record, r_t_fresh decided now and returned.
+	 */
+	static const TDriverFacts &r_DriverFacts(TDriverFacts &r_t_fresh);
 
 	// cached enables
 	void EnableBlend();

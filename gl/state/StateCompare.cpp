@@ -361,7 +361,7 @@ TStateComparison t_CompareRecordWithOpenGL(const CGLStateShadow &r_record)
 	CompareValues(c, r_record);
 	CompareEveryUnit(c, r_record);
 	CGLStateShadow t_fresh = CGLStateShadow(); // value-initialised, as the guard's own record
-	t_fresh.Capture();
+	t_fresh.CaptureWithoutLoading(); // stores nothing outside itself
 	CompareUntouchedFixedFunction(c, r_record, t_fresh);
 	CompareUntouchedTables(c, r_record, t_fresh);
 	CompareUntouchedSupport(c, r_record, t_fresh);

@@ -27,10 +27,12 @@ struct TStateComparison {
  * skipped, and so is what the context cannot be asked (an entry point that
  * is not loaded is never called; a query of a feature the context lacks is
  * not made, so no OpenGL error is raised). The values no guard operation
- * changes are compared with a fresh capture into a second record. Other
- * texture units are selected directly to read their state, and the active
- * unit is selected again at the end, only when another was selected: the
- * comparison leaves OpenGL's state as it found it, the error flag included.
+ * changes are compared with a fresh capture into a second record, which
+ * loads no entry point (CaptureWithoutLoading). Other texture units are
+ * selected directly to read their state, and the active unit is selected
+ * again at the end, only when another was selected: the comparison leaves
+ * OpenGL's state as it found it, the error flag included, and changes no
+ * entry-point variable and no record.
  */
 TStateComparison t_CompareRecordWithOpenGL(const CGLStateShadow &r_record);
 

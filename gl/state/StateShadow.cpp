@@ -50,9 +50,28 @@ void CaptureProgramTarget(bool b_supported, GLenum n_target, bool &r_b_enabled, 
 	}
 }
 
+/**
+ * A group's loader (b_load) or the same question without storing: the
+ * number of the group's names that do not resolve.
+ */
+int n_Group(bool b_load, int (*p_loader)())
+{
+	return (b_load)? p_loader() : CGLExtensionHandler::n_MissingFuncPointers(p_loader);
+}
+
 } // namespace
 
 void CGLStateShadow::Capture()
+{
+	Capture(true);
+}
+
+void CGLStateShadow::CaptureWithoutLoading()
+{
+	Capture(false);
+}
+
+void CGLStateShadow::Capture(bool b_load)
 {
 	// current colour and blending
 	glGetFloatv(GL_CURRENT_COLOR, f_Color);
@@ -60,12 +79,12 @@ void CGLStateShadow::Capture()
 	n_BlendSrc = GLenum(n_GetInteger(GL_BLEND_SRC));
 	n_BlendDst = GLenum(n_GetInteger(GL_BLEND_DST));
 
-	if(b_Version(2, 0) && !CGLExtensionHandler::n_GetGL20FuncPointers()) {
+	if(b_Version(2, 0) && !n_Group(b_load, &CGLExtensionHandler::n_GetGL20FuncPointers)) {
 		n_BlendEquation = GLenum(n_GetInteger(GL_BLEND_EQUATION));
 		n_BlendEquationAlpha = GLenum(n_GetInteger(GL_BLEND_EQUATION_ALPHA));
 	} else if(((b_Extension("GL_EXT_blend_minmax") || b_Extension("GL_EXT_blend_subtract")) &&
-	   !CGLExtensionHandler::n_GetEXTBlendMinmaxFuncPointers()) ||
-	   (b_Version(1, 2) && !CGLExtensionHandler::n_GetGL12FuncPointers())) {
+	   !n_Group(b_load, &CGLExtensionHandler::n_GetEXTBlendMinmaxFuncPointers)) ||
+	   (b_Version(1, 2) && !n_Group(b_load, &CGLExtensionHandler::n_GetGL12FuncPointers))) {
 		// one equation for colour and alpha before OpenGL 2.0
 		n_BlendEquation = GLenum(n_GetInteger(GL_BLEND_EQUATION));
 		n_BlendEquationAlpha = n_BlendEquation;
@@ -74,7 +93,7 @@ void CGLStateShadow::Capture()
 		n_BlendEquationAlpha = GLenum(-1);
 	}
 
-	if(b_Version(1, 4) && !CGLExtensionHandler::n_GetGL14FuncPointers()) {
+	if(b_Version(1, 4) && !n_Group(b_load, &CGLExtensionHandler::n_GetGL14FuncPointers)) {
 		n_BlendSrcAlpha = GLenum(n_GetInteger(GL_BLEND_SRC_ALPHA));
 		n_BlendDstAlpha = GLenum(n_GetInteger(GL_BLEND_DST_ALPHA));
 	} else {
@@ -115,8 +134,9 @@ void CGLStateShadow::Capture()
 	n_DepthFunc = GLenum(n_GetInteger(GL_DEPTH_FUNC));
 
 	// stencil; the group is loaded so that the three separate-stencil
-	// entry points can be tested for presence (they are never called)
-	CGLExtensionHandler::n_GetGL20FuncPointers();
+	// entry points can be tested for presence (they are never called;
+	// without loading, the variables as they stand)
+	n_Group(b_load, &CGLExtensionHandler::n_GetGL20FuncPointers);
 	b_SeparateStencil = b_Version(2, 0) && glep::glStencilFuncSeparate &&
 		glep::glStencilOpSeparate && glep::glStencilMaskSeparate;
 	b_StencilTest = b_IsEnabled(GL_STENCIL_TEST);
@@ -145,7 +165,9 @@ void CGLStateShadow::Capture()
 	}
 
 	// texture units
-	const bool b_multitexture = b_Version(1, 3) && !CGLExtensionHandler::n_GetGL13FuncPointers();
+	// the variable tested too: without loading, it may not be there
+	const bool b_multitexture = b_Version(1, 3) &&
+		!n_Group(b_load, &CGLExtensionHandler::n_GetGL13FuncPointers) && glep::glActiveTexture;
 	if(b_multitexture) {
 		n_TextureUnitNum = n_TableCount(GL_MAX_TEXTURE_UNITS);
 		n_ActiveTextureUnit = n_GetInteger(GL_ACTIVE_TEXTURE) - GLint(GL_TEXTURE0);
@@ -273,21 +295,22 @@ void CGLStateShadow::Capture()
 
 	// assembly programs
 	b_FragmentProgramSupported = b_Extension("GL_ARB_fragment_program") &&
-		!CGLExtensionHandler::n_GetARBFragmentProgramFuncPointers();
+		!n_Group(b_load, &CGLExtensionHandler::n_GetARBFragmentProgramFuncPointers);
 	b_VertexProgramSupported = b_Extension("GL_ARB_vertex_program") &&
-		!CGLExtensionHandler::n_GetARBVertexProgramFuncPointers();
+		!n_Group(b_load, &CGLExtensionHandler::n_GetARBVertexProgramFuncPointers);
 	CaptureProgramTarget(b_VertexProgramSupported, GL_VERTEX_PROGRAM_ARB, b_VertexProgram, n_VertexProgram);
 	CaptureProgramTarget(b_FragmentProgramSupported, GL_FRAGMENT_PROGRAM_ARB, b_FragmentProgram,
 		n_FragmentProgram);
 
 	// GLSL, through either interface
 	b_ShaderObjectsSupported = (b_Extension("GL_ARB_fragment_shader") ||
-		(b_Extension("GL_ARB_vertex_shader") && !CGLExtensionHandler::n_GetARBVertexShaderFuncPointers())) &&
+		(b_Extension("GL_ARB_vertex_shader") &&
+		!n_Group(b_load, &CGLExtensionHandler::n_GetARBVertexShaderFuncPointers))) &&
 		b_Extension("GL_ARB_shader_objects") && b_Extension("GL_ARB_shading_language_100") &&
-		!CGLExtensionHandler::n_GetARBShaderObjectsFuncPointers();
+		!n_Group(b_load, &CGLExtensionHandler::n_GetARBShaderObjectsFuncPointers);
 	b_GLSLSupported = b_Version(2, 0) &&
 		(b_Extension("GL_ARB_fragment_shader") || b_Extension("GL_ARB_vertex_shader")) &&
-		b_Extension("GL_ARB_shading_language_100") && !CGLExtensionHandler::n_GetGL20FuncPointers();
+		b_Extension("GL_ARB_shading_language_100") && !n_Group(b_load, &CGLExtensionHandler::n_GetGL20FuncPointers);
 	if(b_GLSLSupported)
 		n_Program = GLuint(n_GetInteger(GL_CURRENT_PROGRAM));
 	else if(b_ShaderObjectsSupported && glep::glGetHandleARB)
@@ -297,7 +320,7 @@ void CGLStateShadow::Capture()
 
 	// buffer objects
 	b_VertexBufferObjectSupported = b_Extension("GL_ARB_vertex_buffer_object") &&
-		!CGLExtensionHandler::n_GetARBVertexBufferObjectFuncPointers();
+		!n_Group(b_load, &CGLExtensionHandler::n_GetARBVertexBufferObjectFuncPointers);
 	b_PixelBufferObjectSupported = b_VertexBufferObjectSupported &&
 		b_Extension("GL_ARB_pixel_buffer_object");
 	if(b_VertexBufferObjectSupported) {

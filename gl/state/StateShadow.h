@@ -2,6 +2,8 @@
 #ifndef KESTRAVA_GL_STATE_STATESHADOW_H
 #define KESTRAVA_GL_STATE_STATESHADOW_H
 
+#include "gl/extensions/DriverWorkarounds.h"
+
 #include <GL/gl.h>
 
 /** The parameters of one light (position and spot direction are not kept). */
@@ -137,8 +139,30 @@ struct CGLStateShadow {
 	GLuint n_PixelPackBuffer;
 	GLuint n_PixelUnpackBuffer;
 
-	/** Fills every field but n_RefCount from the current context. */
+	/**
+	 * The context's driver, decided by the guard that allocates the record
+	 * and by CGLState::Update (not by Capture, which the record comparison
+	 * also uses).
+	 */
+	TDriverFacts t_Driver;
+
+	/**
+	 * Fills every field but n_RefCount and t_Driver from the current context,
+	 * loading the entry-point groups whose support it records (so that the
+	 * guard operations find their entry points).
+	 */
 	void Capture();
+
+	/**
+	 * The same capture without storing anything outside the record: each
+	 * group's support is looked up without being loaded, and the entry
+	 * points it calls or tests are the variables as they stand. Other units
+	 * are selected to read their state, and the active one again at the end.
+	 */
+	void CaptureWithoutLoading();
+
+private:
+	void Capture(bool b_load);
 };
 
 #endif // KESTRAVA_GL_STATE_STATESHADOW_H

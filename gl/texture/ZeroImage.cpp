@@ -2,7 +2,7 @@
 #include "gl/texture/ZeroImage.h"
 
 #include "gl/extensions/DriverWorkarounds.h"
-#include "gl/extensions/ExtensionHandler.h"
+#include "gl/state/State.h"
 #include "gl/state/StateQuery.h"
 
 #include <GL/glext.h>
@@ -21,8 +21,11 @@ CGLZeroImage::CGLZeroImage(int n_width, int n_height, GLenum n_format, GLenum n_
 	const void *p_data)
 	:n_Format(n_format), n_Type(n_type), p_Data(p_data), p_Zeros(nullptr)
 {
-	if(p_data || !b_ColourFormat(n_format) ||
-	   !b_DriverNeedsZeros() || b_UnpackBufferBound())
+	if(p_data || !b_ColourFormat(n_format))
+		return;
+	TDriverFacts t_fresh; // asked only without a record
+	const TDriverFacts &r_driver = CGLState::r_DriverFacts(t_fresh);
+	if(!b_DriverNeedsZeros(r_driver) || b_UnpackBufferBound(r_driver))
 		return;
 	const size_t n_size = n_CurrentUnpackedBytes(n_width, n_height, n_zero_pixel_bytes);
 	if(!n_size || !(p_Zeros = new(std::nothrow) unsigned char[n_size]()))
@@ -32,13 +35,10 @@ CGLZeroImage::CGLZeroImage(int n_width, int n_height, GLenum n_format, GLenum n_
 	p_Data = p_Zeros;
 }
 
-bool CGLZeroImage::b_DriverNeedsZeros()
+bool CGLZeroImage::b_DriverNeedsZeros(const TDriverFacts &r_driver)
 {
-	// the strings read once for both entries
-	const char *p_s_renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-	const char *p_s_version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-	return CGLDriverWorkarounds::b_Applies(workaround_ZeroEmptyTexturesZink, p_s_renderer, p_s_version) ||
-		CGLDriverWorkarounds::b_Applies(workaround_ZeroEmptyTexturesSoftpipe, p_s_renderer, p_s_version);
+	return r_driver.b_Workaround[workaround_ZeroEmptyTexturesZink] ||
+		r_driver.b_Workaround[workaround_ZeroEmptyTexturesSoftpipe];
 }
 
 CGLZeroImage::~CGLZeroImage()
@@ -72,15 +72,11 @@ bool CGLZeroImage::b_ColourFormat(GLenum n_format)
 	}
 }
 
-bool CGLZeroImage::b_UnpackBufferBound()
+bool CGLZeroImage::b_UnpackBufferBound(const TDriverFacts &r_driver)
 {
 	// asked only where the binding exists: elsewhere the query is an error,
 	// which would fail the texture's creation
-	if(!CGLExtensionHandler::b_SupportedVersion(2, 1) &&
-	   !CGLExtensionHandler::b_SupportedExtension("GL_ARB_pixel_buffer_object") &&
-	   !CGLExtensionHandler::b_SupportedExtension("GL_EXT_pixel_buffer_object"))
-		return false;
-	return n_GetInteger(GL_PIXEL_UNPACK_BUFFER_BINDING) != 0;
+	return r_driver.b_UnpackBufferBinding && n_GetInteger(GL_PIXEL_UNPACK_BUFFER_BINDING) != 0;
 }
 
 size_t CGLZeroImage::n_CurrentUnpackedBytes(int n_width, int n_height, int n_pixel_bytes)

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+struct TDriverFacts;
+
 /**
  * Format, type and data for one glTexImage2D. Without data (p_data null),
  * where a driver workaround ZERO_EMPTY_TEXTURES_<driver> applies and
@@ -19,7 +21,8 @@
  * formats, when no pixel needs data, when a pixel unpack buffer is bound
  * (a null pointer is then an offset into it), and when the zeros cannot be
  * allocated (the texture is still created, as without the workaround).
- * Only a null p_data makes it ask OpenGL anything. Must not outlive the
+ * Only a null p_data makes it ask OpenGL anything; which driver runs comes
+ * from the guards' record (asked afresh only when there is none). Must not outlive the
  * upload: the zeros are freed with it.
  */
 class CGLZeroImage {
@@ -45,11 +48,11 @@ public:
 private:
 	unsigned char *p_Zeros;
 
-	/** Whether one of the ZERO_EMPTY_TEXTURES_<driver> workarounds is active for the current context. */
-	static bool b_DriverNeedsZeros();
+	/** Whether one of the ZERO_EMPTY_TEXTURES_<driver> workarounds is active. */
+	static bool b_DriverNeedsZeros(const TDriverFacts &r_driver);
 
 	static bool b_ColourFormat(GLenum n_format);
-	static bool b_UnpackBufferBound();
+	static bool b_UnpackBufferBound(const TDriverFacts &r_driver);
 	static size_t n_CurrentUnpackedBytes(int n_width, int n_height, int n_pixel_bytes);
 };
 

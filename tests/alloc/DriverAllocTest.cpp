@@ -39,10 +39,10 @@ struct TOutput {
 
 const std::string s_no_memory = "error: not enough memory\n";
 
-/** The snapshot of file s_name without its pixel buffer: its line, the driver's and the reason. */
+/** The snapshot of file s_name without its pixel buffer: the driver's one line and the reason. */
 std::string s_NotSaved(const std::string &s_name)
 {
-	return s_no_memory + "error: error saving texture to file\n\t" + s_name + ": not enough memory\n";
+	return "error: error saving texture to file\n\t" + s_name + ": not enough memory\n";
 }
 const std::string s_bind_failed = "error: failed to bind FBO for r2t\n";
 const std::string s_v_pix_missing = "warning: v_pix uniform not found\n";

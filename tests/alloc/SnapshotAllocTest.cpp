@@ -1,7 +1,9 @@
 // Every allocation of a texture snapshot fails in turn: without its pixel
-// buffer the snapshot prints "error: not enough memory" and reports failure
-// before it opens the file, so no file appears; otherwise the whole image is
-// written.
+// buffer the snapshot reports failure before it opens the file, so no file
+// appears, and the run's snapshot prints its one error line with the reason;
+// otherwise the whole image is written.
+#include "driver/StageSnapshot.h"
+#include "driver/Stages.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "image/TextureSnapshot.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <memory>
 #include <sys/stat.h>
 
@@ -37,11 +40,13 @@ TEST(SnapshotAllocTest, WithoutItsBufferTheSnapshotSaysSoAndWritesNothing)
 		std::remove(p_s_file);
 		COutputCapture t_capture;
 		alloc::Arm(n_fail);
-		const bool b_result = b_SaveTextureTGA(p_s_file, p_texture.get());
+		const bool b_result = b_StageSnapshot(p_s_file, p_texture.get());
 		alloc::Disarm();
 		t_capture.Stop();
 		EXPECT_EQ(!alloc::b_Injected(), b_result);
-		EXPECT_EQ((alloc::b_Injected())? "error: not enough memory\n" : "", t_capture.s_Err());
+		// one error line, the program's: the library prints nothing of its own
+		EXPECT_EQ((alloc::b_Injected())? std::string("error: error saving texture to file\n\t") +
+			p_s_file + ": not enough memory\n" : "", t_capture.s_Err());
 		EXPECT_EQ((alloc::b_Injected())? -1 : 18 + 256 * 256 * 4, n_FileSize(p_s_file));
 		EXPECT_EQ(0u, alloc::n_LiveBlockNum());
 	});

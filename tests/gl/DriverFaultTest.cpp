@@ -5,7 +5,6 @@
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "image/TextureSnapshot.h"
 #include "tests/gl/ChildRun.h"
 #include "tests/gl/DriverFaults.h"
 #include "tests/gl/TextureLevel.h"
@@ -44,6 +43,29 @@ TEST(DriverFaultGLTest, SoftpipeLosesTheFirstMipmapsAfterSmoothedLines)
 		": " << n_off_after_one_call << " bytes of level 1 off the average of level 0 after one call";
 	EXPECT_EQ(n_MipmapErrorAfterSmoothedLines(2), 0u) << s_renderer;
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+/** Whether this program holds a test of the full name "Suite.Name" (run or filtered out). */
+bool b_TestExists(const std::string &s_full_name)
+{
+	const testing::UnitTest &r_tests = *testing::UnitTest::GetInstance();
+	for(int i = 0; i < r_tests.total_test_suite_count(); ++ i) {
+		const testing::TestSuite &r_suite = *r_tests.GetTestSuite(i);
+		for(int j = 0; j < r_suite.total_test_count(); ++ j) {
+			if(s_full_name == std::string(r_suite.name()) + "." + r_suite.GetTestInfo(j)->name())
+				return true;
+		}
+	}
+	return false;
+}
+
+TEST(DriverFaultGLTest, EveryWorkaroundNamesATestThatShowsItsFaultHere)
+{
+	for(int i = 0; i < workaround_Count; ++ i) {
+		const TDriverWorkaround &r_entry = CGLDriverWorkarounds::p_Table()[i];
+		EXPECT_TRUE(b_TestExists(r_entry.p_s_test)) << r_entry.p_s_name << " names " << r_entry.p_s_test <<
+			", which is no test of this program";
+	}
 }
 
 /** What fresh heap blocks hold in the child: glibc fills them with the complement of MALLOC_PERTURB_. */
@@ -96,8 +118,8 @@ TEST(DriverFaultPoisonedHeapGLTest, OnlyTheNamedDriversHandOutTheHeapAndTheLibra
 	const struct {
 		GLint n_alignment, n_row_length, n_skip_pixels, n_skip_rows;
 	} p_unpack_cases[] = {{4, 0, 0, 0}, {8, 300, 5, 3}};
-	CGLState *const p_saved_state = p_state;
-	p_state = new CGLState();
+	CGLState t_guard;
+	CGLState *const p_state = &t_guard;
 	for(const auto &r_case : p_unpack_cases) {
 		SCOPED_TRACE(testing::Message() << "alignment " << r_case.n_alignment << ", row length " <<
 			r_case.n_row_length << ", skip " << r_case.n_skip_pixels << " pixels " << r_case.n_skip_rows << " rows");
@@ -116,8 +138,6 @@ TEST(DriverFaultPoisonedHeapGLTest, OnlyTheNamedDriversHandOutTheHeapAndTheLibra
 		}
 		glPopClientAttrib();
 	}
-	delete p_state;
-	p_state = p_saved_state;
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -10,8 +10,7 @@
 /**
  * Adds a test failure naming the first value of r_record that differs from
  * OpenGL, or an OpenGL error raised while comparing, and returns whether
- * neither happened. The fresh capture looks the entry points up again, so
- * no CGLCallCount may be alive.
+ * neither happened.
  */
 inline bool b_RecordMatchesOpenGL(const CGLStateShadow &r_record)
 {

@@ -51,7 +51,7 @@ protected:
 
 	TBytes v_Snapshot(CGLTexture_2D *p_texture)
 	{
-		EXPECT_TRUE(b_SaveTextureTGA(s_path.c_str(), p_texture));
+		EXPECT_TRUE(b_SaveTextureTGA(p_state, s_path.c_str(), p_texture));
 		std::ifstream t_in(s_path, std::ios::binary);
 		return TBytes(std::istreambuf_iterator<char>(t_in), std::istreambuf_iterator<char>());
 	}
@@ -132,7 +132,7 @@ TEST_F(TextureGLTest, ASizeOpenGLRejectsLeavesNoNameAndNoError)
 		GLint n_bound = -1;
 		glGetIntegerv(GL_TEXTURE_BINDING_2D, &n_bound);
 		EXPECT_EQ(n_bound, 0);
-		EXPECT_FALSE(b_SaveTextureTGA(s_path.c_str(), &t_texture));
+		EXPECT_FALSE(b_SaveTextureTGA(p_state, s_path.c_str(), &t_texture));
 	}
 }
 

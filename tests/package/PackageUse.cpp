@@ -1,13 +1,20 @@
 // Uses the installed library from outside the tree on a real context: a
-// guard, a cached enable as OpenGL sees it, a texture created and deleted.
-// Prints what failed and exits 1, or prints "package use: ok".
+// guard, a cached enable as OpenGL sees it, a texture created, written as a
+// TGA file through this program's own guard (no global of the library's set)
+// and deleted. Prints what failed and exits 1, or prints "package use: ok".
 #include <kestrava/gl/extensions/ExtensionHandler.h>
 #include <kestrava/gl/state/State.h>
 #include <kestrava/gl/texture/Texture.h>
+#include <kestrava/image/TextureSnapshot.h>
 
 #include <GL/glut.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -19,6 +26,24 @@ void Check(bool b_holds, const char *p_s_what)
 		std::fprintf(stderr, "package use: %s\n", p_s_what);
 		++ n_failure_num;
 	}
+}
+
+/** The texture as a TGA file in a directory of its own: an 18-byte header and 2 by 2 pixels of 4 bytes. */
+void SaveTexture(CGLState *p_state, CGLTexture_2D *p_texture)
+{
+	char p_s_dir[] = "/tmp/kestrava-package.XXXXXX";
+	if(!mkdtemp(p_s_dir)) {
+		Check(false, "no temporary directory");
+		return;
+	}
+	const std::string s_file = std::string(p_s_dir) + "/texture.tga";
+	bool b_error_before = true;
+	Check(b_SaveTextureTGA(p_state, s_file.c_str(), p_texture, &b_error_before), p_s_SnapshotFailure());
+	Check(!b_error_before, "an OpenGL error was pending before the snapshot");
+	struct stat t_stat;
+	Check(stat(s_file.c_str(), &t_stat) == 0 && t_stat.st_size == 18 + 2 * 2 * 4, "the snapshot's file is not whole");
+	unlink(s_file.c_str());
+	rmdir(p_s_dir);
 }
 
 void UseTexture(CGLState *p_state)
@@ -33,6 +58,7 @@ void UseTexture(CGLState *p_state)
 		GLint n_bound = 0;
 		glGetIntegerv(GL_TEXTURE_BINDING_2D, &n_bound);
 		Check(GLuint(n_bound) == n_name, "the new texture is not bound");
+		SaveTexture(p_state, &t_texture);
 	}
 	Check(n_name == 0 || glIsTexture(n_name) == GL_FALSE, "the deleted texture still exists");
 	const int n_unit = CGLState::n_CachedUnit(CGLState::p_Shadow);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,23 +66,53 @@ TEST(Options, CheckStateAddsOneLinePerStageAndTheReleasedLine)
 	ExpectEveryFileConsistent(t_run);
 }
 
-TEST(Options, GLInfoPrintsTheContextsThreeStringsAndRunsNoStage)
+/** The driver workarounds that each of Mesa's drivers needs, by the start of GL_RENDERER. */
+std::vector<std::string> v_WorkaroundLines(const std::string &s_renderer_line)
+{
+	const struct {
+		const char *p_s_renderer;
+		std::vector<std::string> v_lines;
+	} p_driver_list[] = {
+		{"GL_RENDERER: llvmpipe", {}},
+		{"GL_RENDERER: softpipe",
+			{"workaround: GENERATE_MIPMAP_TWICE", "workaround: ZERO_EMPTY_TEXTURES_SOFTPIPE"}},
+		{"GL_RENDERER: zink", {"workaround: ZERO_EMPTY_TEXTURES_ZINK"}},
+	};
+	for(const auto &r_driver : p_driver_list) {
+		if(!s_renderer_line.compare(0, std::strlen(r_driver.p_s_renderer), r_driver.p_s_renderer))
+			return r_driver.v_lines;
+	}
+	ADD_FAILURE() << "a driver the test does not know: " << s_renderer_line;
+	return {};
+}
+
+TEST(Options, GLInfoPrintsTheContextsThreeStringsAndItsWorkaroundsAndRunsNoStage)
 {
 	const char *p_s_display = std::getenv("DISPLAY");
 	ASSERT_NE(nullptr, p_s_display);
-	const std::vector<std::vector<std::string>> v_arg_lists = {
-		{"--gl-info"},
-		{"--gl-info", "--check-state"},        // no stage runs, so none is checked
-		{"-display", p_s_display, "--gl-info"}, // GLUT's own option still goes to GLUT
+	const struct {
+		std::vector<std::string> v_env;
+		std::vector<std::string> v_args;
+		bool b_switched_off; ///< every workaround switched off: none is listed
+	} p_case_list[] = {
+		{{}, {"--gl-info"}, false},
+		{{}, {"--gl-info", "--check-state"}, false},        // no stage runs, so none is checked
+		{{}, {"-display", p_s_display, "--gl-info"}, false}, // GLUT's own option still goes to GLUT
+		{{"KESTRAVA_NO_WORKAROUND_GENERATE_MIPMAP_TWICE=1", "KESTRAVA_NO_WORKAROUND_ZERO_EMPTY_TEXTURES_ZINK=1",
+			"KESTRAVA_NO_WORKAROUND_ZERO_EMPTY_TEXTURES_SOFTPIPE=1"}, {"--gl-info"}, true},
 	};
-	for(const std::vector<std::string> &r_args : v_arg_lists) {
-		SCOPED_TRACE(r_args.back());
+	for(const auto &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.v_args.back() + ((r_case.b_switched_off)? ", every workaround switched off" : ""));
 		TProgramRun t_run;
-		RunProgram(t_run, {}, "", r_args);
+		RunProgram(t_run, r_case.v_env, "", r_case.v_args);
 		EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
 		EXPECT_EQ("", t_run.s_stderr);
 		const std::vector<std::string> v_lines = v_Lines(t_run.s_stdout);
-		ASSERT_EQ(3u, v_lines.size()) << t_run.s_stdout;
+		ASSERT_LE(3u, v_lines.size()) << t_run.s_stdout;
+		const std::vector<std::string> v_workarounds = (r_case.b_switched_off)? std::vector<std::string>() :
+			v_WorkaroundLines(v_lines[1]);
+		ASSERT_EQ(3u + v_workarounds.size(), v_lines.size()) << t_run.s_stdout;
+		EXPECT_EQ(v_workarounds, std::vector<std::string>(v_lines.begin() + 3, v_lines.end()));
 		const char *const p_s_head_list[3] = {"GL_VENDOR: ", "GL_RENDERER: ", "GL_VERSION: "};
 		for(int i = 0; i < 3; ++ i) {
 			const std::string s_head = p_s_head_list[i];
@@ -89,6 +121,34 @@ TEST(Options, GLInfoPrintsTheContextsThreeStringsAndRunsNoStage)
 		}
 		EXPECT_EQ('\n', t_run.s_stdout.back());
 		EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());
+	}
+}
+
+TEST(Options, AMisspeltWorkaroundSwitchWarnsOnceAndChangesNothingElse)
+{
+	TProgramRun t_plain;
+	RunProgram(t_plain);
+	// a name with a letter lost, the common start of two names, and a known
+	// name with a value that switches nothing (which is no warning)
+	TProgramRun t_run;
+	RunProgram(t_run, {"KESTRAVA_NO_WORKAROUND_GENERATE_MIPMAP_TWCE=1", "KESTRAVA_NO_WORKAROUND_ZERO_EMPTY_TEXTURES=1",
+		"KESTRAVA_NO_WORKAROUND_GENERATE_MIPMAP_TWICE=0"});
+	const std::string s_warnings = "warning: unknown driver workaround 'GENERATE_MIPMAP_TWCE'\n"
+		"warning: unknown driver workaround 'ZERO_EMPTY_TEXTURES'\n";
+	// the environment's order is the order given, which need not be so: compare as lines
+	std::vector<std::string> v_expected = v_Lines(s_warnings + t_plain.s_stderr);
+	std::vector<std::string> v_stderr = v_Lines(t_run.s_stderr);
+	std::sort(v_expected.begin(), v_expected.end());
+	std::sort(v_stderr.begin(), v_stderr.end());
+	EXPECT_EQ(v_expected, v_stderr) << t_run.s_stderr;
+	EXPECT_EQ(0u, t_run.s_stderr.find("warning: unknown driver workaround")) << "before anything else";
+	EXPECT_EQ(t_plain.n_status, t_run.n_status);
+	EXPECT_EQ(t_plain.s_stdout, t_run.s_stdout);
+	EXPECT_EQ(t_plain.v_Files(), t_run.v_Files());
+	for(const std::string &s_name : t_plain.v_Files()) {
+		if(s_name != "3_clock.tga") { // the clock shows the time of its run
+			EXPECT_EQ(t_plain.v_File(s_name), t_run.v_File(s_name)) << s_name;
+		}
 	}
 }
 

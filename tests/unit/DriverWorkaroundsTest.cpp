@@ -235,6 +235,51 @@ TEST_F(DriverWorkaroundsTest, TexturesWithoutDataGetZerosOnlyWhereTheDriverNeeds
 	}
 }
 
+/** Whether a texture of the guard created without data is uploaded from zeros (else without data). */
+bool b_UploadedFromZeros(CGLState &r_guard)
+{
+	fakegl::ClearLog();
+	CGLTexture_2D t_texture(&r_guard, 8, 8, GL_RGBA8, false, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+	EXPECT_NE(t_texture.n_Id, 0u);
+	const std::vector<std::string> v_uploads = fakegl::Calls("glTexImage2D(");
+	EXPECT_EQ(v_uploads.size(), 1u);
+	return v_uploads.size() == 1 && v_uploads[0].find("ptr)") != std::string::npos;
+}
+
+TEST_F(DriverWorkaroundsTest, TheRecordDecidesOnceAndANewRecordDecidesAgain)
+{
+	fakegl::SetString(GL_RENDERER, "softpipe");
+	CGLState *p_guard = new CGLState();
+	EXPECT_TRUE(CGLState::p_Shadow->t_Driver.b_Workaround[workaround_ZeroEmptyTexturesSoftpipe]);
+	EXPECT_STREQ(CGLState::p_Shadow->t_Driver.p_s_Renderer, "softpipe");
+	// textures without data ask neither the strings nor the environment:
+	// a switch set, or another renderer named, under the record changes nothing
+	fakegl::ClearLog();
+	EXPECT_TRUE(b_UploadedFromZeros(*p_guard));
+	setenv(p_s_softpipe_zeros_switch, "1", 1);
+	EXPECT_TRUE(b_UploadedFromZeros(*p_guard));
+	fakegl::SetString(GL_RENDERER, p_s_llvmpipe);
+	{
+		CGLState t_second; // shares the record and its facts
+		EXPECT_TRUE(b_UploadedFromZeros(t_second));
+	}
+	EXPECT_EQ(fakegl::n_Count("glGetString"), 0u);
+	delete p_guard;
+
+	// the next record, as for a new context, decides again: llvmpipe, then
+	// softpipe switched off
+	p_guard = new CGLState();
+	EXPECT_FALSE(b_UploadedFromZeros(*p_guard));
+	delete p_guard;
+	fakegl::SetString(GL_RENDERER, "softpipe");
+	p_guard = new CGLState();
+	EXPECT_FALSE(b_UploadedFromZeros(*p_guard));
+	unsetenv(p_s_softpipe_zeros_switch);
+	p_guard->Update(); // captured again: decided again
+	EXPECT_TRUE(b_UploadedFromZeros(*p_guard));
+	delete p_guard;
+}
+
 /** Rows padded to the alignment or the row length, skipped rows and pixels in front. */
 TEST(ZeroImageTest, ItsSizeIsWhatTheUnpackStateReads)
 {

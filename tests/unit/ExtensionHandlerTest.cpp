@@ -228,6 +228,38 @@ TEST_F(ExtensionHandlerTest, EachLoaderLooksUpExactlyTheNamesOfItsGroup)
 	}
 }
 
+/** Every entry-point variable's value, in the order of the lists. */
+std::vector<TGLProc> v_EntryPointVariables()
+{
+	std::vector<TGLProc> v_values;
+#define KGL_TEST_READ(type, name) v_values.push_back(reinterpret_cast<TGLProc>(glep::name));
+	KGL_ALL_VARIABLES(KGL_TEST_READ)
+#undef KGL_TEST_READ
+	return v_values;
+}
+
+TEST_F(ExtensionHandlerTest, TheProbeCountsWhatItsLoaderWouldAndStoresNothing)
+{
+	// the names written out in the test; the variables loaded before and never touched
+	fakegl::ResolveAll();
+	for(const TGroup &t_group : v_Groups())
+		t_group.p_loader();
+	const std::vector<TGLProc> v_loaded = v_EntryPointVariables();
+	for(const group_names::TGroupNames &r_group : group_names::v_Groups()) {
+		SCOPED_TRACE(r_group.p_s_group);
+		fakegl::ResolveNone();
+		EXPECT_EQ(CGLExtensionHandler::n_MissingFuncPointers(r_group.p_loader), int(r_group.v_names.size()));
+		for(const char *p_s_name : r_group.v_names) {
+			fakegl::ResolveAll();
+			fakegl::SetMissing(p_s_name);
+			EXPECT_EQ(CGLExtensionHandler::n_MissingFuncPointers(r_group.p_loader), 1) << p_s_name;
+			fakegl::SetMissing(p_s_name, false);
+		}
+	}
+	EXPECT_TRUE(v_EntryPointVariables() == v_loaded) << "the probe stored a lookup";
+	EXPECT_EQ(CGLExtensionHandler::n_MissingFuncPointers(&CGLExtensionHandler::n_OpenGL_Version), -1);
+}
+
 TEST_F(ExtensionHandlerTest, WithNothingResolvingEachLoaderCountsItsWholeGroupAndNullsIt)
 {
 	fakegl::ResolveAll();

@@ -32,6 +32,7 @@ TBytes v_ReadFile(const std::string &s_path)
 class TextureSnapshotTest : public testing::Test {
 protected:
 	std::string s_path;
+	CGLState *p_state = nullptr; ///< the guard the snapshots bind through
 
 	void SetUp() override
 	{
@@ -68,7 +69,7 @@ TEST_F(TextureSnapshotTest, WritesLevelZeroAsBGRAWithTheTextureBound)
 	t_texture.Disable(p_state); // the snapshot must bind and enable it again
 	fakegl::ClearLog();
 
-	ASSERT_TRUE(b_SaveTextureTGA(s_path.c_str(), &t_texture));
+	ASSERT_TRUE(b_SaveTextureTGA(p_state, s_path.c_str(), &t_texture));
 	// the readback between two error checks: its own errors are told apart
 	EXPECT_EQ(fakegl::Log(), (std::vector<std::string>{"glEnable(0x0DE1)",
 		"glBindTexture(0x0DE1, 1)", "glGetError()", "glGetTexImage(0x0DE1, 0, 0x80E1, 0x1401, ptr)",
@@ -87,9 +88,9 @@ TEST_F(TextureSnapshotTest, ReportsTheWritersFailureWithItsReason)
 {
 	CGLTexture_2D t_texture(p_state, 2, 2, GL_RGBA8, false, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
 	ASSERT_NE(t_texture.n_Id, 0u);
-	EXPECT_FALSE(b_SaveTextureTGA("/nonexistent-dir/x.tga", &t_texture));
+	EXPECT_FALSE(b_SaveTextureTGA(p_state, "/nonexistent-dir/x.tga", &t_texture));
 	EXPECT_STREQ(p_s_SnapshotFailure(), std::strerror(ENOENT));
-	EXPECT_FALSE(b_SaveTextureTGA("/dev/full", &t_texture)); // a device is not replaced
+	EXPECT_FALSE(b_SaveTextureTGA(p_state, "/dev/full", &t_texture)); // a device is not replaced
 	EXPECT_STREQ(p_s_SnapshotFailure(), std::strerror(EEXIST));
 }
 
@@ -97,24 +98,26 @@ TEST_F(TextureSnapshotTest, AReadbackErrorFailsItAnEarlierErrorIsKeptForTheFinal
 {
 	CGLTexture_2D t_texture(p_state, 2, 2, GL_RGBA8, false, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
 	ASSERT_NE(t_texture.n_Id, 0u);
-	EXPECT_FALSE(b_TakeErrorBeforeSnapshot());
 
 	// the readback's own error: no file, the error named
+	bool b_error_before = true;
 	fakegl::ErrorOnCall("glGetTexImage", GL_INVALID_OPERATION);
-	EXPECT_FALSE(b_SaveTextureTGA(s_path.c_str(), &t_texture));
+	EXPECT_FALSE(b_SaveTextureTGA(p_state, s_path.c_str(), &t_texture, &b_error_before));
 	EXPECT_STREQ(p_s_SnapshotFailure(), "OpenGL error 0x0502 in the readback");
 	EXPECT_NE(access(s_path.c_str(), F_OK), 0);
 	EXPECT_FALSE(fakegl::b_ErrorPending());
-	EXPECT_FALSE(b_TakeErrorBeforeSnapshot());
+	EXPECT_FALSE(b_error_before);
 
 	// errors left by earlier code are not the readback's: the file is written,
-	// and they are marked once for the run's final check
+	// and the caller is told, for its own final check
 	fakegl::PushError(GL_INVALID_ENUM);
 	fakegl::PushError(GL_INVALID_VALUE);
-	EXPECT_TRUE(b_SaveTextureTGA(s_path.c_str(), &t_texture));
+	EXPECT_TRUE(b_SaveTextureTGA(p_state, s_path.c_str(), &t_texture, &b_error_before));
 	EXPECT_EQ(access(s_path.c_str(), F_OK), 0);
-	EXPECT_TRUE(b_TakeErrorBeforeSnapshot());
-	EXPECT_FALSE(b_TakeErrorBeforeSnapshot());
+	EXPECT_TRUE(b_error_before);
+	EXPECT_FALSE(fakegl::b_ErrorPending());
+	EXPECT_TRUE(b_SaveTextureTGA(p_state, s_path.c_str(), &t_texture, &b_error_before));
+	EXPECT_FALSE(b_error_before);
 }
 
 TEST_F(TextureSnapshotTest, AReadbackThatFillsNothingWritesZerosNotTheHeap)
@@ -126,7 +129,7 @@ TEST_F(TextureSnapshotTest, AReadbackThatFillsNothingWritesZerosNotTheHeap)
 	ASSERT_NE(t_texture.n_Id, 0u);
 	fakegl::Textures().erase(t_texture.n_Id);
 	mallopt(M_PERTURB, 0xa5);
-	const bool b_saved = b_SaveTextureTGA(s_path.c_str(), &t_texture);
+	const bool b_saved = b_SaveTextureTGA(p_state, s_path.c_str(), &t_texture);
 	mallopt(M_PERTURB, 0);
 	ASSERT_TRUE(b_saved);
 	const TBytes v_file = v_ReadFile(s_path);
@@ -143,12 +146,9 @@ TEST_F(TextureSnapshotTest, RefusesWhatItCannotReadWithoutTouchingOpenGL)
 	ASSERT_EQ(t_failed.n_Id, 0u);
 	CGLTexture_2D t_good(p_state, 2, 2, GL_RGBA8, false, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
 	fakegl::ClearLog();
-	EXPECT_FALSE(b_SaveTextureTGA(s_path.c_str(), &t_failed));
-	EXPECT_FALSE(b_SaveTextureTGA(s_path.c_str(), nullptr));
-	CGLState *p_guard = p_state;
-	p_state = nullptr; // before the first stage
-	EXPECT_FALSE(b_SaveTextureTGA(s_path.c_str(), &t_good));
-	p_state = p_guard;
+	EXPECT_FALSE(b_SaveTextureTGA(p_state, s_path.c_str(), &t_failed));
+	EXPECT_FALSE(b_SaveTextureTGA(p_state, s_path.c_str(), nullptr));
+	EXPECT_FALSE(b_SaveTextureTGA(nullptr, s_path.c_str(), &t_good)); // no guard
 	EXPECT_EQ(fakegl::Log().size(), 0u);
 	EXPECT_NE(access(s_path.c_str(), F_OK), 0);
 }

@@ -228,13 +228,12 @@ TEST_F(TextureCreationTest, CreationBindsUploadsAndSetsFilters)
 	} p_case_list[] = {
 		{true, {"glGenTextures(1, ptr)", "glEnable(0x0DE1)", "glBindTexture(0x0DE1, 1)",
 			"glTexParameteri(0x0DE1, 0x8191, 1)",
-			// without data: the driver, named by no workaround, gets no zeros
-			"glGetString(0x1F01)", "glGetString(0x1F02)",
+			// without data: the driver, named by no workaround in the
+			// record's facts, gets no zeros, and no string is asked again
 			"glTexImage2D(0x0DE1, 0, 32856, 4, 2, 0, 0x1907, 0x1401, null)",
 			"glTexParameteri(0x0DE1, 0x2801, 9987)", "glTexParameteri(0x0DE1, 0x2800, 9729)"},
 			GL_LINEAR_MIPMAP_LINEAR},
 		{false, {"glGenTextures(1, ptr)", "glEnable(0x0DE1)", "glBindTexture(0x0DE1, 1)",
-			"glGetString(0x1F01)", "glGetString(0x1F02)",
 			"glTexImage2D(0x0DE1, 0, 32856, 4, 2, 0, 0x1907, 0x1401, null)",
 			"glTexParameteri(0x0DE1, 0x2801, 9729)", "glTexParameteri(0x0DE1, 0x2800, 9729)"},
 			GL_LINEAR}
