@@ -1,15 +1,13 @@
-// The platform layer over GLX and the standard streams.
-#include "platform/Platform.h"
+// The entry-point lookup over GLX (see GLXPlatform.h).
+#include "platform/GLXPlatform.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 
-#include <cstdio>
 #include <forward_list>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -59,7 +57,7 @@ private:
 
 } // namespace
 
-TGLProc p_Platform_GetProcAddress(const char *p_s_name)
+TGLProc p_GLXPlatform_GetProcAddress(const char *p_s_name)
 {
 	// glXGetProcAddressARB hands out an address for any name, even without a
 	// context; without a current context nothing is provided, so say so.
@@ -67,16 +65,4 @@ TGLProc p_Platform_GetProcAddress(const char *p_s_name)
 		return nullptr;
 	static CAddressMemo t_memo; // the loaders run on the context's one thread
 	return t_memo.p_Address(p_s_name);
-}
-
-void Platform_ShowNotice(const char *p_s_caption, const char *p_s_text)
-{
-	std::fprintf(stderr, "[%s] %s\n", p_s_caption, p_s_text);
-	// Wait for the user only when there is one: an unattended run (CI, a
-	// pipe, no standard input) must never hang on the notice.
-	if(isatty(STDIN_FILENO)) {
-		std::fprintf(stderr, "press Enter to continue\n");
-		for(int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar())
-			;
-	}
 }
