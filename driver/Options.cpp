@@ -2,6 +2,7 @@
 #include "driver/Options.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,8 +59,8 @@ bool b_ReadDevice(const char *p_s_value, TOptions &r_options)
 	char *p_s_end = nullptr;
 	errno = 0;
 	const long n_device = std::strtol(p_s_value, &p_s_end, 10);
-	if(!*p_s_value || *p_s_end || errno || n_device < 0 || n_device > 0x7fffffffL ||
-	   !(*p_s_value >= '0' && *p_s_value <= '9')) {
+	// digits only: strtol would also take a sign and leading white space
+	if(!(*p_s_value >= '0' && *p_s_value <= '9') || *p_s_end || errno || n_device > INT_MAX) {
 		std::fprintf(stderr, "error: bad device number '%s'\n", p_s_value);
 		return false;
 	}
@@ -109,7 +110,7 @@ bool b_ReadOptions(int n_arg_num, const char *const *p_arg_list, bool b_long_onl
 			return false;
 		}
 	}
-	if(!b_long_only && r_options.n_Platform != platform_EGL && (r_options.b_DeviceGiven || r_options.b_ListDevices)) {
+	if(r_options.n_Platform != platform_EGL && (r_options.b_DeviceGiven || r_options.b_ListDevices)) {
 		std::fprintf(stderr, "error: --device and --list-devices need --platform egl\n");
 		PrintUsage(stderr);
 		return false;

@@ -31,7 +31,7 @@ const int n_usage_status = 2;
  * or --device. An unknown option prints "error: unknown option 'X'", a bad
  * or missing value "error: ..." saying which, each with the usage on standard
  * error, and returns false; so does --device or --list-devices without
- * --platform egl (checked in the second pass, when the line is complete).
+ * --platform egl (all three are long options: the first pass sees them).
  */
 bool b_ReadOptions(int n_arg_num, const char *const *p_arg_list, bool b_long_only, TOptions &r_options);
 

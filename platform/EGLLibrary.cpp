@@ -5,6 +5,11 @@
 
 #include <cstdio>
 
+// An eglGetProcAddress linked into the program (libEGL on its link line, as
+// with the installed library, or a test's counting stand-in) is the one the
+// lookups use; without one it is null and libEGL's own is taken.
+#pragma weak eglGetProcAddress
+
 namespace {
 
 /** The outcome of the one load: the table, or null and the reason. */
@@ -47,6 +52,8 @@ TLoad::TLoad()
 		b_Find(p_handle, t.p_DestroyContext, "eglDestroyContext", p_s_error) &&
 		b_Find(p_handle, t.p_MakeCurrent, "eglMakeCurrent", p_s_error) &&
 		b_Find(p_handle, t.p_ReleaseThread, "eglReleaseThread", p_s_error);
+	if(b_loaded && &eglGetProcAddress)
+		t.p_GetProcAddress = &eglGetProcAddress;
 }
 
 const TLoad &r_Load()

@@ -64,29 +64,39 @@ TEST(Options, CheckStateAddsOneLinePerStageAndTheReleasedLine)
 	ExpectEveryFileConsistent(t_run);
 }
 
-TEST(Options, GLInfoPrintsTheContextsThreeStringsAndRunsNoStage)
+TEST(Options, GLInfoPrintsTheContextsThreeStringsAndThePlatformAndRunsNoStage)
 {
-	const char *p_s_display = std::getenv("DISPLAY");
-	ASSERT_NE(nullptr, p_s_display);
-	const std::vector<std::vector<std::string>> v_arg_lists = {
+	std::vector<std::vector<std::string>> v_arg_lists = {
 		{"--gl-info"},
 		{"--gl-info", "--check-state"},        // no stage runs, so none is checked
-		{"-display", p_s_display, "--gl-info"}, // GLUT's own option still goes to GLUT
 	};
+	if(!b_ProgramOnEGL()) {
+		const char *p_s_display = std::getenv("DISPLAY");
+		ASSERT_NE(nullptr, p_s_display);
+		v_arg_lists.push_back({"-display", p_s_display, "--gl-info"}); // GLUT's own option still goes to GLUT
+	}
+	// the platform's lines after the strings and any workaround lines
+	const std::vector<std::string> v_platform_lines = (b_ProgramOnEGL())?
+		std::vector<std::string>{"platform: egl", "device: 0: software (EGL_MESA_device_software)"} :
+		std::vector<std::string>{"platform: glx"};
 	for(const std::vector<std::string> &r_args : v_arg_lists) {
 		SCOPED_TRACE(r_args.back());
 		TProgramRun t_run;
 		RunProgram(t_run, {}, "", r_args);
 		EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
 		EXPECT_EQ("", t_run.s_stderr);
-		const std::vector<std::string> v_lines = v_Lines(t_run.s_stdout);
-		ASSERT_EQ(3u, v_lines.size()) << t_run.s_stdout;
+		std::vector<std::string> v_lines = v_Lines(t_run.s_stdout);
+		ASSERT_LE(3 + v_platform_lines.size(), v_lines.size()) << t_run.s_stdout;
 		const char *const p_s_head_list[3] = {"GL_VENDOR: ", "GL_RENDERER: ", "GL_VERSION: "};
 		for(int i = 0; i < 3; ++ i) {
 			const std::string s_head = p_s_head_list[i];
 			EXPECT_EQ(s_head, v_lines[i].substr(0, s_head.size()));
 			EXPECT_LT(s_head.size(), v_lines[i].size()) << "no text after " << s_head;
 		}
+		const std::vector<std::string> v_tail(v_lines.end() - std::ptrdiff_t(v_platform_lines.size()), v_lines.end());
+		EXPECT_EQ(v_platform_lines, v_tail) << t_run.s_stdout;
+		for(size_t i = 3; i < v_lines.size() - v_platform_lines.size(); ++ i)
+			EXPECT_EQ(0u, v_lines[i].find("workaround: ")) << v_lines[i];
 		EXPECT_EQ('\n', t_run.s_stdout.back());
 		EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());
 	}
