@@ -16,7 +16,11 @@ fi
 
 kestrava_install_packages || exit 1
 kestrava_build "$KESTRAVA_ROOT/build" || exit 1
-kestrava_start_x || exit 1
+# on EGL the program needs no X server
+case " $* " in
+*" --platform egl "*) ;;
+*) kestrava_start_x || exit 1;;
+esac
 mkdir -p "$out" || exit 1
 out=$(cd "$out" && pwd)
 log=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-run.XXXXXX") || exit 1

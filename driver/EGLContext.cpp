@@ -1,6 +1,7 @@
 // The context from EGL (see EGLContext.h).
 #include "driver/EGLContext.h"
 
+#include "driver/LoadedModules.h"
 #include "gl/extensions/ExtensionHandler.h"
 
 #include <GL/gl.h>
@@ -90,6 +91,8 @@ void CEGLContext::Close()
 {
 	if(t_display == EGL_NO_DISPLAY)
 		return;
+	if(b_address_sanitized)
+		PinLoadedModules(); // before eglTerminate unloads the driver: the leak check names its blocks
 	if(t_context != EGL_NO_CONTEXT) {
 		p_egl->p_MakeCurrent(t_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 		p_egl->p_DestroyContext(t_display, t_context);

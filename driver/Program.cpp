@@ -4,7 +4,6 @@
 #include "driver/BoxFilterSources.h"
 #include "driver/EGLContext.h"
 #include "driver/GLInfo.h"
-#include "driver/LoadedModules.h"
 #include "driver/RunCheck.h"
 #include "driver/StageBoxFilter.h"
 
@@ -71,8 +70,6 @@ int n_MainOnEGL(int n_arg_num, const char *const *p_arg_list, TOptions &r_option
 		std::fprintf(stderr, "error: %s\n", s_error.c_str());
 		return -1;
 	}
-	if(b_address_sanitized)
-		PinLoadedModules(); // the leak check at exit then names the driver's own blocks
 	const std::string s_device = std::to_string(r_options.n_Device) + ": " + t_devices.s_Description(r_options.n_Device);
 	return n_RunInContext(r_options, s_device.c_str());
 }

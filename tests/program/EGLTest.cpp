@@ -109,7 +109,9 @@ TEST(EGL, EachWayToGetNoContextIsOneErrorLineStatus255AndNoFile)
 		// glvnd with no vendor library offers neither platform
 		{"no device", {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/kestrava.json"}, {},
 			"error: no EGL device: EGL offers neither ", nullptr},
-		{"display refused", {"GALLIUM_DRIVER=kestrava-none"}, {},
+		// Mesa's failed initialisation unloads its driver with blocks it
+		// never freed: the sanitizer build cannot tell them from the program's
+		{"display refused", {"GALLIUM_DRIVER=kestrava-none", "ASAN_OPTIONS=detect_leaks=0"}, {},
 			"error: EGL cannot initialise device 0: EGL_NOT_INITIALIZED", "no context: EGL cannot initialise"},
 		{"context refused", {"MESA_GL_VERSION_OVERRIDE=0.5"}, {},
 			"error: EGL refused the OpenGL context: EGL_BAD_MATCH", "no context: EGL refused"},
