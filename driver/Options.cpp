@@ -121,7 +121,8 @@ bool b_ReadOptions(int n_arg_num, const char *const *p_arg_list, bool b_long_onl
 void PrintUsage(std::FILE *p_stream)
 {
 	std::fprintf(p_stream, "usage: kestrava-bench [GLUT OPTIONS] [OPTIONS]\n"
-		"Runs the stages in a 1 by 1 GLUT window and writes 0_empty.tga to\n"
+		"Runs the stages in a 1 by 1 GLUT window (with --platform egl, in a\n"
+		"context from EGL with no window) and writes 0_empty.tga to\n"
 		"7_clock_box_glsl.tga into the working directory; status 0 after a\n"
 		"complete run, 255 after a failure.\n"
 		"options:\n");

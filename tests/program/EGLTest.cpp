@@ -146,6 +146,20 @@ TEST(EGL, EachWayToGetNoContextIsOneErrorLineStatus255AndNoFile)
 	}
 }
 
+TEST(EGL, TheProgramOnGLXRunsWhereLibEGLCannotBeLoaded)
+{
+	if(b_ProgramOnEGL())
+		GTEST_SKIP() << "GLX needs the X server of the GLX suite";
+	TProgramRun t_broken_egl; // an empty libEGL.so.1 first in the loader's path
+	t_broken_egl.s_dir = s_NewRunDirectory();
+	ASSERT_FALSE(t_broken_egl.s_dir.empty());
+	std::ofstream(t_broken_egl.s_dir + "/libEGL.so.1");
+	TProgramRun t_run;
+	RunProgram(t_run, {"LD_LIBRARY_PATH=" + t_broken_egl.s_dir}, "", {"--gl-info"});
+	EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+	EXPECT_NE(std::string::npos, t_run.s_stdout.find("\nplatform: glx\n")) << t_run.s_stdout;
+}
+
 TEST(EGL, BadPlatformAndDeviceOptionsAreRefusedWithTheUsageAndStatus2)
 {
 	TProgramRun t_help;
