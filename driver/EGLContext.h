@@ -20,8 +20,9 @@ public:
 
 	/**
 	 * Makes the context on device n_device of r_devices and makes it current;
-	 * false with the reason in r_s_error ("no EGL device 3 (EGL lists 1)",
-	 * "EGL refused the OpenGL context: EGL_BAD_MATCH", ...).
+	 * false with the reason in r_s_error ("no EGL device 3 (EGL lists 1,
+	 * device 0)", "EGL refused the OpenGL context: EGL_BAD_MATCH", ...),
+	 * and nothing of it left made.
 	 */
 	bool b_Open(const CEGLDevices &r_devices, int n_device, std::string &r_s_error);
 

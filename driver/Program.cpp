@@ -32,8 +32,8 @@ namespace {
 
 /**
  * --list-devices: "device N: DESCRIPTION, GL_RENDERER: RENDERER" or
- * "device N: DESCRIPTION, no context: REASON" per device; 0, or -1 after
- * the error line when EGL offers no device.
+ * "device N: DESCRIPTION, no context: REASON" per device, each on its own
+ * context made and released in turn; 0.
  */
 int n_ListDevices(const CEGLDevices &r_devices)
 {
