@@ -1,6 +1,9 @@
 // The program's command-line options (see Options.h).
 #include "driver/Options.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -21,8 +24,75 @@ const TOptionName p_option_list[] = {
 	{"--gl-info", &TOptions::b_GLInfo,
 		"print the context's GL_VENDOR, GL_RENDERER and GL_VERSION\n"
 		"                      and run no stage"},
+	{"--list-devices", &TOptions::b_ListDevices,
+		"with --platform egl: print EGL's devices and run no stage"},
 	{"--help", &TOptions::b_Help, "print this text"},
 };
+
+/** The options that take the next argument as their value. */
+const struct {
+	const char *p_s_name;
+	const char *p_s_help;
+} p_valued_option_list[] = {
+	{"--platform NAME", "glx (the default): the context of a GLUT window on an\n"
+		"                      X server; egl: a context from EGL, no window, no X server"},
+	{"--device N", "with --platform egl: EGL's device N (default 0)"},
+};
+
+/** The value of --platform; false (after the message) when it is neither name. */
+bool b_ReadPlatform(const char *p_s_value, TOptions &r_options)
+{
+	if(!std::strcmp(p_s_value, "glx"))
+		r_options.n_Platform = platform_GLX;
+	else if(!std::strcmp(p_s_value, "egl"))
+		r_options.n_Platform = platform_EGL;
+	else {
+		std::fprintf(stderr, "error: unknown platform '%s' (glx or egl)\n", p_s_value);
+		return false;
+	}
+	return true;
+}
+
+/** The value of --device: a decimal number from 0; false (after the message) otherwise. */
+bool b_ReadDevice(const char *p_s_value, TOptions &r_options)
+{
+	char *p_s_end = nullptr;
+	errno = 0;
+	const long n_device = std::strtol(p_s_value, &p_s_end, 10);
+	// digits only: strtol would also take a sign and leading white space
+	if(!(*p_s_value >= '0' && *p_s_value <= '9') || *p_s_end || errno || n_device > INT_MAX) {
+		std::fprintf(stderr, "error: bad device number '%s'\n", p_s_value);
+		return false;
+	}
+	r_options.n_Device = int(n_device);
+	r_options.b_DeviceGiven = true;
+	return true;
+}
+
+/**
+ * Reads p_s_arg, a known option, into r_options, taking the value of a
+ * valued one from p_arg_list[r_i + 1]; 0 when p_s_arg is no option of the
+ * program's, -1 after a message, 1 when read.
+ */
+int n_ReadOption(int n_arg_num, const char *const *p_arg_list, int &r_i, TOptions &r_options)
+{
+	const char *p_s_arg = p_arg_list[r_i];
+	for(const TOptionName &r_option : p_option_list) {
+		if(!std::strcmp(p_s_arg, r_option.p_s_name)) {
+			r_options.*r_option.p_flag = true;
+			return 1;
+		}
+	}
+	const bool b_platform = !std::strcmp(p_s_arg, "--platform");
+	if(!b_platform && std::strcmp(p_s_arg, "--device"))
+		return 0;
+	if(r_i + 1 >= n_arg_num) {
+		std::fprintf(stderr, "error: option '%s' needs a value\n", p_s_arg);
+		return -1;
+	}
+	const char *p_s_value = p_arg_list[++ r_i];
+	return ((b_platform)? b_ReadPlatform(p_s_value, r_options) : b_ReadDevice(p_s_value, r_options))? 1 : -1;
+}
 
 } // namespace
 
@@ -32,18 +102,18 @@ bool b_ReadOptions(int n_arg_num, const char *const *p_arg_list, bool b_long_onl
 		const char *p_s_arg = p_arg_list[i];
 		if(p_s_arg[0] != '-' || (b_long_only && p_s_arg[1] != '-'))
 			continue;
-		bool b_known = false;
-		for(const TOptionName &r_option : p_option_list) {
-			if(!std::strcmp(p_s_arg, r_option.p_s_name)) {
-				r_options.*r_option.p_flag = true;
-				b_known = true;
-			}
-		}
-		if(!b_known) {
+		const int n_read = n_ReadOption(n_arg_num, p_arg_list, i, r_options);
+		if(!n_read)
 			std::fprintf(stderr, "error: unknown option '%s'\n", p_s_arg);
+		if(n_read != 1) {
 			PrintUsage(stderr);
 			return false;
 		}
+	}
+	if(r_options.n_Platform != platform_EGL && (r_options.b_DeviceGiven || r_options.b_ListDevices)) {
+		std::fprintf(stderr, "error: --device and --list-devices need --platform egl\n");
+		PrintUsage(stderr);
+		return false;
 	}
 	return true;
 }
@@ -51,11 +121,14 @@ bool b_ReadOptions(int n_arg_num, const char *const *p_arg_list, bool b_long_onl
 void PrintUsage(std::FILE *p_stream)
 {
 	std::fprintf(p_stream, "usage: kestrava-bench [GLUT OPTIONS] [OPTIONS]\n"
-		"Runs the stages in a 1 by 1 GLUT window and writes 0_empty.tga to\n"
+		"Runs the stages in a 1 by 1 GLUT window (with --platform egl, in a\n"
+		"context from EGL with no window) and writes 0_empty.tga to\n"
 		"7_clock_box_glsl.tga into the working directory; status 0 after a\n"
 		"complete run, 255 after a failure.\n"
 		"options:\n");
 	for(const TOptionName &r_option : p_option_list)
 		std::fprintf(p_stream, "  %-20s%s\n", r_option.p_s_name, r_option.p_s_help);
-	std::fprintf(p_stream, "GLUT's own options (such as -display NAME) go to GLUT.\n");
+	for(const auto &r_option : p_valued_option_list)
+		std::fprintf(p_stream, "  %-20s%s\n", r_option.p_s_name, r_option.p_s_help);
+	std::fprintf(p_stream, "GLUT's own options (such as -display NAME) go to GLUT, on GLX only.\n");
 }

@@ -3,6 +3,8 @@
 #ifndef KESTRAVA_DRIVER_OPTIONS_H
 #define KESTRAVA_DRIVER_OPTIONS_H
 
+#include "platform/PlatformChoice.h"
+
 #include <cstdio>
 
 struct TOptions {
@@ -10,6 +12,10 @@ struct TOptions {
 	bool b_GLInfo = false;         ///< --gl-info: vendor, renderer and version of the context, no stage
 	bool b_PortableFilter = false; ///< --portable-filter: pass 0 of the box filter in plain ARBfp1.0
 	bool b_CheckState = false;     ///< --check-state: record against OpenGL per stage, objects released
+	bool b_ListDevices = false;    ///< --list-devices: one line per EGL device, no stage (EGL only)
+	EPlatform n_Platform = platform_GLX; ///< --platform glx|egl: where the context comes from
+	int n_Device = 0;              ///< --device N: the EGL device of that index (EGL only)
+	bool b_DeviceGiven = false;    ///< --device was on the command line
 };
 
 /** Exit status of a command line that is refused. */
@@ -21,8 +27,11 @@ const int n_usage_status = 2;
  * may still be GLUT's: this pass runs before glutInit, so that a refused
  * line needs no display); otherwise every argument beginning with "-" is
  * (the pass after glutInit, which has removed GLUT's own). Arguments not
- * beginning with "-" are ignored. An unknown option prints "error: unknown
- * option 'X'" and the usage on standard error and returns false.
+ * beginning with "-" are ignored, except the value that follows --platform
+ * or --device. An unknown option prints "error: unknown option 'X'", a bad
+ * or missing value "error: ..." saying which, each with the usage on standard
+ * error, and returns false; so does --device or --list-devices without
+ * --platform egl (all three are long options: the first pass sees them).
  */
 bool b_ReadOptions(int n_arg_num, const char *const *p_arg_list, bool b_long_only, TOptions &r_options);
 

@@ -1,13 +1,11 @@
 // Kestrava OpenGL objects memory consistency benchmark: opens a 1 by 1 GLUT
-// window only to get an OpenGL context, then runs the stages.
+// window only to get an OpenGL context (or, with --platform egl, gets one
+// from EGL with no window), then runs the stages.
 #include <GL/glut.h>
 
-#include "driver/BoxFilterSources.h"
-#include "driver/GLInfo.h"
 #include "driver/Options.h"
-#include "driver/RunCheck.h"
 #include "driver/LoadedModules.h"
-#include "driver/StageBoxFilter.h"
+#include "driver/Program.h"
 #include "driver/WorkaroundSwitches.h"
 
 #include <fcntl.h>
@@ -59,6 +57,8 @@ int main(int n_arg_num, char **p_arg_list)
 		return 0;
 	}
 	WarnUnknownWorkaroundSwitches(); // a misspelt switch would otherwise do nothing silently
+	if(t_options.n_Platform == platform_EGL)
+		return n_MainOnEGL(n_arg_num, p_arg_list, t_options);
 	glutInit(&n_arg_num, p_arg_list); // takes GLUT's own arguments out of the list
 	if(b_address_sanitized)
 		PinLoadedModules(); // a refused word below exits before the window exists
@@ -70,9 +70,5 @@ int main(int n_arg_num, char **p_arg_list)
 	if(b_address_sanitized)
 		PinLoadedModules(); // the leak check at exit then names the driver's own blocks
 	// no event loop: the window only provides the context, current from here on
-	if(t_options.b_GLInfo)
-		return n_PrintGLInfo();
-	CRunCheck t_check;
-	return n_Run((t_options.b_PortableFilter)? p_s_box_filter_portable_arbfp_source : p_s_box_filter_arbfp_source,
-		(t_options.b_CheckState)? &t_check : nullptr);
+	return n_RunInContext(t_options, nullptr);
 }

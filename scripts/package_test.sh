@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the library of a build tree into a temporary prefix, then builds
 # and runs the outside program of tests/package against that installation,
-# as another CMake project would use it. Needs an X server (DISPLAY).
+# as another CMake project would use it: on GLX (Kestrava::kestrava, needs
+# an X server: DISPLAY) and on EGL with DISPLAY unset (Kestrava::kestrava_egl,
+# which must bring no GLX, X or GLUT library).
 #   scripts/package_test.sh BUILD [CMAKE_CXX_COMPILER]
 set -u
 . "$(dirname "$0")/common.sh"
@@ -12,7 +14,7 @@ work=$(mktemp -d) || exit 1
 kestrava_at_exit rm -rf "$work"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "package: install failed"; exit 1; }
-for f in include/kestrava/gl/state/State.h lib/libkestrava.a lib/libkestrava_platform.a \
+for f in include/kestrava/gl/state/State.h lib/libkestrava.a lib/libkestrava_platform.a lib/libkestrava_platform_egl.a \
 	lib/cmake/Kestrava/KestravaConfig.cmake lib/cmake/Kestrava/KestravaConfigVersion.cmake; do
 	[ -f "$work/prefix/$f" ] || { echo "package: $f not installed"; exit 1; }
 done
@@ -30,3 +32,19 @@ cmake -S "$root/tests/package" -B "$work/use" -DCMAKE_PREFIX_PATH="$work/prefix"
 cmake --build "$work/use" -j4 >"$work/build.log" 2>&1 ||
 	{ cat "$work/build.log"; echo "package: building the outside program failed"; exit 1; }
 "$work/use/package_use" || { echo "package: the outside program failed"; exit 1; }
+# on EGL: no X server, and none of the window system's libraries, directly
+# or through another library
+env -u DISPLAY "$work/use/package_use_egl" || { echo "package: the outside program on EGL failed"; exit 1; }
+libraries=$(ldd "$work/use/package_use_egl") || { echo "package: ldd failed"; exit 1; }
+needed=$(readelf -d "$work/use/package_use_egl" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+for library in libGLX libGL.so libX11 libxcb libglut; do
+	if printf '%s\n%s\n' "$libraries" "$needed" | grep -q "$library"; then
+		echo "package: the outside program on Kestrava::kestrava_egl needs $library:"
+		printf '%s\n' "$libraries"
+		exit 1
+	fi
+done
+for library in libOpenGL.so libEGL.so; do
+	printf '%s\n' "$needed" | grep -q "^$library" ||
+		{ echo "package: the outside program on Kestrava::kestrava_egl does not link $library"; exit 1; }
+done

@@ -11,6 +11,8 @@
 #    program's NV_fragment_program2 option) after writing 0_ to 5_*.tga. A
 #    failing run releases what its stages kept, as the cleanup does, so
 #    nothing of the project's may be lost there either.
+#    The same on EGL with DISPLAY unset: the complete run with its checks,
+#    and a device that is not there.
 # 2. The success path: gl_tests' in-process complete run (every stage, the
 #    box filter with a portable assembly program, the final check and the
 #    cleanup). There nothing of the project's may be lost.
@@ -81,8 +83,9 @@ failed=0
 work=$(mktemp -d)
 kestrava_at_exit rm -rf "$work"
 
-# program_case NAME EXPECTED_STDERR_LINE [NAME=VALUE | OPTION...]: one exit
-# path of the program, run with those environment settings and options:
+# program_case NAME EXPECTED_STDERR_LINE [NAME=VALUE | -NAME | OPTION...]: one
+# exit path of the program, run with those environment settings (-NAME
+# unsets NAME; an option begins with two dashes) and options:
 # status 255 with that error line, or status 0 where the line is empty; a
 # NAME of "unwritable" finds a directory at the first output name. The
 # default run may also complete where the assembly program is accepted.
@@ -92,7 +95,8 @@ program_case() {
 	mkdir "$work/$name"
 	[ "$name" = unwritable ] && mkdir "$work/$name/0_empty.tga"
 	(cd "$work/$name" &&
-		for arg in "$@"; do case $arg in *=*) export "$arg";; *) options+=("$arg");; esac; done &&
+		for arg in "$@"; do case $arg in *=*) export "$arg";; --*) options+=("$arg");; -*) unset "${arg#-}";;
+			*) options+=("$arg");; esac; done &&
 		memcheck "$log_dir/$name.log" "$build_dir/kestrava-bench" "${options[@]}" \
 		>"$log_dir/$name.stdout" 2>"$log_dir/$name.stderr" </dev/null)
 	status=$?
@@ -119,6 +123,10 @@ program_case no-fbo 'error: CGLFrameBuffer not supported' MESA_EXTENSION_OVERRID
 program_case gl-1.5 'error: CGL_Core_shader not supported' MESA_GL_VERSION_OVERRIDE=1.5
 program_case unwritable 'error: error saving texture to file'
 program_case portable '' --portable-filter
+# on EGL, with no X server: the complete run with its checks, and a context
+# refused (the error path before any stage)
+program_case egl-portable '' -DISPLAY --platform egl --portable-filter --check-state
+program_case egl-no-device 'error: no EGL device 99' -DISPLAY --platform egl --device 99
 
 echo "=== valgrind: the success path ($success_test)"
 (cd "$work" && memcheck "$log_dir/success.log" "$build_dir/tests/gl_tests" \

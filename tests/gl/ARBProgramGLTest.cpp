@@ -3,6 +3,7 @@
 #include "gl/shader/ARBProgram.h"
 
 #include "gl/extensions/EntryPoints.h"
+#include "gl/framebuffer/FrameBuffer.h"
 #include "gl/state/State.h"
 #include "tests/LogText.h"
 #include "tests/gl/GLQuery.h"
@@ -192,9 +193,10 @@ TEST_F(ARBProgramGLTest, TheStagesNVFilterIsRefusedWithMesasText)
 }
 
 /**
- * The portable filter over a 3 by 3 texture, sampled at its centre from the
- * 1 by 1 window with a step of one texel: each texel in turn is white, the
- * others black, so each output is the kernel weight of that texel.
+ * The portable filter over a 3 by 3 texture, sampled at its centre into a
+ * 1 by 1 frame buffer object (a context from EGL has no window to draw into)
+ * with a step of one texel: each texel in turn is white, the others black,
+ * so each output is the kernel weight of that texel.
  */
 TEST_F(ARBProgramGLTest, ThePortableFilterCompilesAndWeighsTheNeighbours)
 {
@@ -216,6 +218,9 @@ TEST_F(ARBProgramGLTest, ThePortableFilterCompilesAndWeighsTheNeighbours)
 	glPushMatrix();
 	glLoadIdentity();
 	glViewport(0, 0, 1, 1);
+	CGLFrameBuffer t_target(1, 1, 1, false, GL_RGBA8, false, false, GL_DEPTH_COMPONENT24, false, false, 0);
+	ASSERT_TRUE(t_target.Bind());
+	ASSERT_TRUE(t_target.b_Status());
 	GLuint n_texture = 0;
 	glGenTextures(1, &n_texture);
 	glBindTexture(GL_TEXTURE_2D, n_texture);
@@ -226,7 +231,7 @@ TEST_F(ARBProgramGLTest, ThePortableFilterCompilesAndWeighsTheNeighbours)
 	ASSERT_TRUE(p_program->b_Parameter4fv(p_state.get(), 4, 0, p_step, 1));
 	GLint n_alpha_bits = 0;
 	glGetIntegerv(GL_ALPHA_BITS, &n_alpha_bits);
-	const int n_channel_num = (n_alpha_bits > 0)? 4 : 3; // the window may keep no alpha
+	const int n_channel_num = (n_alpha_bits > 0)? 4 : 3; // a target may keep no alpha
 	const int p_weight[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}}; // of 16, [row][column]
 	for(int n_texel = 0; n_texel < 9; ++n_texel) {
 		SCOPED_TRACE("white texel " + std::to_string(n_texel));
@@ -245,13 +250,14 @@ TEST_F(ARBProgramGLTest, ThePortableFilterCompilesAndWeighsTheNeighbours)
 		glTexCoord2f(0, 1); glVertex2f(-1, 1);
 		glEnd();
 		unsigned char p_pixel[4] = {0};
-		glReadBuffer(GL_BACK);
+		glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
 		glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p_pixel);
 		const float f_expected = 255.0f * float(p_weight[n_texel / 3][n_texel % 3]) / 16;
 		for(int i = 0; i < n_channel_num; ++i)
 			EXPECT_NEAR(float(p_pixel[i]), f_expected, 1.5f) << "channel " << i;
 	}
 	p_program->Release(p_state.get());
+	ASSERT_TRUE(t_target.Release());
 
 	glDeleteTextures(1, &n_texture);
 	CGLState::NotifyDeleteTexture(n_texture);

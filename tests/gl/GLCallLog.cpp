@@ -5,6 +5,8 @@
 #include "gl/extensions/EntryPoints.h"
 
 #include <GL/glx.h>
+#define EGL_NO_X11
+#include <EGL/egl.h>
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -199,17 +201,32 @@ const std::map<std::string, TWrap> &r_StandIns()
 
 std::vector<TGLCall> v_log;
 
+/** The counting stand-in for the entry point p_address of that name, where it has one. */
+__GLXextFuncPtr p_StandIn(const char *p_s_name, __GLXextFuncPtr p_address)
+{
+	if(!p_s_name)
+		return p_address;
+	const auto p_wrap = r_StandIns().find(p_s_name);
+	return (p_wrap == r_StandIns().end())? p_address : p_wrap->second(p_address);
+}
+
 } // namespace
 
 // Every entry point of the library comes through here (the platform
 // remembers the answers), so every entry-point variable holds a stand-in.
 extern "C" __GLXextFuncPtr glXGetProcAddressARB(const GLubyte *p_s_name)
 {
-	const __GLXextFuncPtr p_address = t_system.p_glXGetProcAddressARB(p_s_name);
-	if(!p_s_name)
-		return p_address;
-	const auto p_wrap = r_StandIns().find(reinterpret_cast<const char*>(p_s_name));
-	return (p_wrap == r_StandIns().end())? p_address : p_wrap->second(p_address);
+	return p_StandIn(reinterpret_cast<const char*>(p_s_name), t_system.p_glXGetProcAddressARB(p_s_name));
+}
+
+// On EGL likewise (the EGL platform takes an eglGetProcAddress linked into
+// the program in place of libEGL's; libEGL is not linked, so this one looks
+// libEGL's up itself).
+extern "C" __eglMustCastToProperFunctionPointerType eglGetProcAddress(const char *p_s_name)
+{
+	static const auto p_system = reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(
+		dlsym(dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL), "eglGetProcAddress"));
+	return p_StandIn(p_s_name, (p_system)? p_system(p_s_name) : nullptr);
 }
 
 CGLCallLog::CGLCallLog()

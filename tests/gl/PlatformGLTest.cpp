@@ -3,6 +3,7 @@
 // name's text (not by where the text lies), and never given without a
 // current context.
 #include "platform/Platform.h"
+#include "platform/PlatformChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ TGLProc p_Glx(const char *p_s_name)
 
 TEST(PlatformGL, LookupsGiveGlxsAnswerByTheNamesTextAndNothingWithoutAContext)
 {
+	if(n_ChosenPlatform() != platform_GLX)
+		GTEST_SKIP() << "the tests' context is not GLX's";
 	const char *const p_name_list[] = {"glUseProgram", "glBindFramebufferEXT", "glActiveTexture",
 		"glKestravaNoSuchEntryPoint"};
 	// one buffer for every name: a lookup keyed by the pointer would answer

@@ -1,13 +1,14 @@
-// Uses the installed library from outside the tree on a real context: a
-// guard, a cached enable as OpenGL sees it, a texture created, written as a
-// TGA file through this program's own guard (no global of the library's set)
-// and deleted. Prints what failed and exits 1, or prints "package use: ok".
+// Uses the installed library from outside the tree on a real context of the
+// program's own (GLUT's on GLX, or EGL's): a guard, a cached enable as OpenGL
+// sees it, a texture created, written as a TGA file through this program's
+// own guard (no global of the library's set) and deleted.
+// Prints what failed and exits 1, or prints "package use: ok".
 #include <kestrava/gl/extensions/ExtensionHandler.h>
 #include <kestrava/gl/state/State.h>
 #include <kestrava/gl/texture/Texture.h>
 #include <kestrava/image/TextureSnapshot.h>
 
-#include <GL/glut.h>
+#include "PackageContext.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,10 +71,8 @@ void UseTexture(CGLState *p_state)
 
 int main(int n_arg_num, char **p_arg_list)
 {
-	glutInit(&n_arg_num, p_arg_list);
-	glutInitDisplayMode(GLUT_RGBA);
-	glutInitWindowSize(1, 1);
-	glutCreateWindow("kestrava package use");
+	if(!b_MakeContext(n_arg_num, p_arg_list))
+		return 1;
 
 	Check(CGLExtensionHandler::b_SupportedVersion(1, 1), "no OpenGL 1.1");
 	CGLState t_state; // the first guard captures through the platform layer

@@ -7,6 +7,8 @@ namespace {
 
 TEST(ProgramFrame, WithoutAnXServerGlutReportsAndTheRunFailsWithoutHanging)
 {
+	if(b_ProgramOnEGL())
+		GTEST_SKIP() << "GLUT's, on GLX only";
 	TProgramRun t_run;
 	RunProgram(t_run, {"DISPLAY=:999"});
 	EXPECT_NE(t_run.n_status, 0);
@@ -18,6 +20,8 @@ TEST(ProgramFrame, WithoutAnXServerGlutReportsAndTheRunFailsWithoutHanging)
 
 TEST(ProgramFrame, TheCommandLineReachesGlutUnchanged)
 {
+	if(b_ProgramOnEGL())
+		GTEST_SKIP() << "GLUT's, on GLX only";
 	// a display selection on the command line wins over a working DISPLAY
 	TProgramRun t_run;
 	RunProgram(t_run, {}, "", {"-display", ":999"});

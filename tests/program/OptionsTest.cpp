@@ -86,22 +86,29 @@ std::vector<std::string> v_WorkaroundLines(const std::string &s_renderer_line)
 	return {};
 }
 
-TEST(Options, GLInfoPrintsTheContextsThreeStringsAndItsWorkaroundsAndRunsNoStage)
+TEST(Options, GLInfoPrintsTheContextsThreeStringsItsWorkaroundsAndThePlatformAndRunsNoStage)
 {
-	const char *p_s_display = std::getenv("DISPLAY");
-	ASSERT_NE(nullptr, p_s_display);
-	const struct {
+	struct TCase {
 		std::vector<std::string> v_env;
 		std::vector<std::string> v_args;
 		bool b_switched_off; ///< every workaround switched off: none is listed
-	} p_case_list[] = {
+	};
+	std::vector<TCase> v_case_list = {
 		{{}, {"--gl-info"}, false},
 		{{}, {"--gl-info", "--check-state"}, false},        // no stage runs, so none is checked
-		{{}, {"-display", p_s_display, "--gl-info"}, false}, // GLUT's own option still goes to GLUT
 		{{"KESTRAVA_NO_WORKAROUND_GENERATE_MIPMAP_TWICE=1", "KESTRAVA_NO_WORKAROUND_ZERO_EMPTY_TEXTURES_ZINK=1",
 			"KESTRAVA_NO_WORKAROUND_ZERO_EMPTY_TEXTURES_SOFTPIPE=1"}, {"--gl-info"}, true},
 	};
-	for(const auto &r_case : p_case_list) {
+	if(!b_ProgramOnEGL()) {
+		const char *p_s_display = std::getenv("DISPLAY");
+		ASSERT_NE(nullptr, p_s_display);
+		v_case_list.push_back({{}, {"-display", p_s_display, "--gl-info"}, false}); // GLUT's own option still goes to GLUT
+	}
+	// the platform's lines after the strings and the workaround lines
+	const std::vector<std::string> v_platform_lines = (b_ProgramOnEGL())?
+		std::vector<std::string>{"platform: egl", "device: 0: software (EGL_MESA_device_software)"} :
+		std::vector<std::string>{"platform: glx"};
+	for(const TCase &r_case : v_case_list) {
 		SCOPED_TRACE(r_case.v_args.back() + ((r_case.b_switched_off)? ", every workaround switched off" : ""));
 		TProgramRun t_run;
 		RunProgram(t_run, r_case.v_env, "", r_case.v_args);
@@ -111,14 +118,17 @@ TEST(Options, GLInfoPrintsTheContextsThreeStringsAndItsWorkaroundsAndRunsNoStage
 		ASSERT_LE(3u, v_lines.size()) << t_run.s_stdout;
 		const std::vector<std::string> v_workarounds = (r_case.b_switched_off)? std::vector<std::string>() :
 			v_WorkaroundLines(v_lines[1]);
-		ASSERT_EQ(3u + v_workarounds.size(), v_lines.size()) << t_run.s_stdout;
-		EXPECT_EQ(v_workarounds, std::vector<std::string>(v_lines.begin() + 3, v_lines.end()));
+		ASSERT_EQ(3u + v_workarounds.size() + v_platform_lines.size(), v_lines.size()) << t_run.s_stdout;
+		EXPECT_EQ(v_workarounds, std::vector<std::string>(v_lines.begin() + 3, v_lines.begin() + 3 +
+			std::ptrdiff_t(v_workarounds.size())));
 		const char *const p_s_head_list[3] = {"GL_VENDOR: ", "GL_RENDERER: ", "GL_VERSION: "};
 		for(int i = 0; i < 3; ++ i) {
 			const std::string s_head = p_s_head_list[i];
 			EXPECT_EQ(s_head, v_lines[i].substr(0, s_head.size()));
 			EXPECT_LT(s_head.size(), v_lines[i].size()) << "no text after " << s_head;
 		}
+		const std::vector<std::string> v_tail(v_lines.end() - std::ptrdiff_t(v_platform_lines.size()), v_lines.end());
+		EXPECT_EQ(v_platform_lines, v_tail) << t_run.s_stdout;
 		EXPECT_EQ('\n', t_run.s_stdout.back());
 		EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());
 	}
@@ -167,7 +177,8 @@ TEST(Options, HelpPrintsTheUsageWithoutAWindow)
 {
 	const std::string s_usage = s_Usage();
 	EXPECT_EQ(0u, s_usage.find("usage: kestrava-bench")) << s_usage;
-	for(const char *p_s_option : {"--portable-filter", "--check-state", "--gl-info", "--help"})
+	for(const char *p_s_option : {"--portable-filter", "--check-state", "--gl-info", "--help", "--platform", "--device",
+		"--list-devices"})
 		EXPECT_NE(std::string::npos, s_usage.find(p_s_option)) << p_s_option << " missing from\n" << s_usage;
 }
 

@@ -160,6 +160,12 @@ void RunChild(const char *p_s_path, const std::string &s_dir, const std::vector<
 
 } // namespace
 
+bool b_ProgramOnEGL()
+{
+	const char *p_s_platform = std::getenv("KESTRAVA_TEST_PLATFORM");
+	return p_s_platform && !std::strcmp(p_s_platform, "egl");
+}
+
 void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 	const std::string &s_dir, const std::vector<std::string> &v_args)
 {
@@ -168,7 +174,10 @@ void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 		r_run.n_status = 126; // no directory to run in: never the tests' own
 		return;
 	}
-	RunChild(KESTRAVA_BENCH_PATH, r_run.s_dir, v_args, v_env, out_Captured, 300,
+	std::vector<std::string> v_line = (b_ProgramOnEGL())? std::vector<std::string>{"--platform", "egl"} :
+		std::vector<std::string>();
+	v_line.insert(v_line.end(), v_args.begin(), v_args.end());
+	RunChild(KESTRAVA_BENCH_PATH, r_run.s_dir, v_line, v_env, out_Captured, 300,
 		r_run.s_stdout, r_run.s_stderr, r_run.n_status);
 }
 

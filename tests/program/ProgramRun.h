@@ -27,11 +27,19 @@ struct TProgramRun {
 std::string s_NewRunDirectory();
 
 /**
+ * Whether the suite runs the program on EGL: KESTRAVA_TEST_PLATFORM=egl in
+ * the tests' environment (ctest's EGL runs, with DISPLAY unset) puts
+ * "--platform egl" first on every command line that RunProgram gives it.
+ */
+bool b_ProgramOnEGL();
+
+/**
  * Runs build/kestrava-bench with its standard input closed. v_env entries
  * "NAME=value" are added to (or, with an empty value "NAME=", replace) the
  * environment. When s_dir is given the program runs there and the directory
  * is not removed afterwards; otherwise a new temporary directory is made and
- * removed with the result. v_args go to the program's command line.
+ * removed with the result. v_args go to the program's command line (after
+ * "--platform egl" where b_ProgramOnEGL).
  */
 void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env = {},
 	const std::string &s_dir = "", const std::vector<std::string> &v_args = {});

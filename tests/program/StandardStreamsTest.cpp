@@ -41,7 +41,10 @@ pid_t n_StartProgram(const std::string &s_dir, const std::function<void()> &f_st
 			_exit(126);
 		f_streams();
 		alarm(n_hang_seconds);
-		execl(KESTRAVA_BENCH_PATH, KESTRAVA_BENCH_PATH, static_cast<char*>(nullptr));
+		if(b_ProgramOnEGL())
+			execl(KESTRAVA_BENCH_PATH, KESTRAVA_BENCH_PATH, "--platform", "egl", static_cast<char*>(nullptr));
+		else
+			execl(KESTRAVA_BENCH_PATH, KESTRAVA_BENCH_PATH, static_cast<char*>(nullptr));
 		_exit(127);
 	}
 	return n_pid;

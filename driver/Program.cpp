@@ -1,0 +1,75 @@
+// The program once its context is current (see Program.h).
+#include "driver/Program.h"
+
+#include "driver/BoxFilterSources.h"
+#include "driver/EGLContext.h"
+#include "driver/GLInfo.h"
+#include "driver/RunCheck.h"
+#include "driver/StageBoxFilter.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <string>
+
+int n_RunInContext(const TOptions &r_options, const char *p_s_device)
+{
+	if(r_options.b_GLInfo) {
+		const int n_status = n_PrintGLInfo();
+		if(n_status)
+			return n_status;
+		std::printf("platform: %s\n", (p_s_device)? "egl" : "glx");
+		if(p_s_device)
+			std::printf("device: %s\n", p_s_device);
+		return 0;
+	}
+	CRunCheck t_check;
+	return n_Run((r_options.b_PortableFilter)? p_s_box_filter_portable_arbfp_source : p_s_box_filter_arbfp_source,
+		(r_options.b_CheckState)? &t_check : nullptr);
+}
+
+namespace {
+
+/**
+ * --list-devices: "device N: DESCRIPTION, GL_RENDERER: RENDERER" or
+ * "device N: DESCRIPTION, no context: REASON" per device, each on its own
+ * context made and released in turn; 0.
+ */
+int n_ListDevices(const CEGLDevices &r_devices)
+{
+	for(int i = 0; i < r_devices.n_Count(); ++ i) {
+		std::string s_error;
+		CEGLContext t_context;
+		std::printf("device %d: %s, ", i, r_devices.s_Description(i).c_str());
+		if(t_context.b_Open(r_devices, i, s_error)) {
+			const GLubyte *p_s_renderer = glGetString(GL_RENDERER);
+			std::printf("GL_RENDERER: %s\n", (p_s_renderer)? reinterpret_cast<const char*>(p_s_renderer) : "none");
+		} else
+			std::printf("no context: %s\n", s_error.c_str());
+	}
+	return 0;
+}
+
+} // namespace
+
+int n_MainOnEGL(int n_arg_num, const char *const *p_arg_list, TOptions &r_options)
+{
+	if(!b_ReadOptions(n_arg_num, p_arg_list, false, r_options))
+		return n_usage_status;
+	ChoosePlatform(platform_EGL); // before the first lookup
+	const CEGLDevices t_devices;
+	if(!t_devices.b_Ready()) {
+		std::fprintf(stderr, "error: %s\n", t_devices.s_Error().c_str());
+		return -1;
+	}
+	if(r_options.b_ListDevices)
+		return n_ListDevices(t_devices);
+	std::string s_error;
+	CEGLContext t_context;
+	if(!t_context.b_Open(t_devices, r_options.n_Device, s_error)) {
+		std::fprintf(stderr, "error: %s\n", s_error.c_str());
+		return -1;
+	}
+	const std::string s_device = std::to_string(r_options.n_Device) + ": " + t_devices.s_Description(r_options.n_Device);
+	return n_RunInContext(r_options, s_device.c_str());
+}
