@@ -58,17 +58,32 @@ void Blend(unsigned char *p_pixel, float f_b, float f_g, float f_r, float f_alph
 		p_pixel[n_c] = (unsigned char)std::lround(f_alpha * p_src[n_c] + (1 - f_alpha) * p_pixel[n_c]);
 }
 
-float f_SegmentDistance(float f_x, float f_y, float f_angle, float f_from, float f_to)
+/**
+ * Coverage of a smoothed 3-pixel line from (x0, y0) to (x1, y1) at a point,
+ * as Mesa's drivers smooth one: full up to a pixel from the axis, fading out
+ * over the next, and fading out over half a pixel either side of the ends.
+ */
+float f_Coverage(float f_x, float f_y, float f_x0, float f_y0, float f_x1, float f_y1)
 {
-	const float f_dx = std::sin(f_angle), f_dy = std::cos(f_angle);
-	const float f_t = std::min(std::max(f_x * f_dx + f_y * f_dy, f_from), f_to);
-	return std::hypot(f_x - f_t * f_dx, f_y - f_t * f_dy);
+	const float f_dx = f_x1 - f_x0, f_dy = f_y1 - f_y0, f_length = std::sqrt(f_dx * f_dx + f_dy * f_dy);
+	const float f_along = ((f_x - f_x0) * f_dx + (f_y - f_y0) * f_dy) / f_length * 128;
+	const float f_across = std::fabs((f_x - f_x0) * f_dy - (f_y - f_y0) * f_dx) / f_length * 128;
+	const float f_beyond = std::max(-f_along, f_along - f_length * 128);
+	return std::min(std::max(2 - f_across, 0.0f), 1.0f) * std::min(std::max(0.5f - f_beyond, 0.0f), 1.0f);
 }
 
-/** Coverage of a 3-pixel line at a distance, smoothed over one more pixel. */
-float f_Coverage(float f_distance)
+/** Whether a point lies inside the face, the 24-gon of radius 0.95 with a corner straight up. */
+bool b_InFace(float f_x, float f_y)
 {
-	return std::min(std::max(2.5f - f_distance * 128, 0.0f), 1.0f);
+	for(int k = 0; k < 24; ++ k) {
+		const float f_a0 = float(15 * k) * 3.1415927f * 0.0055555557f, f_a1 = float(15 * (k + 1)) * 3.1415927f * 0.0055555557f;
+		const float f_x0 = 0.95f * std::sin(f_a0), f_y0 = 0.95f * std::cos(f_a0);
+		const float f_x1 = 0.95f * std::sin(f_a1), f_y1 = 0.95f * std::cos(f_a1);
+		// the corners turn clockwise seen from +z: the inside lies to the right of each edge
+		if((f_x1 - f_x0) * (f_y - f_y0) - (f_y1 - f_y0) * (f_x - f_x0) > 0)
+			return false;
+	}
+	return true;
 }
 
 struct TClockLook {
@@ -93,30 +108,42 @@ TClockLook t_LookAt(int n_hour, int n_minute, int n_second)
 	return t_look;
 }
 
-/** Draws the clock over the given background, in the file's pixel order. */
+/** Draws the clock over the given background, in the file's pixel order, as the stage draws it. */
 TVerifyImage t_DrawClock(const TVerifyImage &r_background, const TClockLook &r_look = TClockLook())
 {
+	// the lines in the order drawn, from the stage's vertices: marks, hands, the ring's chords
+	struct TLine {
+		float f_x0, f_y0, f_x1, f_y1, f_b, f_g, f_r;
+	};
+	std::vector<TLine> v_lines;
+	for(int k = 0; k < 12; ++ k) {
+		const float f_a = float(k) * 3.1415927f * 0.16666667f;
+		if(k != r_look.n_missing_mark)
+			v_lines.push_back({0.9f * std::sin(f_a), 0.9f * std::cos(f_a), 0.7f * std::sin(f_a), 0.7f * std::cos(f_a), 0, 1, 0});
+	}
+	if(r_look.b_hands) {
+		v_lines.push_back({0, 0, 0.3f * std::sin(r_look.f_hour_angle), 0.3f * std::cos(r_look.f_hour_angle), 0, 0, 0});
+		v_lines.push_back({0, 0, 0.8f * std::sin(r_look.f_minute_angle), 0.8f * std::cos(r_look.f_minute_angle), 0, 0, 0});
+	}
+	for(int j = 0; j < 72 && r_look.b_ring; ++ j) {
+		const float f_a0 = float(5 * j) * 3.1415927f * 0.0055555557f, f_a1 = float(5 * ((j + 1) % 72)) * 3.1415927f * 0.0055555557f;
+		v_lines.push_back({0.95f * std::sin(f_a0), 0.95f * std::cos(f_a0), 0.95f * std::sin(f_a1), 0.95f * std::cos(f_a1),
+			0, 0, 1});
+	}
 	TVerifyImage t_image = r_background;
 	for(int n_y = 0; n_y < n_size; ++ n_y) {
 		for(int n_x = 0; n_x < n_size; ++ n_x) {
 			const float f_x = (n_x + 0.5f) / 128 - 1, f_y = (n_y + 0.5f) / 128 - 1;
 			unsigned char *p_pixel = t_image.p_Pixel(n_x, n_y);
-			if(r_look.b_face && std::hypot(f_x, f_y) <= 0.945f) {
+			if(r_look.b_face && b_InFace(f_x, f_y)) {
 				const unsigned char p_grey[4] = {191, 191, 191, 255};
 				std::copy(p_grey, p_grey + 4, p_pixel);
 			}
-			for(int n_mark = 0; n_mark < 12; ++ n_mark) {
-				if(n_mark != r_look.n_missing_mark) {
-					const float f_d = f_SegmentDistance(f_x, f_y, n_mark * f_pi / 6, 0.7f, 0.9f);
-					Blend(p_pixel, 0, 1, 0, f_Coverage(f_d));
-				}
+			for(const TLine &r_line : v_lines) {
+				const float f_a = f_Coverage(f_x, f_y, r_line.f_x0, r_line.f_y0, r_line.f_x1, r_line.f_y1);
+				if(f_a > 0)
+					Blend(p_pixel, r_line.f_b, r_line.f_g, r_line.f_r, f_a);
 			}
-			if(r_look.b_hands) {
-				Blend(p_pixel, 0, 0, 0, f_Coverage(f_SegmentDistance(f_x, f_y, r_look.f_hour_angle, 0, 0.3f)));
-				Blend(p_pixel, 0, 0, 0, f_Coverage(f_SegmentDistance(f_x, f_y, r_look.f_minute_angle, 0, 0.8f)));
-			}
-			if(r_look.b_ring)
-				Blend(p_pixel, 0, 0, 1, f_Coverage(std::fabs(std::hypot(f_x, f_y) - 0.95f)));
 		}
 	}
 	return t_image;
