@@ -171,50 +171,53 @@ bool b_FindNear(const TVerifyImage &r_image, float f_radius, float f_angle, TTes
 const float f_hour_slack = 0.15f;
 const float f_minute_slack = 0.15f;
 
+/** The hands as the model draws them, from the angles of the run. */
+THandDirections t_Directions(const TClockHands &r_hands)
+{
+	// the run draws (sin, -cos) of its angle: in the file's (sin, cos), pi less it
+	THandDirections t_directions;
+	t_directions.f_hour = f_pi - r_hands.f_hour_angle;
+	t_directions.f_minute = f_pi - r_hands.f_minute_angle;
+	t_directions.f_hour_slack = f_hour_slack;
+	t_directions.f_minute_slack = f_minute_slack;
+	return t_directions;
+}
+
 /**
  * Every pixel against the colours the clock can make there. Pixels that no
  * line reaches outside the face must be the noise itself, and are told apart
  * (a cleared or a shifted target shows there first).
  */
-bool b_CheckClockPixels(const TVerifyImage &r_image, const TVerifyImage &r_noise, const CClockModel &r_model,
+bool b_CheckClockPixels(const TVerifyImage &r_image, const TVerifyImage &r_noise, const TClockHands &r_hands,
 	std::string &r_s_reason)
 {
+	const std::vector<size_t> v_impossible = v_ImpossibleClockPixels(r_image, r_noise, r_hands);
+	if(v_impossible.empty())
+		return true;
+	const CClockModel t_model(t_Directions(r_hands));
 	std::vector<TClockLayer> v_layers;
-	size_t n_noise_num = 0, n_other_num = 0;
-	int p_noise_first[2] = {0, 0}, p_other_first[2] = {0, 0};
-	std::string s_other_what;
-	for(int n_y = 0; n_y < n_size; ++ n_y) {
-		for(int n_x = 0; n_x < n_size; ++ n_x) {
-			if(r_model.b_Possible(n_x, n_y, r_image.p_Pixel(n_x, n_y), r_noise.p_Pixel(n_x, n_y), v_layers))
-				continue;
-			const int n_under = n_ClockUnder(n_x, n_y);
-			if(v_layers.empty() && n_under == clock_under_Noise) {
-				if(!n_noise_num ++) {
-					p_noise_first[0] = n_x;
-					p_noise_first[1] = n_y;
-				}
-			} else if(!n_other_num ++) {
-				p_other_first[0] = n_x;
-				p_other_first[1] = n_y;
-				s_other_what = CClockModel::s_Describe(n_under, v_layers);
-			}
+	size_t n_noise_num = 0, n_noise_first = 0;
+	for(const size_t n_index : v_impossible) {
+		t_model.GetLayers(int(n_index % n_size), int(n_index / n_size), v_layers);
+		if(v_layers.empty() && n_ClockUnder(int(n_index % n_size), int(n_index / n_size)) == clock_under_Noise) {
+			if(!n_noise_num ++)
+				n_noise_first = n_index;
 		}
 	}
 	if(n_noise_num) {
-		const int n_x = p_noise_first[0], n_y = p_noise_first[1];
+		const int n_x = int(n_noise_first % n_size), n_y = int(n_noise_first / n_size);
 		r_s_reason = s_Printf("%zu pixels outside the face differ from the noise, first at (%d, %d): %s, "
 			"expected %s", n_noise_num, n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str(),
 			s_PixelText(r_noise.p_Pixel(n_x, n_y)).c_str());
 		return false;
 	}
-	if(n_other_num) {
-		const int n_x = p_other_first[0], n_y = p_other_first[1];
-		r_s_reason = s_Printf("%zu pixels are no colour the clock makes there, first at (%d, %d): %s, "
-			"where it shows %s", n_other_num, n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str(),
-			s_other_what.c_str());
-		return false;
-	}
-	return true;
+	// only pixels the clock draws on, or the face: the first is the first of all
+	const int n_x = int(v_impossible.front() % n_size), n_y = int(v_impossible.front() / n_size);
+	t_model.GetLayers(n_x, n_y, v_layers);
+	r_s_reason = s_Printf("%zu pixels are no colour the clock makes there, first at (%d, %d): %s, "
+		"where it shows %s", v_impossible.size(), n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str(),
+		CClockModel::s_Describe(n_ClockUnder(n_x, n_y), v_layers).c_str());
+	return false;
 }
 
 /** Level 1 of the mipmap chain: the 2 x 2 box average, four floats per texel. */
@@ -470,16 +473,15 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 			return false;
 		}
 	}
-	t_hands.f_hour_slack = f_hour_slack;
-	t_hands.f_minute_slack = f_minute_slack;
-	if(!b_CheckClockPixels(r_image, r_noise, CClockModel(t_hands), r_s_reason))
+	// measured as (sin, cos) from the centre in the file's coordinates, where
+	// the run draws (sin, -cos) of its angle: the angle is pi less the fit
+	TClockHands t_angles;
+	t_angles.f_hour_angle = f_pi - t_hands.f_hour;
+	t_angles.f_minute_angle = f_pi - t_hands.f_minute;
+	if(!b_CheckClockPixels(r_image, r_noise, t_angles, r_s_reason))
 		return false;
-	if(p_hands) {
-		// measured as (sin, cos) from the centre in the file's coordinates, where
-		// the run draws (sin, -cos) of its angle: the angle is pi less the fit
-		p_hands->f_hour_angle = f_pi - t_hands.f_hour;
-		p_hands->f_minute_angle = f_pi - t_hands.f_minute;
-	}
+	if(p_hands)
+		*p_hands = t_angles;
 	return true;
 }
 
@@ -502,6 +504,24 @@ bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
 		s_PixelText(p_bgra).c_str(), n_first % n_size, n_first / n_size,
 		s_PixelText(&r_image.v_bgra[4 * n_first]).c_str());
 	return false;
+}
+
+std::vector<size_t> v_ImpossibleClockPixels(const TVerifyImage &r_image, const TVerifyImage &r_noise,
+	const TClockHands &r_hands)
+{
+	std::vector<size_t> v_impossible;
+	std::string s_reason;
+	if(!b_CheckSize(r_image, "image", s_reason) || !b_CheckSize(r_noise, "noise", s_reason))
+		return v_impossible;
+	const CClockModel t_model(t_Directions(r_hands));
+	std::vector<TClockLayer> v_layers;
+	for(int n_y = 0; n_y < n_size; ++ n_y) {
+		for(int n_x = 0; n_x < n_size; ++ n_x) {
+			if(!t_model.b_Possible(n_x, n_y, r_image.p_Pixel(n_x, n_y), r_noise.p_Pixel(n_x, n_y), v_layers))
+				v_impossible.push_back(size_t(n_y) * n_size + size_t(n_x));
+		}
+	}
+	return v_impossible;
 }
 
 std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock)
@@ -561,10 +581,10 @@ bool b_CheckFiltered(const TVerifyImage &r_filtered, const std::vector<float> &v
 		r_s_reason = "the filtered clock is not 256 by 256 pixels";
 		return false;
 	}
-	// rounding of the mipmap and of the sampler costs a unit or two; a wrong
-	// image misses by far more on the noise around the face
+	// rounding of the mipmap and of the sampler costs a unit or two on each
+	// driver (under 2 on llvmpipe, softpipe and zink); one pixel beyond that
+	// is a fault of this file
 	const float f_tolerance = 3.5f;
-	const int n_allowed_num = n_size * n_size / 100;
 	int n_bad_num = 0, n_worst = 0;
 	float f_worst = 0;
 	for(int i = 0; i < n_size * n_size; ++ i) {
@@ -578,7 +598,7 @@ bool b_CheckFiltered(const TVerifyImage &r_filtered, const std::vector<float> &v
 			n_worst = i;
 		}
 	}
-	if(n_bad_num <= n_allowed_num)
+	if(!n_bad_num)
 		return true;
 	const float *p_expected = &v_expected[4 * n_worst];
 	r_s_reason = s_Printf("%d of %d pixels differ from the filtered clock by more than 3, the most at "
@@ -645,6 +665,21 @@ size_t n_FileIndex(const std::string &s_name)
 {
 	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
 	return size_t(std::find(r_v_names.begin(), r_v_names.end(), s_name) - r_v_names.begin());
+}
+
+/**
+ * How far one filtered image lies from the filter of the clock, summed over
+ * the bytes where it differs from the other pass by more than rounding.
+ */
+double f_DisagreementError(const TVerifyImage &r_image, const TVerifyImage &r_other,
+	const std::vector<float> &r_v_expected)
+{
+	double f_sum = 0;
+	for(size_t i = 0; i < r_image.v_bgra.size() && i < r_v_expected.size(); ++ i) {
+		if(std::abs(r_image.v_bgra[i] - r_other.v_bgra[i]) > 1)
+			f_sum += std::fabs(r_image.v_bgra[i] - r_v_expected[i]);
+	}
+	return f_sum;
 }
 
 /** Whether a file is older than the run (its time known, and strictly before p_since). */
@@ -738,10 +773,17 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 	   v_verdicts[file_GLSL].n_verdict == verdict_Consistent) {
 		std::string s_reason;
 		if(!b_CheckAgreement(v_images[file_ARBfp], v_images[file_GLSL], s_reason)) {
-			v_verdicts[file_ARBfp].n_verdict = verdict_Inconsistent;
-			v_verdicts[file_ARBfp].s_reason = "differs from " + r_v_names[file_GLSL] + ": " + s_reason;
-			v_verdicts[file_GLSL].n_verdict = verdict_Inconsistent;
-			v_verdicts[file_GLSL].s_reason = "differs from " + r_v_names[file_ARBfp] + ": " + s_reason;
+			// the one farther from the filter where they differ is the one at fault
+			const double f_arbfp = f_DisagreementError(v_images[file_ARBfp], v_images[file_GLSL], v_filtered);
+			const double f_glsl = f_DisagreementError(v_images[file_GLSL], v_images[file_ARBfp], v_filtered);
+			if(f_arbfp >= f_glsl) {
+				v_verdicts[file_ARBfp].n_verdict = verdict_Inconsistent;
+				v_verdicts[file_ARBfp].s_reason = "differs from " + r_v_names[file_GLSL] + ": " + s_reason;
+			}
+			if(f_glsl >= f_arbfp) {
+				v_verdicts[file_GLSL].n_verdict = verdict_Inconsistent;
+				v_verdicts[file_GLSL].s_reason = "differs from " + r_v_names[file_ARBfp] + ": " + s_reason;
+			}
 		}
 	}
 	return v_verdicts;

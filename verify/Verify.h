@@ -67,16 +67,24 @@ bool b_CheckZero(const TVerifyImage &r_image, std::string &r_s_reason);
 bool b_CheckNoise(const TVerifyImage &r_image, std::string &r_s_reason);
 
 /**
- * "3_clock.tga": the noise unchanged outside the face, the flat grey face
- * inside wherever no mark, ring or hand lies (the hands point anywhere: every
- * non-grey face pixel must lie on one of at most two dark hands from the
- * centre), the twelve green marks and the red ring present. When it passes
- * and p_hands is given, the directions of the hands go there (an hour hand
- * mostly under the minute hand is read from the dark pixels within its
- * length, which then lie along both).
+ * "3_clock.tga": every pixel a colour the clock stage can make at its place
+ * (see ClockModel.h): the noise exactly where nothing is drawn, the flat grey
+ * face, and blends of the marks, the hands and the ring over either. The
+ * hands point anywhere: every non-grey face pixel must lie on one of at most
+ * two dark hands from the centre, whose directions are measured from the
+ * image; the twelve green marks and the red ring must be present. When it
+ * passes and p_hands is given, the directions of the hands go there.
  */
 bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	std::string &r_s_reason, TClockHands *p_hands = nullptr);
+
+/**
+ * The pixels of a clock image (indices in file order) that are no colour the
+ * clock makes at their place when its hands point as r_hands says (as
+ * b_CheckClock measures them); b_CheckClock fails on the first of them.
+ */
+std::vector<size_t> v_ImpossibleClockPixels(const TVerifyImage &r_image, const TVerifyImage &r_noise,
+	const TClockHands &r_hands);
 
 /** Every pixel equal to the given bytes (blue, green, red, alpha). */
 bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
@@ -92,9 +100,10 @@ bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
 std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock);
 
 /**
- * A filtered file against the filter of the clock image: almost every pixel
- * within a few units on every channel, so that rounding does not fail it
- * while an unfiltered, shifted or differently filtered image does.
+ * A filtered file against the filter of the clock image: every pixel within
+ * a few units on every channel, so that rounding does not fail it while an
+ * unfiltered, shifted or differently filtered image, or a single pixel of
+ * another colour, does.
  */
 bool b_CheckFiltered(const TVerifyImage &r_filtered, const TVerifyImage &r_clock,
 	std::string &r_s_reason);
@@ -103,7 +112,11 @@ bool b_CheckFiltered(const TVerifyImage &r_filtered, const TVerifyImage &r_clock
 bool b_CheckFiltered(const TVerifyImage &r_filtered, const std::vector<float> &r_v_expected,
 	std::string &r_s_reason);
 
-/** The two filtered files of a run: every channel of every pixel within 1. */
+/**
+ * The two filtered files of a run: every channel of every pixel within 1.
+ * Where they differ by more, v_VerifyFiles blames the one farther from the
+ * filter of the clock there (both when they are as far).
+ */
 bool b_CheckAgreement(const TVerifyImage &r_first, const TVerifyImage &r_second,
 	std::string &r_s_reason);
 

@@ -493,9 +493,8 @@ TEST(Verify, FilterToleratesRoundingOnly)
 		bool b_consistent;
 	} p_cases[] = {
 		{"off by 2 everywhere", 2, n_size, true},
-		{"off by 3 everywhere", -3, n_size, true},
-		{"off by 8 on two rows", 8, 2, true},
-		{"off by 8 on three rows", 8, 3, false},
+		{"off by 2 the other way everywhere", -2, n_size, true},
+		{"off by 8 on one row", 8, 1, false},
 		{"off by 5 everywhere", 5, n_size, false},
 	};
 	for(const TCase &r_case : p_cases) {
@@ -514,26 +513,31 @@ TEST(Verify, FilterToleratesRoundingOnly)
 	}
 }
 
-TEST(Verify, TheTwoPassesMustAgree)
+TEST(Verify, TheTwoPassesMustAgreeAndTheOneOffTheFilterIsBlamed)
 {
-	// both match the filter within its tolerance, yet differ by 2 from each other
-	TVerifyImage t_glsl = r_Run().t_glsl;
-	for(int n_x = 10; n_x < 20; ++ n_x)
-		t_glsl.p_Pixel(n_x, 50)[1] = (unsigned char)(t_glsl.p_Pixel(n_x, 50)[1] ^ 2);
-	std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
-	SetImage(t_files, "7_clock_box_glsl.tga", t_glsl);
-	std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
-	EXPECT_EQ(s_FormatVerdict(v_verdicts[6]).find("6_clock_box_arbfp.tga: inconsistent: differs from "
-		"7_clock_box_glsl.tga: 10 pixels differ by more than 1, first at (10, 50)"), 0u) << v_verdicts[6].s_reason;
-	EXPECT_EQ(v_verdicts[7].n_verdict, verdict_Inconsistent);
-	EXPECT_NE(v_verdicts[7].s_reason.find("differs from 6_clock_box_arbfp.tga"), std::string::npos);
+	// both match the filter within its tolerance, yet one differs by 2 from
+	// the other on ten pixels: that one is named, the other stays consistent
+	for(const size_t n_changed : {size_t(6), size_t(7)}) {
+		const size_t n_other = 13 - n_changed;
+		const std::string &r_s_changed = r_v_VerifyFileNames()[n_changed], &r_s_other = r_v_VerifyFileNames()[n_other];
+		TVerifyImage t_image = r_Run().t_glsl;
+		for(int n_x = 10; n_x < 20; ++ n_x)
+			t_image.p_Pixel(n_x, 50)[1] = (unsigned char)(t_image.p_Pixel(n_x, 50)[1] ^ 2);
+		std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+		SetImage(t_files, r_s_changed, t_image);
+		const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+		EXPECT_EQ(s_FormatVerdict(v_verdicts[n_changed]).find(r_s_changed + ": inconsistent: differs from " + r_s_other +
+			": 10 pixels differ by more than 1, first at (10, 50)"), 0u) << v_verdicts[n_changed].s_reason;
+		EXPECT_EQ(v_verdicts[n_other].n_verdict, verdict_Consistent) << v_verdicts[n_other].s_reason;
+	}
 
 	// a difference of 1 is rounding
-	t_glsl = r_Run().t_glsl;
+	TVerifyImage t_glsl = r_Run().t_glsl;
 	for(unsigned char &r_n_byte : t_glsl.v_bgra)
 		r_n_byte = (unsigned char)((r_n_byte < 255)? r_n_byte + 1 : r_n_byte);
+	std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
 	SetImage(t_files, "7_clock_box_glsl.tga", t_glsl);
-	v_verdicts = v_VerifyFiles(t_files);
+	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
 	EXPECT_EQ(v_verdicts[6].n_verdict, verdict_Consistent) << v_verdicts[6].s_reason;
 	EXPECT_EQ(v_verdicts[7].n_verdict, verdict_Consistent) << v_verdicts[7].s_reason;
 }
