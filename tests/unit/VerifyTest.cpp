@@ -818,3 +818,94 @@ TEST(VerifyExpected, WrittenForInconsistentFilesOnly)
 	rmdir(s_edir.c_str());
 	rmdir(p_s_dir);
 }
+
+TEST(Verify, EmptyImagesMustBeZeroInEveryByte)
+{
+	// one bit set in one channel of every pixel: each byte must count, or the
+	// number of pixels found falls short of all of them
+	for(int n_channel = 0; n_channel < 4; ++ n_channel) {
+		TVerifyImage t_image = r_Run().t_empty;
+		for(int i = 0; i < n_size * n_size; ++ i)
+			t_image.v_bgra[4 * i + n_channel] = (unsigned char)(1 << (i % 8));
+		std::string s_reason;
+		EXPECT_FALSE(b_CheckZero(t_image, s_reason)) << "channel " << n_channel;
+		EXPECT_EQ(s_reason, "65536 pixels are not zero") << "channel " << n_channel;
+	}
+	// one bit in one byte of a file, at its first, last and some byte between
+	for(const char *p_s_name : {"0_empty.tga", "1_empty.tga"}) {
+		for(size_t n_byte : {size_t(18), size_t(18 + 4 * 300 + 3), size_t(262161)}) {
+			std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+			t_files[p_s_name].v_bytes[n_byte] ^= 0x80;
+			EXPECT_EQ(s_FormatVerdict(t_VerdictOf(t_files, p_s_name)),
+				std::string(p_s_name) + ": inconsistent: 1 pixels are not zero") << "byte " << n_byte;
+		}
+	}
+}
+
+TEST(Verify, NoiseLeavesRandAlone)
+{
+	std::srand(4321);
+	const int n_first = std::rand(), n_second = std::rand();
+	std::srand(4321);
+	const std::vector<unsigned char> v_noise = v_NoiseBytes();
+	EXPECT_EQ(std::rand(), n_first);
+	EXPECT_EQ(std::rand(), n_second);
+	// and still the sequence of the run, whose rand() is never seeded
+	std::srand(1);
+	for(size_t i = 0; i < v_noise.size(); ++ i)
+		ASSERT_EQ(int(v_noise[i]), std::rand() & 0xff) << "byte " << i;
+}
+
+TEST(Verify, AnImpossibleColourIsCaughtAtEveryPositionOfTheClock)
+{
+	const TRunImages &r_run = r_Run();
+	TClockHands t_hands;
+	std::string s_reason;
+	ASSERT_TRUE(b_CheckClock(r_run.t_clock, r_run.t_noise, s_reason, &t_hands)) << s_reason;
+	// opaque magenta, which nothing the clock draws makes; and the right
+	// colour without its alpha
+	const unsigned char p_magenta[4] = {0xff, 0x00, 0xff, 0xff};
+	struct TCase {
+		const char *p_s_what;
+		std::function<void(unsigned char*)> t_plant;
+	} p_cases[] = {
+		{"opaque magenta", [&p_magenta](unsigned char *p) { std::copy(p_magenta, p_magenta + 4, p); }},
+		{"alpha cleared", [](unsigned char *p) { p[3] = 0; }},
+	};
+	// the pixels are judged one by one, each with its own lines: planted a
+	// step of 8 apart in both directions, 64 images put one at every position
+	const int n_step = 8;
+	for(const TCase &r_case : p_cases) {
+		for(int n_offset = 0; n_offset < n_step * n_step; ++ n_offset) {
+			TVerifyImage t_image = r_run.t_clock;
+			std::vector<size_t> v_planted;
+			for(int n_y = n_offset / n_step; n_y < n_size; n_y += n_step) {
+				for(int n_x = n_offset % n_step; n_x < n_size; n_x += n_step) {
+					const unsigned char *p_noise = r_run.t_noise.p_Pixel(n_x, n_y);
+					if(r_case.p_s_what == p_cases[0].p_s_what && std::abs(p_noise[0] - 0xff) < 8 &&
+					   p_noise[1] < 8 && std::abs(p_noise[2] - 0xff) < 8)
+						continue; // the noise itself is magenta here
+					r_case.t_plant(t_image.p_Pixel(n_x, n_y));
+					v_planted.push_back(size_t(n_y) * n_size + size_t(n_x));
+				}
+			}
+			const std::vector<size_t> v_caught = v_ImpossibleClockPixels(t_image, r_run.t_noise, t_hands);
+			ASSERT_EQ(v_caught, v_planted) << r_case.p_s_what << " from offset " << n_offset;
+		}
+	}
+	// the whole check fails on one such pixel wherever it lies: at the noise,
+	// the face, a mark's edge, a hand's edge, the centre and the ring's edge
+	const int p_positions[][2] = {{3, 250}, {64, 128}, {128, 128}, {128, 241}, {128, 248}, {8, 128},
+		{247, 128}, {128, 15}};
+	for(const auto &r_position : p_positions) {
+		TVerifyImage t_image = r_run.t_clock;
+		std::copy(p_magenta, p_magenta + 4, t_image.p_Pixel(r_position[0], r_position[1]));
+		std::map<std::string, TVerifyInput> t_files = r_run.t_Files();
+		SetImage(t_files, "3_clock.tga", t_image);
+		const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+		const std::string s_at = "(" + std::to_string(r_position[0]) + ", " + std::to_string(r_position[1]) + ")";
+		EXPECT_EQ(v_verdicts[3].n_verdict, verdict_Inconsistent) << s_at;
+		EXPECT_NE(v_verdicts[3].s_reason.find(s_at), std::string::npos) << v_verdicts[3].s_reason;
+		EXPECT_NE(v_verdicts[3].s_reason.find("FF 00 FF FF"), std::string::npos) << v_verdicts[3].s_reason;
+	}
+}
