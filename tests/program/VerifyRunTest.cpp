@@ -496,7 +496,7 @@ TEST(VerifyRun, RunningOutOfMemoryIsAnErrorNotAnAbort)
 			const struct rlimit t_limit = {n_mib << 20, n_mib << 20};
 			return setrlimit(RLIMIT_AS, &t_limit) == 0;
 		});
-		if(t_verify.n_status == 127 || (t_verify.n_status != 2 && t_verify.s_stdout.empty()))
+		if(t_verify.n_status == 127)
 			break; // the program cannot be loaded at all in so little
 		ASSERT_NE(t_verify.n_status, -1) << n_mib << " MiB: killed, " << t_verify.s_stderr;
 		if(t_verify.n_status == 2) {
