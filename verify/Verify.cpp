@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
-#include <stdlib.h>
+#include <stdlib.h> // initstate_r, random_r
 
 const char *const p_s_left_reason = "left from an earlier run";
 

@@ -74,7 +74,7 @@ struct timespec t_Shifted(struct timespec t_time, long n_nanoseconds)
 	return t_time;
 }
 
-/** Whether the tests run in a build with AddressSanitizer, which cannot start under a small address space. */
+/** Whether the tests run in a build with AddressSanitizer, which cannot start in a small address space. */
 bool b_AddressSanitizer()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -468,8 +468,6 @@ TEST(VerifyRun, ADirectoryItMayNotSearchIsAnError)
 
 TEST(VerifyRun, WorksOnASmallStack)
 {
-	if(b_AddressSanitizer())
-		GTEST_SKIP() << "AddressSanitizer's own frames need more than a small stack";
 	TProgramRun t_run;
 	RunProgram(t_run, {}, "", {"--portable-filter"});
 	ASSERT_TRUE(t_run.b_Exists("7_clock_box_glsl.tga")) << t_run.s_stderr;
