@@ -909,3 +909,35 @@ TEST(Verify, AnImpossibleColourIsCaughtAtEveryPositionOfTheClock)
 		EXPECT_NE(v_verdicts[3].s_reason.find("FF 00 FF FF"), std::string::npos) << v_verdicts[3].s_reason;
 	}
 }
+
+TEST(Verify, AnImpossibleColourInAFilteredFileIsCaughtAtEveryPositionAndNamesThatFileOnly)
+{
+	const TRunImages &r_run = r_Run();
+	const std::vector<float> v_expected = v_FilterOnCPU(r_run.t_clock);
+	const unsigned char p_magenta[4] = {0xff, 0x00, 0xff, 0xff};
+	// a step of 8 apart in both directions: 64 images put one at every position,
+	// and the count of pixels found must be all of them
+	const int n_step = 8;
+	for(int n_offset = 0; n_offset < n_step * n_step; ++ n_offset) {
+		TVerifyImage t_image = r_run.t_glsl;
+		for(int n_y = n_offset / n_step; n_y < n_size; n_y += n_step) {
+			for(int n_x = n_offset % n_step; n_x < n_size; n_x += n_step)
+				std::copy(p_magenta, p_magenta + 4, t_image.p_Pixel(n_x, n_y));
+		}
+		std::string s_reason;
+		ASSERT_FALSE(b_CheckFiltered(t_image, v_expected, s_reason)) << "offset " << n_offset;
+		EXPECT_EQ(s_reason.find("1024 of 65536 pixels differ from the filtered clock"), 0u) << s_reason;
+	}
+	// one such pixel in either pass names that pass alone
+	for(const size_t n_changed : {size_t(6), size_t(7)}) {
+		TVerifyImage t_image = r_run.t_glsl;
+		std::copy(p_magenta, p_magenta + 4, t_image.p_Pixel(200, 31));
+		std::map<std::string, TVerifyInput> t_files = r_run.t_Files();
+		SetImage(t_files, r_v_VerifyFileNames()[n_changed], t_image);
+		const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+		EXPECT_EQ(v_verdicts[n_changed].n_verdict, verdict_Inconsistent);
+		EXPECT_NE(v_verdicts[n_changed].s_reason.find("the most at (200, 31): FF 00 FF FF"), std::string::npos)
+			<< v_verdicts[n_changed].s_reason;
+		EXPECT_EQ(v_verdicts[13 - n_changed].n_verdict, verdict_Consistent) << v_verdicts[13 - n_changed].s_reason;
+	}
+}
