@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -74,10 +75,12 @@ void CheckRead(const std::map<std::string, TVerifyInput> &r_files, const uint8_t
 
 /**
  * The verdicts against the header and size (b_header: the input starts with
- * a run's header; b_decodes: it also has a run file's size), and each form
+ * a run's header; b_decodes: it also has a run file's size; b_zero: its
+ * pixel bytes are all zero), and each form
  * against the verdicts.
  */
-void CheckVerdicts(const std::vector<TFileVerdict> &r_v_verdicts, bool b_header, bool b_decodes, size_t n_size)
+void CheckVerdicts(const std::vector<TFileVerdict> &r_v_verdicts, bool b_header, bool b_decodes, bool b_zero,
+	size_t n_size)
 {
 	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
 	FUZZ_CHECK(r_v_verdicts.size() == r_v_names.size());
@@ -92,8 +95,8 @@ void CheckVerdicts(const std::vector<TFileVerdict> &r_v_verdicts, bool b_header,
 			FUZZ_CHECK(r_verdict.s_reason == "file is " + std::to_string(n_size) + " bytes, expected 262162");
 		if(!b_header)
 			FUZZ_CHECK(r_verdict.s_reason.find("header") != std::string::npos);
-		if(b_decodes && i < 2) // what a fresh texture holds is the implementation's
-			FUZZ_CHECK(r_verdict.n_verdict == verdict_Consistent);
+		if(b_decodes && i < 2) // an empty image is consistent exactly when every pixel byte is zero
+			FUZZ_CHECK((r_verdict.n_verdict == verdict_Consistent) == b_zero);
 		const std::string s_line = s_FormatVerdict(r_verdict);
 		FUZZ_CHECK(s_line == r_verdict.s_name + ((r_verdict.n_verdict == verdict_Consistent)? ": consistent" :
 			": inconsistent: " + r_verdict.s_reason));
@@ -162,7 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 	const bool b_header = n_size >= sizeof(p_header) && !std::memcmp(p_data, p_header, sizeof(p_header));
 	const bool b_decodes = b_header && n_size == n_file_size;
 	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
-	CheckVerdicts(v_verdicts, b_header, b_decodes, n_size);
+	const bool b_zero = b_decodes && std::all_of(p_data + sizeof(p_header), p_data + n_size,
+		[](uint8_t n_byte) { return n_byte == 0; });
+	CheckVerdicts(v_verdicts, b_header, b_decodes, b_zero, n_size);
 	CheckJSON(v_verdicts, t_dir.s_dir);
 	CheckExpected(t_files, b_decodes);
 	return 0;

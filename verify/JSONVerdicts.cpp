@@ -14,7 +14,8 @@ std::string s_VerdictsJSON(const std::string &s_dir, const std::vector<TFileVerd
 		nlohmann::ordered_json t_file;
 		t_file["name"] = r_verdict.s_name;
 		t_file["verdict"] = p_s_VerdictWord(r_verdict.n_verdict);
-		t_file["reason"] = (r_verdict.n_verdict == verdict_Inconsistent)?
+		const bool b_reason = r_verdict.n_verdict == verdict_Inconsistent || r_verdict.n_verdict == verdict_Left;
+		t_file["reason"] = (b_reason)?
 			nlohmann::ordered_json(r_verdict.s_reason) : nlohmann::ordered_json();
 		t_file["expected"] = (b_expected)? nlohmann::ordered_json(r_v_expected_paths[i]) :
 			nlohmann::ordered_json();

@@ -9,9 +9,10 @@
 
 /**
  * {"directory": DIR, "files": [{"name": NAME, "verdict": "consistent" |
- * "inconsistent" | "missing", "reason": REASON or null, "expected": PATH or
- * null}, ...]}, one entry per verdict in their order, ending in a line feed.
- * REASON is the text the line form prints after "inconsistent: "; PATH is
+ * "inconsistent" | "missing" | "left", "reason": REASON or null, "expected":
+ * PATH or null}, ...]}, one entry per verdict in their order, ending in a
+ * line feed. REASON is the text the line form prints after "inconsistent: ",
+ * or "left from an earlier run" for a left file; PATH is
  * r_v_expected_paths[i] where that is not empty. Text that is not UTF-8 (a
  * directory name can be any bytes) has its bad bytes replaced by U+FFFD.
  */

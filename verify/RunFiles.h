@@ -5,6 +5,8 @@
 
 #include "verify/ClockTime.h"
 
+#include <time.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@ struct TVerifyInput {
 	unsigned long long n_unread_bytes = 0; ///< bytes of the file beyond v_bytes
 	bool b_has_time = false;       ///< t_written is known
 	TClockTime t_written;          ///< local time of the last modification
+	bool b_has_modified = false;   ///< t_modified is known
+	struct timespec t_modified = {}; ///< the last modification, to the nanosecond
 
 	/** The file's size. */
 	unsigned long long n_Size() const { return v_bytes.size() + n_unread_bytes; }
@@ -37,7 +41,15 @@ extern const size_t n_verify_read_cap;
  */
 bool b_ReadRunFile(const std::string &s_path, TVerifyInput &r_input);
 
-/** Reads the eight files from a directory (absent ones are left out). */
+/**
+ * Reads the eight files from a directory (absent ones are left out). False
+ * with r_s_error set ("cannot read DIR: REASON") when the directory itself
+ * cannot be searched or opened: then no file could be judged at all.
+ */
+bool b_ReadRunDirectory(const std::string &s_dir, std::map<std::string, TVerifyInput> &r_files,
+	std::string &r_s_error);
+
+/** The same where the directory is known to be usable; what it cannot read is left out. */
 std::map<std::string, TVerifyInput> t_ReadRunFiles(const std::string &s_dir);
 
 #endif // KESTRAVA_VERIFY_RUNFILES_H

@@ -1,12 +1,17 @@
 // The checks of the output verifier, see Verify.h.
 #include "verify/Verify.h"
+#include "verify/ClockModel.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <stdlib.h> // initstate_r, random_r
+
+const char *const p_s_left_reason = "left from an earlier run";
 
 namespace {
 
@@ -95,7 +100,7 @@ float f_SegmentDistance(TPoint t_p, float f_angle, float f_from, float f_to)
 {
 	const float f_dx = std::sin(f_angle), f_dy = std::cos(f_angle);
 	const float f_along = std::min(std::max(t_p.f_x * f_dx + t_p.f_y * f_dy, f_from), f_to);
-	return std::hypot(t_p.f_x - f_along * f_dx, t_p.f_y - f_along * f_dy);
+	return f_Length(t_p.f_x - f_along * f_dx, t_p.f_y - f_along * f_dy);
 }
 
 /** Distance of p from the segment from the origin to f_length in direction f_angle. */
@@ -128,47 +133,18 @@ bool b_IsHandShade(const unsigned char *p_pixel)
 	return n_hi - n_lo <= 1 && n_hi <= 192;
 }
 
-/**
- * Finds the direction of a hand of the given length that covers the most of
- * the points; the step of a quarter degree moves the hand's tip by less than
- * half a pixel. A hand a few pixels narrower than the reach is covered as a
- * whole over a range of directions: the middle of the widest such range is
- * its axis.
- */
-float f_FitHand(const std::vector<TPoint> &r_v_points, float f_length)
+/** The mean direction of points seen from the centre (angle 0 along +y, growing towards +x). */
+float f_MeanDirection(const std::vector<TPoint> &r_v_points)
 {
-	const int n_step_num = 1440;
-	std::vector<size_t> v_counts(n_step_num, 0);
-	for(int n_step = 0; n_step < n_step_num; ++ n_step) {
-		const float f_angle = n_step * f_pi / 720;
-		for(const TPoint &r_p : r_v_points) {
-			if(f_RayDistance(r_p, f_angle, f_length) <= f_hand_reach)
-				++ v_counts[n_step];
+	double f_x = 0, f_y = 0;
+	for(const TPoint &r_p : r_v_points) {
+		const float f_r = f_Length(r_p.f_x, r_p.f_y);
+		if(f_r > 0) {
+			f_x += r_p.f_x / f_r;
+			f_y += r_p.f_y / f_r;
 		}
 	}
-	const size_t n_best_count = *std::max_element(v_counts.begin(), v_counts.end());
-	// runs of the best count, round the circle
-	int n_start = 0;
-	while(n_start < n_step_num && v_counts[n_start] == n_best_count)
-		++ n_start;
-	if(n_start == n_step_num)
-		return 0; // every direction alike: no points
-	int n_best_first = 0, n_best_length = 0;
-	for(int i = 0; i < n_step_num; ) {
-		const int n_first = (n_start + i) % n_step_num;
-		int n_length = 0;
-		while(i < n_step_num && v_counts[(n_start + i) % n_step_num] == n_best_count) {
-			++ n_length;
-			++ i;
-		}
-		if(n_length > n_best_length) {
-			n_best_length = n_length;
-			n_best_first = n_first;
-		}
-		if(!n_length)
-			++ i;
-	}
-	return (n_best_first + (n_best_length - 1) * 0.5f) * f_pi / 720;
+	return float(std::atan2(f_x, f_y));
 }
 
 /** Whether some pixel of the 3 by 3 block around a point satisfies the test. */
@@ -184,6 +160,63 @@ bool b_FindNear(const TVerifyImage &r_image, float f_radius, float f_angle, TTes
 				return true;
 		}
 	}
+	return false;
+}
+
+/**
+ * How far (pixels) a measured hand may lie off its true line: the measure
+ * is good to a few hundredths of a degree, which the length of each hand
+ * turns into this much at its tip, with room to spare.
+ */
+const float f_hour_slack = 0.15f;
+const float f_minute_slack = 0.15f;
+
+/** The hands as the model draws them, from the angles of the run. */
+THandDirections t_Directions(const TClockHands &r_hands)
+{
+	// the run draws (sin, -cos) of its angle: in the file's (sin, cos), pi less it
+	THandDirections t_directions;
+	t_directions.f_hour = f_pi - r_hands.f_hour_angle;
+	t_directions.f_minute = f_pi - r_hands.f_minute_angle;
+	t_directions.f_hour_slack = f_hour_slack;
+	t_directions.f_minute_slack = f_minute_slack;
+	return t_directions;
+}
+
+/**
+ * Every pixel against the colours the clock can make there. Pixels that no
+ * line reaches outside the face must be the noise itself, and are told apart
+ * (a cleared or a shifted target shows there first).
+ */
+bool b_CheckClockPixels(const TVerifyImage &r_image, const TVerifyImage &r_noise, const TClockHands &r_hands,
+	std::string &r_s_reason)
+{
+	const std::vector<size_t> v_impossible = v_ImpossibleClockPixels(r_image, r_noise, r_hands);
+	if(v_impossible.empty())
+		return true;
+	const CClockModel t_model(t_Directions(r_hands));
+	std::vector<TClockLayer> v_layers;
+	size_t n_noise_num = 0, n_noise_first = 0;
+	for(const size_t n_index : v_impossible) {
+		t_model.GetLayers(int(n_index % n_size), int(n_index / n_size), v_layers);
+		if(v_layers.empty() && n_ClockUnder(int(n_index % n_size), int(n_index / n_size)) == clock_under_Noise) {
+			if(!n_noise_num ++)
+				n_noise_first = n_index;
+		}
+	}
+	if(n_noise_num) {
+		const int n_x = int(n_noise_first % n_size), n_y = int(n_noise_first / n_size);
+		r_s_reason = s_Printf("%zu pixels outside the face differ from the noise, first at (%d, %d): %s, "
+			"expected %s", n_noise_num, n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str(),
+			s_PixelText(r_noise.p_Pixel(n_x, n_y)).c_str());
+		return false;
+	}
+	// only pixels the clock draws on, or the face: the first is the first of all
+	const int n_x = int(v_impossible.front() % n_size), n_y = int(v_impossible.front() / n_size);
+	t_model.GetLayers(n_x, n_y, v_layers);
+	r_s_reason = s_Printf("%zu pixels are no colour the clock makes there, first at (%d, %d): %s, "
+		"where it shows %s", v_impossible.size(), n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str(),
+		CClockModel::s_Describe(n_ClockUnder(n_x, n_y), v_layers).c_str());
 	return false;
 }
 
@@ -272,12 +305,19 @@ std::vector<unsigned char> v_EncodeTGA(const TVerifyImage &r_image)
 
 std::vector<unsigned char> v_NoiseBytes()
 {
-	// the C library defines the sequence of an unseeded generator as that of
-	// seed 1, so this is the run's sequence whatever rand() was called before
-	std::srand(1);
+	// the C library defines an unseeded rand() as seeded with 1, and its
+	// rand() is random() with the default 128-byte state: the reentrant
+	// generator with such a state and seed gives the run's sequence
+	int32_t p_state[32]; // 128 bytes, aligned as the generator wants them
+	struct random_data t_generator;
+	std::memset(&t_generator, 0, sizeof(t_generator)); // initstate_r reads its state pointer
+	initstate_r(1, reinterpret_cast<char*>(p_state), sizeof(p_state), &t_generator);
 	std::vector<unsigned char> v_noise(n_noise_byte_num);
-	for(unsigned char &r_n_byte : v_noise)
-		r_n_byte = (unsigned char)(std::rand() & 0xff);
+	for(unsigned char &r_n_byte : v_noise) {
+		int32_t n_value = 0;
+		random_r(&t_generator, &n_value);
+		r_n_byte = (unsigned char)(n_value & 0xff);
+	}
 	return v_noise;
 }
 
@@ -297,6 +337,22 @@ const TVerifyImage &t_NoiseImage()
 		return t_image;
 	}();
 	return t_noise_image;
+}
+
+bool b_CheckZero(const TVerifyImage &r_image, std::string &r_s_reason)
+{
+	if(!b_CheckSize(r_image, "image", r_s_reason))
+		return false;
+	size_t n_nonzero_num = 0;
+	for(size_t i = 0; i < r_image.v_bgra.size(); i += 4) {
+		const unsigned char *p_pixel = &r_image.v_bgra[i];
+		if(p_pixel[0] | p_pixel[1] | p_pixel[2] | p_pixel[3])
+			++ n_nonzero_num;
+	}
+	if(!n_nonzero_num)
+		return true;
+	r_s_reason = s_Printf("%zu pixels are not zero", n_nonzero_num);
+	return false;
 }
 
 bool b_CheckNoise(const TVerifyImage &r_image, std::string &r_s_reason)
@@ -327,30 +383,18 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 		return false;
 	// the face is a 24-gon of circumradius 0.95: its edges come to 0.95 cos 7.5 degrees
 	const float f_face_inside = f_face_radius * std::cos(7.5f * f_pi / 180) - f_margin;
-	const float f_outside = f_face_radius + f_margin;
 
-	size_t n_noise_diff_num = 0;
-	int n_noise_x = 0, n_noise_y = 0;
 	std::vector<TPoint> v_dark; // face pixels that only a hand can explain
 	std::vector<std::pair<int, int> > v_dark_pixel;
 	for(int n_y = 0; n_y < n_size; ++ n_y) {
 		for(int n_x = 0; n_x < n_size; ++ n_x) {
 			const TPoint t_p = t_PixelCentre(n_x, n_y);
-			const float f_r = std::hypot(t_p.f_x, t_p.f_y);
+			const float f_r = f_Length(t_p.f_x, t_p.f_y);
 			const unsigned char *p_pixel = r_image.p_Pixel(n_x, n_y);
-			if(f_r > f_outside) {
-				if(std::memcmp(p_pixel, r_noise.p_Pixel(n_x, n_y), 4)) {
-					if(!n_noise_diff_num ++) {
-						n_noise_x = n_x;
-						n_noise_y = n_y;
-					}
-				}
-				continue;
-			}
 			if(f_r >= f_face_inside)
-				continue; // the face's edge and the ring
+				continue; // the face's edge, the ring and the noise: judged below
 			bool b_near_mark = false;
-			for(int n_mark = 0; n_mark < 12 && !b_near_mark; ++ n_mark)
+			for(int n_mark = 0; n_mark < 12 && !b_near_mark && f_r > 0.7f - f_margin; ++ n_mark)
 				b_near_mark = f_MarkDistance(t_p, n_mark) <= f_margin;
 			if(b_near_mark || b_IsFaceGrey(p_pixel))
 				continue;
@@ -363,61 +407,53 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 			v_dark_pixel.push_back(std::make_pair(n_x, n_y));
 		}
 	}
-	if(n_noise_diff_num) {
-		r_s_reason = s_Printf("%zu pixels outside the face differ from the noise, first at (%d, %d): %s, "
-			"expected %s", n_noise_diff_num, n_noise_x, n_noise_y,
-			s_PixelText(r_image.p_Pixel(n_noise_x, n_noise_y)).c_str(),
-			s_PixelText(r_noise.p_Pixel(n_noise_x, n_noise_y)).c_str());
-		return false;
-	}
 
 	// the minute hand is the only thing dark beyond the hour hand's reach
 	std::vector<TPoint> v_beyond_hour;
 	for(const TPoint &r_p : v_dark) {
-		if(std::hypot(r_p.f_x, r_p.f_y) > f_hour_length + f_margin)
+		if(f_Length(r_p.f_x, r_p.f_y) > f_hour_length + f_margin)
 			v_beyond_hour.push_back(r_p);
 	}
 	if(v_beyond_hour.size() < 40) {
 		r_s_reason = "no minute hand on the face";
 		return false;
 	}
-	const float f_minute_angle = f_FitHand(v_beyond_hour, f_minute_length + f_margin);
-	float f_hour_angle = f_minute_angle;
-	std::vector<TPoint> v_rest;
+	// a first direction from where the dark pixels lie, then measured finely
+	THandDirections t_hands;
+	t_hands.f_minute = f_MeasureHand(r_image.v_bgra.data(), clock_part_MinuteHand,
+		f_MeanDirection(v_beyond_hour), nullptr, 3);
+	std::vector<TPoint> v_rest, v_inner;
 	std::vector<std::pair<int, int> > v_rest_pixel;
 	for(size_t i = 0; i < v_dark.size(); ++ i) {
-		if(f_RayDistance(v_dark[i], f_minute_angle, f_minute_length + f_margin) > f_hand_reach) {
+		if(f_Length(v_dark[i].f_x, v_dark[i].f_y) <= f_hour_length + f_margin)
+			v_inner.push_back(v_dark[i]);
+		if(f_RayDistance(v_dark[i], t_hands.f_minute, f_minute_length + f_margin) > f_hand_reach) {
 			v_rest.push_back(v_dark[i]);
 			v_rest_pixel.push_back(v_dark_pixel[i]);
 		}
 	}
-	if(!v_rest.empty()) {
-		// what the minute hand does not explain must be the hour hand
-		f_hour_angle = f_FitHand(v_rest, f_hour_length + f_margin);
-		size_t n_stray_num = 0, n_first = 0;
-		for(size_t i = 0; i < v_rest.size(); ++ i) {
-			if(f_RayDistance(v_rest[i], f_hour_angle, f_hour_length + f_margin) > f_hand_reach) {
-				if(!n_stray_num ++)
-					n_first = i;
-			}
-		}
-		if(n_stray_num) {
-			const int n_x = v_rest_pixel[n_first].first, n_y = v_rest_pixel[n_first].second;
-			r_s_reason = s_Printf("%zu face pixels are neither the grey face nor on a hand, first at "
-				"(%d, %d): %s", n_stray_num, n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str());
-			return false;
+	// what the minute hand does not explain must be the hour hand; one that
+	// lies mostly under the minute hand leaves too thin a sliver for a first
+	// direction, which the dark pixels within its length give then
+	const float f_hour_first = (v_rest.size() >= 40)? f_MeanDirection(v_rest) :
+		(v_inner.empty())? t_hands.f_minute : f_MeanDirection(v_inner);
+	t_hands.f_hour = f_MeasureHand(r_image.v_bgra.data(), clock_part_HourHand, f_hour_first, &t_hands.f_minute, 6);
+	// each again, the other now known
+	t_hands.f_minute = f_MeasureHand(r_image.v_bgra.data(), clock_part_MinuteHand, t_hands.f_minute,
+		&t_hands.f_hour, 1);
+	t_hands.f_hour = f_MeasureHand(r_image.v_bgra.data(), clock_part_HourHand, t_hands.f_hour, &t_hands.f_minute, 1);
+	size_t n_stray_num = 0, n_first = 0;
+	for(size_t i = 0; i < v_rest.size(); ++ i) {
+		if(f_RayDistance(v_rest[i], t_hands.f_hour, f_hour_length + f_margin) > f_hand_reach) {
+			if(!n_stray_num ++)
+				n_first = i;
 		}
 	}
-	if(v_rest.size() < 40) {
-		// an hour hand (some 150 pixels) that lies mostly under the minute
-		// hand leaves too thin a sliver to fit: both point the way of the
-		// dark pixels within its length
-		std::vector<TPoint> v_inner;
-		for(const TPoint &r_p : v_dark) {
-			if(std::hypot(r_p.f_x, r_p.f_y) <= f_hour_length + f_margin)
-				v_inner.push_back(r_p);
-		}
-		f_hour_angle = f_FitHand(v_inner, f_hour_length + f_margin);
+	if(n_stray_num) {
+		const int n_x = v_rest_pixel[n_first].first, n_y = v_rest_pixel[n_first].second;
+		r_s_reason = s_Printf("%zu face pixels are neither the grey face nor on a hand, first at "
+			"(%d, %d): %s", n_stray_num, n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str());
+		return false;
 	}
 
 	for(int n_mark = 0; n_mark < 12; ++ n_mark) {
@@ -437,12 +473,15 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 			return false;
 		}
 	}
-	if(p_hands) {
-		// fitted as (sin, cos) from the centre in the file's coordinates, where
-		// the run draws (sin, -cos) of its angle: the angle is pi less the fit
-		p_hands->f_hour_angle = f_pi - f_hour_angle;
-		p_hands->f_minute_angle = f_pi - f_minute_angle;
-	}
+	// measured as (sin, cos) from the centre in the file's coordinates, where
+	// the run draws (sin, -cos) of its angle: the angle is pi less the fit
+	TClockHands t_angles;
+	t_angles.f_hour_angle = f_pi - t_hands.f_hour;
+	t_angles.f_minute_angle = f_pi - t_hands.f_minute;
+	if(!b_CheckClockPixels(r_image, r_noise, t_angles, r_s_reason))
+		return false;
+	if(p_hands)
+		*p_hands = t_angles;
 	return true;
 }
 
@@ -465,6 +504,24 @@ bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
 		s_PixelText(p_bgra).c_str(), n_first % n_size, n_first / n_size,
 		s_PixelText(&r_image.v_bgra[4 * n_first]).c_str());
 	return false;
+}
+
+std::vector<size_t> v_ImpossibleClockPixels(const TVerifyImage &r_image, const TVerifyImage &r_noise,
+	const TClockHands &r_hands)
+{
+	std::vector<size_t> v_impossible;
+	std::string s_reason;
+	if(!b_CheckSize(r_image, "image", s_reason) || !b_CheckSize(r_noise, "noise", s_reason))
+		return v_impossible;
+	const CClockModel t_model(t_Directions(r_hands));
+	std::vector<TClockLayer> v_layers;
+	for(int n_y = 0; n_y < n_size; ++ n_y) {
+		for(int n_x = 0; n_x < n_size; ++ n_x) {
+			if(!t_model.b_Possible(n_x, n_y, r_image.p_Pixel(n_x, n_y), r_noise.p_Pixel(n_x, n_y), v_layers))
+				v_impossible.push_back(size_t(n_y) * n_size + size_t(n_x));
+		}
+	}
+	return v_impossible;
 }
 
 std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock)
@@ -524,10 +581,10 @@ bool b_CheckFiltered(const TVerifyImage &r_filtered, const std::vector<float> &v
 		r_s_reason = "the filtered clock is not 256 by 256 pixels";
 		return false;
 	}
-	// rounding of the mipmap and of the sampler costs a unit or two; a wrong
-	// image misses by far more on the noise around the face
+	// rounding of the mipmap and of the sampler costs a unit or two on each
+	// driver (under 2 on llvmpipe, softpipe and zink); one pixel beyond that
+	// is a fault of this file
 	const float f_tolerance = 3.5f;
-	const int n_allowed_num = n_size * n_size / 100;
 	int n_bad_num = 0, n_worst = 0;
 	float f_worst = 0;
 	for(int i = 0; i < n_size * n_size; ++ i) {
@@ -541,7 +598,7 @@ bool b_CheckFiltered(const TVerifyImage &r_filtered, const std::vector<float> &v
 			n_worst = i;
 		}
 	}
-	if(n_bad_num <= n_allowed_num)
+	if(!n_bad_num)
 		return true;
 	const float *p_expected = &v_expected[4 * n_worst];
 	r_s_reason = s_Printf("%d of %d pixels differ from the filtered clock by more than 3, the most at "
@@ -587,6 +644,8 @@ const std::vector<std::string> &r_v_VerifyFileNames()
 namespace {
 
 enum {
+	file_Empty0 = 0,
+	file_Empty1 = 1,
 	file_Noise = 2,
 	file_Clock = 3,
 	file_Left = 4,
@@ -608,6 +667,30 @@ size_t n_FileIndex(const std::string &s_name)
 	return size_t(std::find(r_v_names.begin(), r_v_names.end(), s_name) - r_v_names.begin());
 }
 
+/**
+ * How far one filtered image lies from the filter of the clock, summed over
+ * the bytes where it differs from the other pass by more than rounding.
+ */
+double f_DisagreementError(const TVerifyImage &r_image, const TVerifyImage &r_other,
+	const std::vector<float> &r_v_expected)
+{
+	double f_sum = 0;
+	for(size_t i = 0; i < r_image.v_bgra.size() && i < r_v_expected.size(); ++ i) {
+		if(std::abs(r_image.v_bgra[i] - r_other.v_bgra[i]) > 1)
+			f_sum += std::fabs(r_image.v_bgra[i] - r_v_expected[i]);
+	}
+	return f_sum;
+}
+
+/** Whether a file is older than the run (its time known, and strictly before p_since). */
+bool b_IsLeft(const TVerifyInput &r_input, const struct timespec *p_since)
+{
+	if(!p_since || !r_input.b_has_modified)
+		return false;
+	const struct timespec &r_t = r_input.t_modified;
+	return r_t.tv_sec < p_since->tv_sec || (r_t.tv_sec == p_since->tv_sec && r_t.tv_nsec < p_since->tv_nsec);
+}
+
 /** The clock against the noise, then its hands against the time of the run where known. */
 bool b_JudgeClock(const TVerifyImage &r_image, const TVerifyInput &r_input, const TClockTime *p_given_time,
 	std::string &r_s_reason)
@@ -625,7 +708,7 @@ bool b_JudgeClock(const TVerifyImage &r_image, const TVerifyInput &r_input, cons
 } // namespace
 
 std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput> &r_files,
-	const TClockTime *p_given_time)
+	const TClockTime *p_given_time, const struct timespec *p_written_since)
 {
 	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
 	const size_t n_file_num = r_v_names.size();
@@ -640,6 +723,11 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 			r_verdict.n_verdict = verdict_Missing;
 			continue;
 		}
+		if(b_IsLeft(p_found->second, p_written_since)) {
+			r_verdict.n_verdict = verdict_Left;
+			r_verdict.s_reason = p_s_left_reason;
+			continue;
+		}
 		r_verdict.n_verdict = verdict_Inconsistent;
 		if(!p_found->second.b_read_ok)
 			r_verdict.s_reason = p_found->second.s_read_error;
@@ -650,12 +738,14 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 	}
 
 	std::vector<float> v_filtered; // the filter of the clock, computed once for both passes
-	for(size_t i = file_Noise; i < n_file_num; ++ i) {
+	for(size_t i = 0; i < n_file_num; ++ i) {
 		if(!v_decoded[i])
 			continue;
 		std::string &r_s_reason = v_verdicts[i].s_reason;
 		bool b_ok = true;
-		if(i == file_Noise)
+		if(i == file_Empty0 || i == file_Empty1)
+			b_ok = b_CheckZero(v_images[i], r_s_reason);
+		else if(i == file_Noise)
 			b_ok = b_CheckNoise(v_images[i], r_s_reason);
 		else if(i == file_Clock)
 			b_ok = b_JudgeClock(v_images[i], r_files.at(r_v_names[i]), p_given_time, r_s_reason);
@@ -665,6 +755,8 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 			// a run that wrote a filtered file wrote the clock before it
 			r_s_reason = (v_verdicts[file_Clock].n_verdict == verdict_Missing)?
 				"3_clock.tga, the filter's source, is missing" :
+				(v_verdicts[file_Clock].n_verdict == verdict_Left)?
+				std::string("3_clock.tga, the filter's source, is ") + p_s_left_reason :
 				"3_clock.tga, the filter's source, cannot be decoded";
 			b_ok = false;
 		} else {
@@ -681,10 +773,17 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 	   v_verdicts[file_GLSL].n_verdict == verdict_Consistent) {
 		std::string s_reason;
 		if(!b_CheckAgreement(v_images[file_ARBfp], v_images[file_GLSL], s_reason)) {
-			v_verdicts[file_ARBfp].n_verdict = verdict_Inconsistent;
-			v_verdicts[file_ARBfp].s_reason = "differs from " + r_v_names[file_GLSL] + ": " + s_reason;
-			v_verdicts[file_GLSL].n_verdict = verdict_Inconsistent;
-			v_verdicts[file_GLSL].s_reason = "differs from " + r_v_names[file_ARBfp] + ": " + s_reason;
+			// the one farther from the filter where they differ is the one at fault
+			const double f_arbfp = f_DisagreementError(v_images[file_ARBfp], v_images[file_GLSL], v_filtered);
+			const double f_glsl = f_DisagreementError(v_images[file_GLSL], v_images[file_ARBfp], v_filtered);
+			if(f_arbfp >= f_glsl) {
+				v_verdicts[file_ARBfp].n_verdict = verdict_Inconsistent;
+				v_verdicts[file_ARBfp].s_reason = "differs from " + r_v_names[file_GLSL] + ": " + s_reason;
+			}
+			if(f_glsl >= f_arbfp) {
+				v_verdicts[file_GLSL].n_verdict = verdict_Inconsistent;
+				v_verdicts[file_GLSL].s_reason = "differs from " + r_v_names[file_ARBfp] + ": " + s_reason;
+			}
 		}
 	}
 	return v_verdicts;
@@ -725,6 +824,8 @@ const char *p_s_VerdictWord(int n_verdict)
 		return "consistent";
 	case verdict_Inconsistent:
 		return "inconsistent";
+	case verdict_Left:
+		return "left";
 	default:
 		return "missing";
 	}
@@ -732,6 +833,8 @@ const char *p_s_VerdictWord(int n_verdict)
 
 std::string s_FormatVerdict(const TFileVerdict &r_verdict)
 {
+	if(r_verdict.n_verdict == verdict_Left)
+		return r_verdict.s_name + ": " + p_s_left_reason;
 	const std::string s_line = r_verdict.s_name + ": " + p_s_VerdictWord(r_verdict.n_verdict);
 	return (r_verdict.n_verdict == verdict_Inconsistent)? s_line + ": " + r_verdict.s_reason : s_line;
 }

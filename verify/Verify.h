@@ -47,28 +47,44 @@ std::vector<unsigned char> v_EncodeTGA(const TVerifyImage &r_image);
 
 /**
  * The noise bytes of a run: byte i is the low 8 bits of the (i + 1)-th rand()
- * of a generator in its initial state (it is reset to that state first, so
- * earlier rand() calls of the process do not matter), 256 x 256 x 3 bytes.
+ * of a generator in its initial state, 256 x 256 x 3 bytes. They come from a
+ * generator of their own with the C library's rand() sequence, so neither
+ * earlier rand() calls of the process matter nor is rand() itself touched.
  */
 std::vector<unsigned char> v_NoiseBytes();
 
 /** The image "2_noise.tga" must show: the noise bytes as opaque B, G, R, FF (made once). */
 const TVerifyImage &t_NoiseImage();
 
+/**
+ * "0_empty.tga" and "1_empty.tga": every byte of every pixel zero (the run
+ * clears a fresh texture where the implementation leaves other bytes in it).
+ * The reason is "N pixels are not zero".
+ */
+bool b_CheckZero(const TVerifyImage &r_image, std::string &r_s_reason);
+
 /** "2_noise.tga": equal to the noise image, byte for byte. */
 bool b_CheckNoise(const TVerifyImage &r_image, std::string &r_s_reason);
 
 /**
- * "3_clock.tga": the noise unchanged outside the face, the flat grey face
- * inside wherever no mark, ring or hand lies (the hands point anywhere: every
- * non-grey face pixel must lie on one of at most two dark hands from the
- * centre), the twelve green marks and the red ring present. When it passes
- * and p_hands is given, the directions of the hands go there (an hour hand
- * mostly under the minute hand is read from the dark pixels within its
- * length, which then lie along both).
+ * "3_clock.tga": every pixel a colour the clock stage can make at its place
+ * (see ClockModel.h): the noise exactly where nothing is drawn, the flat grey
+ * face, and blends of the marks, the hands and the ring over either. The
+ * hands point anywhere: every non-grey face pixel must lie on one of at most
+ * two dark hands from the centre, whose directions are measured from the
+ * image; the twelve green marks and the red ring must be present. When it
+ * passes and p_hands is given, the directions of the hands go there.
  */
 bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	std::string &r_s_reason, TClockHands *p_hands = nullptr);
+
+/**
+ * The pixels of a clock image (indices in file order) that are no colour the
+ * clock makes at their place when its hands point as r_hands says (as
+ * b_CheckClock measures them); b_CheckClock fails on the first of them.
+ */
+std::vector<size_t> v_ImpossibleClockPixels(const TVerifyImage &r_image, const TVerifyImage &r_noise,
+	const TClockHands &r_hands);
 
 /** Every pixel equal to the given bytes (blue, green, red, alpha). */
 bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
@@ -84,9 +100,10 @@ bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
 std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock);
 
 /**
- * A filtered file against the filter of the clock image: almost every pixel
- * within a few units on every channel, so that rounding does not fail it
- * while an unfiltered, shifted or differently filtered image does.
+ * A filtered file against the filter of the clock image: every pixel within
+ * a few units on every channel, so that rounding does not fail it while an
+ * unfiltered, shifted or differently filtered image, or a single pixel of
+ * another colour, does.
  */
 bool b_CheckFiltered(const TVerifyImage &r_filtered, const TVerifyImage &r_clock,
 	std::string &r_s_reason);
@@ -95,20 +112,28 @@ bool b_CheckFiltered(const TVerifyImage &r_filtered, const TVerifyImage &r_clock
 bool b_CheckFiltered(const TVerifyImage &r_filtered, const std::vector<float> &r_v_expected,
 	std::string &r_s_reason);
 
-/** The two filtered files of a run: every channel of every pixel within 1. */
+/**
+ * The two filtered files of a run: every channel of every pixel within 1.
+ * Where they differ by more, v_VerifyFiles blames the one farther from the
+ * filter of the clock there (both when they are as far).
+ */
 bool b_CheckAgreement(const TVerifyImage &r_first, const TVerifyImage &r_second,
 	std::string &r_s_reason);
 
 enum {
 	verdict_Consistent,
 	verdict_Inconsistent,
-	verdict_Missing
+	verdict_Missing,
+	verdict_Left ///< present, but older than the run: not judged
 };
+
+/** The reason of every verdict_Left. */
+extern const char *const p_s_left_reason;
 
 struct TFileVerdict {
 	std::string s_name;
 	int n_verdict = verdict_Missing;
-	std::string s_reason; ///< for verdict_Inconsistent
+	std::string s_reason; ///< for verdict_Inconsistent, and p_s_left_reason for verdict_Left
 };
 
 /** The eight file names of a run, in the order the run writes them. */
@@ -118,10 +143,13 @@ const std::vector<std::string> &r_v_VerifyFileNames();
  * Checks a run's files; r_files holds the files that exist, by name. Returns
  * one verdict per file name, in the order of r_v_VerifyFileNames(). The
  * hands of "3_clock.tga" must show p_given_time when given, otherwise the
- * time its file was written when that is known (b_has_time).
+ * time its file was written when that is known (b_has_time). With
+ * p_written_since, a file last modified strictly before it is not the run's:
+ * verdict_Left, and a filtered file whose clock is such a file is
+ * inconsistent (a run writes the clock before the filter).
  */
 std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput> &r_files,
-	const TClockTime *p_given_time = nullptr);
+	const TClockTime *p_given_time = nullptr, const struct timespec *p_written_since = nullptr);
 
 /**
  * The pixels a file of the run should hold where the verifier knows them:
@@ -133,10 +161,13 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 bool b_ExpectedImage(const std::string &s_name, const std::map<std::string, TVerifyInput> &r_files,
 	TVerifyImage &r_expected);
 
-/** The verdict's word: "consistent", "inconsistent" or "missing". */
+/** The verdict's word: "consistent", "inconsistent", "missing" or "left". */
 const char *p_s_VerdictWord(int n_verdict);
 
-/** "NAME: consistent", "NAME: inconsistent: REASON" or "NAME: missing". */
+/**
+ * "NAME: consistent", "NAME: inconsistent: REASON", "NAME: missing" or
+ * "NAME: left from an earlier run".
+ */
 std::string s_FormatVerdict(const TFileVerdict &r_verdict);
 
 #endif // KESTRAVA_VERIFY_VERIFY_H

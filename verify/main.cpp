@@ -9,12 +9,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
 
 const char *const p_s_usage =
-	"usage: kestrava-verify [--json] [--expected-dir EDIR] [--time HH:MM[:SS]] [DIR]\n"
+	"usage: kestrava-verify [--json] [--expected-dir EDIR] [--time HH:MM[:SS]]\n"
+	"                       [--written-since FILE] [DIR]\n"
 	"Checks the TGA files that a run of kestrava-bench wrote into DIR (default: the\n"
 	"current directory), from 0_empty.tga to 7_clock_box_glsl.tga, against what a\n"
 	"correct run must show, and prints one line per file: \"NAME: consistent\",\n"
@@ -29,15 +31,20 @@ const char *const p_s_usage =
 	"                      noise, the two solid colours, the filtered clock), write\n"
 	"                      them as EDIR/NAME.expected.tga (the JSON's \"expected\")\n"
 	"  --time HH:MM[:SS]   the time of day the clock must show\n"
+	"  --written-since FILE  a file last modified before FILE was not written by\n"
+	"                      this run: \"NAME: left from an earlier run\" (JSON: verdict\n"
+	"                      \"left\"), not judged, and like a missing file it does not\n"
+	"                      fail the check\n"
 	"Exit status: 0 when no present file is inconsistent, 1 when one is, 2 when\n"
-	"the command line or DIR is unusable, or the verdicts or an expected image\n"
-	"cannot be written.\n";
+	"the command line, DIR or FILE is unusable, memory runs out, or the verdicts\n"
+	"or an expected image cannot be written.\n";
 
 struct TOptions {
 	bool b_json = false;
 	const char *p_s_expected_dir = nullptr;
 	bool b_time = false;
 	TClockTime t_time;
+	const char *p_s_written_since = nullptr;
 	const char *p_s_dir = ".";
 };
 
@@ -57,11 +64,13 @@ int n_ReadOptions(int n_arg_num, char **p_arg_list, TOptions &r_options)
 		} else if(b_option && !std::strcmp(p_s_arg, "--json")) {
 			r_options.b_json = true;
 		} else if(b_option && !b_value && (!std::strcmp(p_s_arg, "--expected-dir") ||
-		   !std::strcmp(p_s_arg, "--time"))) {
+		   !std::strcmp(p_s_arg, "--time") || !std::strcmp(p_s_arg, "--written-since"))) {
 			std::fprintf(stderr, "kestrava-verify: option '%s' needs a value\n%s", p_s_arg, p_s_usage);
 			return 2;
 		} else if(b_option && !std::strcmp(p_s_arg, "--expected-dir")) {
 			r_options.p_s_expected_dir = p_arg_list[++ i];
+		} else if(b_option && !std::strcmp(p_s_arg, "--written-since")) {
+			r_options.p_s_written_since = p_arg_list[++ i];
 		} else if(b_option && !std::strcmp(p_s_arg, "--time")) {
 			r_options.b_time = true;
 			if(!b_ParseClockTime(p_arg_list[++ i], r_options.t_time)) {
@@ -99,6 +108,23 @@ int n_FinishOutput(int n_status)
 	return n_status;
 }
 
+/** The modification time of the --written-since file; false after a message. */
+bool b_WrittenSince(const char *p_s_file, struct timespec &r_since)
+{
+	struct stat t_stat;
+	if(stat(p_s_file, &t_stat) != 0) {
+		std::fprintf(stderr, "kestrava-verify: --written-since %s: %s\n", p_s_file, std::strerror(errno));
+		return false;
+	}
+	if(!S_ISREG(t_stat.st_mode)) {
+		// most likely the directory, given where the file was meant
+		std::fprintf(stderr, "kestrava-verify: --written-since %s: not a regular file\n", p_s_file);
+		return false;
+	}
+	r_since = t_stat.st_mtim;
+	return true;
+}
+
 int n_Verify(const TOptions &r_options)
 {
 	struct stat t_stat;
@@ -107,9 +133,19 @@ int n_Verify(const TOptions &r_options)
 		std::fprintf(stderr, "kestrava-verify: %s is not a directory\n", r_options.p_s_dir);
 		return 2;
 	}
-	const std::map<std::string, TVerifyInput> t_files = t_ReadRunFiles(r_options.p_s_dir);
-	const std::vector<TFileVerdict> v_verdicts =
-		v_VerifyFiles(t_files, (r_options.b_time)? &r_options.t_time : nullptr);
+	struct timespec t_since = {};
+	if(r_options.p_s_written_since && !b_WrittenSince(r_options.p_s_written_since, t_since))
+		return 2;
+	std::map<std::string, TVerifyInput> t_files;
+	std::string s_error;
+	if(!b_ReadRunDirectory(r_options.p_s_dir, t_files, s_error)) {
+		// eight verdicts of files that cannot be read would blame the files
+		std::fprintf(stderr, "kestrava-verify: %s\n", s_error.c_str());
+		return 2;
+	}
+	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files,
+		(r_options.b_time)? &r_options.t_time : nullptr,
+		(r_options.p_s_written_since)? &t_since : nullptr);
 	int n_status = 0;
 	for(const TFileVerdict &r_verdict : v_verdicts) {
 		if(r_verdict.n_verdict == verdict_Inconsistent)
@@ -124,13 +160,28 @@ int n_Verify(const TOptions &r_options)
 			n_status = 2;
 		}
 	}
+	// made whole before a byte goes out: running out of memory half-way
+	// leaves no half list of verdicts behind
+	std::string s_output;
 	if(r_options.b_json)
-		std::fputs(s_VerdictsJSON(r_options.p_s_dir, v_verdicts, v_expected_paths).c_str(), stdout);
+		s_output = s_VerdictsJSON(r_options.p_s_dir, v_verdicts, v_expected_paths);
 	else {
 		for(const TFileVerdict &r_verdict : v_verdicts)
-			std::printf("%s\n", s_FormatVerdict(r_verdict).c_str());
+			s_output += s_FormatVerdict(r_verdict) + "\n";
 	}
+	std::fputs(s_output.c_str(), stdout);
 	return n_status;
+}
+
+/** n_Verify, with memory exhaustion as a failure of the check rather than an abort. */
+int n_VerifyInMemory(const TOptions &r_options)
+{
+	try {
+		return n_Verify(r_options);
+	} catch(const std::bad_alloc &) {
+		std::fputs("kestrava-verify: not enough memory\n", stderr);
+		return 2;
+	}
 }
 
 } // namespace
@@ -141,5 +192,5 @@ int main(int n_arg_num, char **p_arg_list)
 	std::signal(SIGPIPE, SIG_IGN);
 	TOptions t_options;
 	const int n_status = n_ReadOptions(n_arg_num, p_arg_list, t_options);
-	return n_FinishOutput((n_status >= 0)? n_status : n_Verify(t_options));
+	return n_FinishOutput((n_status >= 0)? n_status : n_VerifyInMemory(t_options));
 }

@@ -9,6 +9,7 @@
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "tests/gl/TextureLevel.h"
+#include "verify/Verify.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,33 @@ TEST_F(ClockTest, HandsPointWhereTheTimeSays)
 			EXPECT_TRUE(b_Near(t_have, t_grey, 1))
 				<< "(" << t_point.first << ", " << t_point.second << "): " << t_have;
 		}
+	}
+}
+
+TEST_F(ClockTest, EveryPixelIsOneTheClockMakesRoundTheWholeDial)
+{
+	// the verifier's model of every pixel against this driver's own clocks: a
+	// step of 4 minutes 7 seconds takes both hands all round the 12 hours,
+	// over and past each other and every mark, never twice alike
+	TVerifyImage t_noise;
+	t_noise.Resize(n_size, n_size);
+	for(int i = 0; i < n_size * n_size; ++ i) {
+		for(int n_c = 0; n_c < 3; ++ n_c)
+			t_noise.v_bgra[4 * i + n_c] = v_noise[3 * i + 2 - n_c];
+		t_noise.v_bgra[4 * i + 3] = 0xff;
+	}
+	for(int n_second_of_day = 0; n_second_of_day < 12 * 3600; n_second_of_day += 4 * 60 + 7) {
+		const TClockTime t_time = {n_second_of_day / 3600, n_second_of_day / 60 % 60, n_second_of_day % 60};
+		TImage t_level0;
+		RenderClock(t_time.n_hour, t_time.n_minute, t_time.n_second, t_level0);
+		TVerifyImage t_clock;
+		t_clock.n_width = t_clock.n_height = n_size;
+		t_clock.v_bgra.assign(t_level0.v_bgra.begin(), t_level0.v_bgra.end());
+		TClockHands t_hands;
+		std::string s_reason;
+		ASSERT_TRUE(b_CheckClock(t_clock, t_noise, s_reason, &t_hands) &&
+			b_CheckClockTime(t_hands, t_time, clock_time_Given, s_reason))
+			<< t_time.n_hour << ":" << t_time.n_minute << ":" << t_time.n_second << ": " << s_reason;
 	}
 }
 

@@ -101,7 +101,8 @@ namespace {
  */
 void RunChild(const char *p_s_path, const std::string &s_dir, const std::vector<std::string> &v_args,
 	const std::vector<std::string> &v_env, int n_stdout, unsigned n_alarm_seconds,
-	std::string &r_s_stdout, std::string &r_s_stderr, int &r_n_status)
+	std::string &r_s_stdout, std::string &r_s_stderr, int &r_n_status,
+	const std::function<bool()> &t_in_child = nullptr)
 {
 	char p_s_out[] = "/tmp/kestrava-out.XXXXXX", p_s_err[] = "/tmp/kestrava-err.XXXXXX";
 	const int n_out = mkstemp(p_s_out), n_err = mkstemp(p_s_err);
@@ -142,6 +143,8 @@ void RunChild(const char *p_s_path, const std::string &s_dir, const std::vector<
 		for(const std::string &s_arg : v_args)
 			v_argv.push_back(const_cast<char*>(s_arg.c_str()));
 		v_argv.push_back(nullptr);
+		if(t_in_child && !t_in_child())
+			_exit(125);
 		execv(p_s_path, v_argv.data());
 		_exit(127);
 	}
@@ -182,10 +185,10 @@ void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 }
 
 TVerifierResult t_Verify(const std::vector<std::string> &v_args, int n_stdout,
-	const std::vector<std::string> &v_env)
+	const std::vector<std::string> &v_env, const std::function<bool()> &t_in_child)
 {
 	TVerifierResult t_result;
 	RunChild(KESTRAVA_VERIFY_PATH, "", v_args, v_env, n_stdout, 30,
-		t_result.s_stdout, t_result.s_stderr, t_result.n_status);
+		t_result.s_stdout, t_result.s_stderr, t_result.n_status, t_in_child);
 	return t_result;
 }

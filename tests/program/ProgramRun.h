@@ -4,6 +4,7 @@
 #ifndef KESTRAVA_TESTS_PROGRAM_PROGRAMRUN_H
 #define KESTRAVA_TESTS_PROGRAM_PROGRAMRUN_H
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,10 +69,12 @@ struct TVerifierResult {
 /**
  * Runs build/kestrava-verify with these arguments (no shell) and "NAME=value"
  * environment entries as RunProgram takes them, standard error captured and
- * standard output as chosen; killed after 30 s.
+ * standard output as chosen; killed after 30 s. t_in_child, when given, runs
+ * in the child just before the exec (a limit, other user ids); when it
+ * returns false the child ends with status 125.
  */
 TVerifierResult t_Verify(const std::vector<std::string> &v_args, int n_stdout = out_Captured,
-	const std::vector<std::string> &v_env = {});
+	const std::vector<std::string> &v_env = {}, const std::function<bool()> &t_in_child = nullptr);
 
 /** The lines of a text, without their line feeds. */
 std::vector<std::string> v_Lines(const std::string &s_text);

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,45 @@ std::string s_LineOf(const std::string &s_output, const std::string &s_name)
 			return r_s_line;
 	}
 	return "";
+}
+
+void SetModificationTime(const std::string &s_path, const struct timespec &r_time)
+{
+	const struct timespec p_times[2] = {r_time, r_time};
+	ASSERT_EQ(utimensat(AT_FDCWD, s_path.c_str(), p_times, 0), 0) << s_path;
+}
+
+struct timespec t_Modified(const std::string &s_path)
+{
+	struct stat t_stat = {};
+	stat(s_path.c_str(), &t_stat);
+	return t_stat.st_mtim;
+}
+
+struct timespec t_Shifted(struct timespec t_time, long n_nanoseconds)
+{
+	t_time.tv_nsec += n_nanoseconds;
+	for(; t_time.tv_nsec < 0; t_time.tv_nsec += 1000000000L)
+		-- t_time.tv_sec;
+	for(; t_time.tv_nsec >= 1000000000L; t_time.tv_nsec -= 1000000000L)
+		++ t_time.tv_sec;
+	return t_time;
+}
+
+/** Whether the tests run in a build with AddressSanitizer, which cannot start in a small address space. */
+bool b_AddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+	return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+	return true;
+#else
+	return false;
+#endif
+#else
+	return false;
+#endif
 }
 
 } // namespace
@@ -101,7 +142,8 @@ TEST(VerifyRun, CommandLine)
 		const char *p_s_output_part;
 	} p_cases[] = {
 		{"--help", 0, "failed run writes fewer files"},
-		{"-h", 0, "usage: kestrava-verify [--json] [--expected-dir EDIR] [--time HH:MM[:SS]] [DIR]"},
+		{"-h", 0, "usage: kestrava-verify [--json] [--expected-dir EDIR] [--time HH:MM[:SS]]\n"
+			"                       [--written-since FILE] [DIR]"},
 		{"a b", 2, "usage: kestrava-verify"},
 		{"--bogus .", 2, "kestrava-verify: unknown option '--bogus'\nusage: kestrava-verify"},
 		{"--time 24:00 .", 2, "kestrava-verify: --time takes HH:MM or HH:MM:SS, not '24:00'"},
@@ -325,4 +367,157 @@ TEST(VerifyRun, JSONFormOfARealRunWithExpectedImages)
 	unlink(s_noise_path.c_str());
 	unlink(s_left_path.c_str());
 	rmdir(s_edir.c_str());
+}
+
+TEST(VerifyRun, FilesOlderThanTheRunAreLeftFromAnEarlierRun)
+{
+	TProgramRun t_run;
+	RunProgram(t_run, {}, "", {"--portable-filter"});
+	ASSERT_TRUE(t_run.b_Exists("7_clock_box_glsl.tga")) << t_run.s_stderr;
+	auto Path = [&t_run](const char *p_s_name) { return t_run.s_dir + "/" + p_s_name; };
+	// the stamp at the clock's own time, to the nanosecond; only strictly older files are left
+	const struct timespec t_stamp = t_Modified(Path("3_clock.tga"));
+	const std::string s_stamp = t_run.s_dir + "/stamp";
+	std::fclose(std::fopen(s_stamp.c_str(), "w"));
+	SetModificationTime(s_stamp, t_stamp);
+	for(const char *p_s_name : {"0_empty.tga", "1_empty.tga"})
+		SetModificationTime(Path(p_s_name), t_Shifted(t_stamp, -1));
+	SetModificationTime(Path("2_noise.tga"), t_stamp);
+	for(const char *p_s_name : {"4_left.tga", "5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"})
+		SetModificationTime(Path(p_s_name), t_Shifted(t_stamp, 1000000000L));
+	// a left file is not judged: damaged, it still fails nothing
+	std::vector<unsigned char> v_empty = t_run.v_File("1_empty.tga");
+	v_empty[100] ^= 1;
+	std::ofstream(Path("1_empty.tga"), std::ios::binary).write(reinterpret_cast<const char*>(v_empty.data()),
+		std::streamsize(v_empty.size()));
+	SetModificationTime(Path("1_empty.tga"), t_Shifted(t_stamp, -1));
+
+	TVerifierResult t_verify = t_Verify({"--written-since", s_stamp, t_run.s_dir});
+	EXPECT_EQ(t_verify.n_status, 0) << t_verify.s_stdout << t_verify.s_stderr;
+	const std::vector<std::string> v_lines = v_Lines(t_verify.s_stdout);
+	ASSERT_EQ(v_lines.size(), 8u) << t_verify.s_stdout;
+	EXPECT_EQ(v_lines[0], "0_empty.tga: left from an earlier run");
+	EXPECT_EQ(v_lines[1], "1_empty.tga: left from an earlier run");
+	for(int i = 2; i < 8; ++ i)
+		EXPECT_EQ(v_lines[i], std::string(p_s_run_file_list[i]) + ": consistent");
+	t_verify = t_Verify({"--json", "--written-since", s_stamp, t_run.s_dir});
+	EXPECT_EQ(t_verify.n_status, 0);
+	const nlohmann::json t_json = nlohmann::json::parse(t_verify.s_stdout);
+	EXPECT_EQ(t_json.at("files")[1].at("verdict"), "left");
+	EXPECT_EQ(t_json.at("files")[1].at("reason"), "left from an earlier run");
+	EXPECT_EQ(t_json.at("files")[2].at("verdict"), "consistent");
+	// without the option every file is judged again, and the damage shows
+	EXPECT_EQ(t_Verify({t_run.s_dir}).n_status, 1);
+
+	// a clock left from an earlier run is no source of this run's filter
+	SetModificationTime(s_stamp, t_Shifted(t_stamp, 1));
+	t_verify = t_Verify({"--written-since", s_stamp, t_run.s_dir});
+	EXPECT_EQ(t_verify.n_status, 1);
+	EXPECT_EQ(s_LineOf(t_verify.s_stdout, "3_clock.tga"), "3_clock.tga: left from an earlier run");
+	EXPECT_EQ(s_LineOf(t_verify.s_stdout, "7_clock_box_glsl.tga"), "7_clock_box_glsl.tga: inconsistent: "
+		"3_clock.tga, the filter's source, is left from an earlier run");
+
+	// a stamp that is not there or no file is an error, not a run without stamp
+	struct TCase {
+		std::string s_stamp;
+		const char *p_s_error;
+	} p_cases[] = {
+		{t_run.s_dir + "/nowhere", ": No such file or directory\n"},
+		{t_run.s_dir, ": not a regular file\n"},
+		{s_stamp + "/below", ": Not a directory\n"},
+	};
+	for(const TCase &r_case : p_cases) {
+		t_verify = t_Verify({"--written-since", r_case.s_stamp, t_run.s_dir});
+		EXPECT_EQ(t_verify.n_status, 2) << r_case.s_stamp;
+		EXPECT_EQ(t_verify.s_stderr, "kestrava-verify: --written-since " + r_case.s_stamp + r_case.p_s_error);
+		EXPECT_EQ(t_verify.s_stdout, "");
+	}
+	t_verify = t_Verify({t_run.s_dir, "--written-since"});
+	EXPECT_EQ(t_verify.n_status, 2);
+	EXPECT_NE(t_verify.s_stderr.find("option '--written-since' needs a value"), std::string::npos);
+	EXPECT_NE(t_Verify({"--help"}).s_stdout.find("--written-since FILE"), std::string::npos);
+	unlink(s_stamp.c_str());
+}
+
+TEST(VerifyRun, ADirectoryItMayNotSearchIsAnError)
+{
+	TProgramRun t_run;
+	RunProgram(t_run);
+	ASSERT_TRUE(t_run.b_Exists("3_clock.tga")) << t_run.s_stderr;
+	// as another user than the directory's owner (the tests run as root in CI)
+	auto AsNobody = []() {
+		if(geteuid() != 0)
+			return true; // then the tests' own user is refused already
+		return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+	};
+	ASSERT_EQ(chmod(t_run.s_dir.c_str(), 0755), 0);
+	const TVerifierResult t_open = t_Verify({t_run.s_dir}, out_Captured, {}, AsNobody);
+	if(t_open.n_status == 125 || t_open.n_status == 127)
+		GTEST_SKIP() << "the verifier cannot run as user 65534 here (status " << t_open.n_status << ")";
+	EXPECT_EQ(t_open.n_status, 0) << t_open.s_stdout << t_open.s_stderr;
+
+	ASSERT_EQ(chmod(t_run.s_dir.c_str(), 0700), 0);
+	for(const std::vector<std::string> &r_v_args : {std::vector<std::string>{t_run.s_dir},
+		std::vector<std::string>{"--json", t_run.s_dir}}) {
+		const TVerifierResult t_verify = t_Verify(r_v_args, out_Captured, {}, AsNobody);
+		EXPECT_EQ(t_verify.n_status, 2) << t_verify.s_stdout;
+		EXPECT_EQ(t_verify.s_stderr, "kestrava-verify: cannot read " + t_run.s_dir + ": Permission denied\n");
+		EXPECT_EQ(t_verify.s_stdout, "");
+	}
+}
+
+TEST(VerifyRun, WorksOnASmallStack)
+{
+	TProgramRun t_run;
+	RunProgram(t_run, {}, "", {"--portable-filter"});
+	ASSERT_TRUE(t_run.b_Exists("7_clock_box_glsl.tga")) << t_run.s_stderr;
+	const TVerifierResult t_verify = t_Verify({"--json", t_run.s_dir}, out_Captured, {}, []() {
+		const struct rlimit t_limit = {64 * 1024, 64 * 1024}; // as ulimit -s 64
+		return setrlimit(RLIMIT_STACK, &t_limit) == 0;
+	});
+	EXPECT_EQ(t_verify.n_status, 0) << "killed when -1: " << t_verify.s_stderr;
+	EXPECT_EQ(nlohmann::json::parse(t_verify.s_stdout).at("files").size(), 8u);
+}
+
+TEST(VerifyRun, RunningOutOfMemoryIsAnErrorNotAnAbort)
+{
+	if(b_AddressSanitizer())
+		GTEST_SKIP() << "AddressSanitizer cannot start under a small address space";
+	TProgramRun t_run;
+	RunProgram(t_run, {}, "", {"--portable-filter"});
+	ASSERT_TRUE(t_run.b_Exists("7_clock_box_glsl.tga")) << t_run.s_stderr;
+	// ever less address space, until the verifier cannot even start: each run
+	// either judges all files or says it ran out of memory
+	int n_out_of_memory = 0;
+	for(rlim_t n_mib = 64; n_mib >= 2; -- n_mib) {
+		const TVerifierResult t_verify = t_Verify({"--json", t_run.s_dir}, out_Captured, {}, [n_mib]() {
+			const struct rlimit t_limit = {n_mib << 20, n_mib << 20};
+			return setrlimit(RLIMIT_AS, &t_limit) == 0;
+		});
+		if(t_verify.n_status == 127)
+			break; // the program cannot be loaded at all in so little
+		ASSERT_NE(t_verify.n_status, -1) << n_mib << " MiB: killed, " << t_verify.s_stderr;
+		if(t_verify.n_status == 2) {
+			EXPECT_EQ(t_verify.s_stderr, "kestrava-verify: not enough memory\n") << n_mib << " MiB";
+			EXPECT_EQ(t_verify.s_stdout, "") << n_mib << " MiB";
+			++ n_out_of_memory;
+		} else
+			EXPECT_EQ(nlohmann::json::parse(t_verify.s_stdout).at("files").size(), 8u) << n_mib << " MiB";
+	}
+	EXPECT_GT(n_out_of_memory, 0);
+}
+
+TEST(VerifyRun, BytesAFreshTextureKeepsAreCaught)
+{
+	// softpipe keeps heap bytes in a fresh texture, which the run's
+	// workaround clears; without it they show (and freed memory is filled)
+	TProgramRun t_run;
+	RunProgram(t_run, {"GALLIUM_DRIVER=softpipe", "LIBGL_ALWAYS_SOFTWARE=", "MALLOC_PERTURB_=165",
+		"KESTRAVA_NO_WORKAROUND_ZERO_EMPTY_TEXTURES_SOFTPIPE=1"});
+	ASSERT_TRUE(t_run.b_Exists("1_empty.tga")) << t_run.s_stderr;
+	const TVerifierResult t_verify = t_Verify({t_run.s_dir});
+	EXPECT_EQ(t_verify.n_status, 1);
+	EXPECT_EQ(s_LineOf(t_verify.s_stdout, "0_empty.tga").find("0_empty.tga: inconsistent: "), 0u) << t_verify.s_stdout;
+	EXPECT_NE(s_LineOf(t_verify.s_stdout, "0_empty.tga").find(" pixels are not zero"), std::string::npos)
+		<< t_verify.s_stdout;
 }

@@ -58,17 +58,32 @@ void Blend(unsigned char *p_pixel, float f_b, float f_g, float f_r, float f_alph
 		p_pixel[n_c] = (unsigned char)std::lround(f_alpha * p_src[n_c] + (1 - f_alpha) * p_pixel[n_c]);
 }
 
-float f_SegmentDistance(float f_x, float f_y, float f_angle, float f_from, float f_to)
+/**
+ * Coverage of a smoothed 3-pixel line from (x0, y0) to (x1, y1) at a point,
+ * as Mesa's drivers smooth one: full up to a pixel from the axis, fading out
+ * over the next, and fading out over half a pixel either side of the ends.
+ */
+float f_Coverage(float f_x, float f_y, float f_x0, float f_y0, float f_x1, float f_y1)
 {
-	const float f_dx = std::sin(f_angle), f_dy = std::cos(f_angle);
-	const float f_t = std::min(std::max(f_x * f_dx + f_y * f_dy, f_from), f_to);
-	return std::hypot(f_x - f_t * f_dx, f_y - f_t * f_dy);
+	const float f_dx = f_x1 - f_x0, f_dy = f_y1 - f_y0, f_length = std::sqrt(f_dx * f_dx + f_dy * f_dy);
+	const float f_along = ((f_x - f_x0) * f_dx + (f_y - f_y0) * f_dy) / f_length * 128;
+	const float f_across = std::fabs((f_x - f_x0) * f_dy - (f_y - f_y0) * f_dx) / f_length * 128;
+	const float f_beyond = std::max(-f_along, f_along - f_length * 128);
+	return std::min(std::max(2 - f_across, 0.0f), 1.0f) * std::min(std::max(0.5f - f_beyond, 0.0f), 1.0f);
 }
 
-/** Coverage of a 3-pixel line at a distance, smoothed over one more pixel. */
-float f_Coverage(float f_distance)
+/** Whether a point lies inside the face, the 24-gon of radius 0.95 with a corner straight up. */
+bool b_InFace(float f_x, float f_y)
 {
-	return std::min(std::max(2.5f - f_distance * 128, 0.0f), 1.0f);
+	for(int k = 0; k < 24; ++ k) {
+		const float f_a0 = float(15 * k) * 3.1415927f * 0.0055555557f, f_a1 = float(15 * (k + 1)) * 3.1415927f * 0.0055555557f;
+		const float f_x0 = 0.95f * std::sin(f_a0), f_y0 = 0.95f * std::cos(f_a0);
+		const float f_x1 = 0.95f * std::sin(f_a1), f_y1 = 0.95f * std::cos(f_a1);
+		// the corners turn clockwise seen from +z: the inside lies to the right of each edge
+		if((f_x1 - f_x0) * (f_y - f_y0) - (f_y1 - f_y0) * (f_x - f_x0) > 0)
+			return false;
+	}
+	return true;
 }
 
 struct TClockLook {
@@ -93,30 +108,42 @@ TClockLook t_LookAt(int n_hour, int n_minute, int n_second)
 	return t_look;
 }
 
-/** Draws the clock over the given background, in the file's pixel order. */
+/** Draws the clock over the given background, in the file's pixel order, as the stage draws it. */
 TVerifyImage t_DrawClock(const TVerifyImage &r_background, const TClockLook &r_look = TClockLook())
 {
+	// the lines in the order drawn, from the stage's vertices: marks, hands, the ring's chords
+	struct TLine {
+		float f_x0, f_y0, f_x1, f_y1, f_b, f_g, f_r;
+	};
+	std::vector<TLine> v_lines;
+	for(int k = 0; k < 12; ++ k) {
+		const float f_a = float(k) * 3.1415927f * 0.16666667f;
+		if(k != r_look.n_missing_mark)
+			v_lines.push_back({0.9f * std::sin(f_a), 0.9f * std::cos(f_a), 0.7f * std::sin(f_a), 0.7f * std::cos(f_a), 0, 1, 0});
+	}
+	if(r_look.b_hands) {
+		v_lines.push_back({0, 0, 0.3f * std::sin(r_look.f_hour_angle), 0.3f * std::cos(r_look.f_hour_angle), 0, 0, 0});
+		v_lines.push_back({0, 0, 0.8f * std::sin(r_look.f_minute_angle), 0.8f * std::cos(r_look.f_minute_angle), 0, 0, 0});
+	}
+	for(int j = 0; j < 72 && r_look.b_ring; ++ j) {
+		const float f_a0 = float(5 * j) * 3.1415927f * 0.0055555557f, f_a1 = float(5 * ((j + 1) % 72)) * 3.1415927f * 0.0055555557f;
+		v_lines.push_back({0.95f * std::sin(f_a0), 0.95f * std::cos(f_a0), 0.95f * std::sin(f_a1), 0.95f * std::cos(f_a1),
+			0, 0, 1});
+	}
 	TVerifyImage t_image = r_background;
 	for(int n_y = 0; n_y < n_size; ++ n_y) {
 		for(int n_x = 0; n_x < n_size; ++ n_x) {
 			const float f_x = (n_x + 0.5f) / 128 - 1, f_y = (n_y + 0.5f) / 128 - 1;
 			unsigned char *p_pixel = t_image.p_Pixel(n_x, n_y);
-			if(r_look.b_face && std::hypot(f_x, f_y) <= 0.945f) {
+			if(r_look.b_face && b_InFace(f_x, f_y)) {
 				const unsigned char p_grey[4] = {191, 191, 191, 255};
 				std::copy(p_grey, p_grey + 4, p_pixel);
 			}
-			for(int n_mark = 0; n_mark < 12; ++ n_mark) {
-				if(n_mark != r_look.n_missing_mark) {
-					const float f_d = f_SegmentDistance(f_x, f_y, n_mark * f_pi / 6, 0.7f, 0.9f);
-					Blend(p_pixel, 0, 1, 0, f_Coverage(f_d));
-				}
+			for(const TLine &r_line : v_lines) {
+				const float f_a = f_Coverage(f_x, f_y, r_line.f_x0, r_line.f_y0, r_line.f_x1, r_line.f_y1);
+				if(f_a > 0)
+					Blend(p_pixel, r_line.f_b, r_line.f_g, r_line.f_r, f_a);
 			}
-			if(r_look.b_hands) {
-				Blend(p_pixel, 0, 0, 0, f_Coverage(f_SegmentDistance(f_x, f_y, r_look.f_hour_angle, 0, 0.3f)));
-				Blend(p_pixel, 0, 0, 0, f_Coverage(f_SegmentDistance(f_x, f_y, r_look.f_minute_angle, 0, 0.8f)));
-			}
-			if(r_look.b_ring)
-				Blend(p_pixel, 0, 0, 1, f_Coverage(std::fabs(std::hypot(f_x, f_y) - 0.95f)));
 		}
 	}
 	return t_image;
@@ -466,9 +493,8 @@ TEST(Verify, FilterToleratesRoundingOnly)
 		bool b_consistent;
 	} p_cases[] = {
 		{"off by 2 everywhere", 2, n_size, true},
-		{"off by 3 everywhere", -3, n_size, true},
-		{"off by 8 on two rows", 8, 2, true},
-		{"off by 8 on three rows", 8, 3, false},
+		{"off by 2 the other way everywhere", -2, n_size, true},
+		{"off by 8 on one row", 8, 1, false},
 		{"off by 5 everywhere", 5, n_size, false},
 	};
 	for(const TCase &r_case : p_cases) {
@@ -487,26 +513,31 @@ TEST(Verify, FilterToleratesRoundingOnly)
 	}
 }
 
-TEST(Verify, TheTwoPassesMustAgree)
+TEST(Verify, TheTwoPassesMustAgreeAndTheOneOffTheFilterIsBlamed)
 {
-	// both match the filter within its tolerance, yet differ by 2 from each other
-	TVerifyImage t_glsl = r_Run().t_glsl;
-	for(int n_x = 10; n_x < 20; ++ n_x)
-		t_glsl.p_Pixel(n_x, 50)[1] = (unsigned char)(t_glsl.p_Pixel(n_x, 50)[1] ^ 2);
-	std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
-	SetImage(t_files, "7_clock_box_glsl.tga", t_glsl);
-	std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
-	EXPECT_EQ(s_FormatVerdict(v_verdicts[6]).find("6_clock_box_arbfp.tga: inconsistent: differs from "
-		"7_clock_box_glsl.tga: 10 pixels differ by more than 1, first at (10, 50)"), 0u) << v_verdicts[6].s_reason;
-	EXPECT_EQ(v_verdicts[7].n_verdict, verdict_Inconsistent);
-	EXPECT_NE(v_verdicts[7].s_reason.find("differs from 6_clock_box_arbfp.tga"), std::string::npos);
+	// both match the filter within its tolerance, yet one differs by 2 from
+	// the other on ten pixels: that one is named, the other stays consistent
+	for(const size_t n_changed : {size_t(6), size_t(7)}) {
+		const size_t n_other = 13 - n_changed;
+		const std::string &r_s_changed = r_v_VerifyFileNames()[n_changed], &r_s_other = r_v_VerifyFileNames()[n_other];
+		TVerifyImage t_image = r_Run().t_glsl;
+		for(int n_x = 10; n_x < 20; ++ n_x)
+			t_image.p_Pixel(n_x, 50)[1] = (unsigned char)(t_image.p_Pixel(n_x, 50)[1] ^ 2);
+		std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+		SetImage(t_files, r_s_changed, t_image);
+		const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+		EXPECT_EQ(s_FormatVerdict(v_verdicts[n_changed]).find(r_s_changed + ": inconsistent: differs from " + r_s_other +
+			": 10 pixels differ by more than 1, first at (10, 50)"), 0u) << v_verdicts[n_changed].s_reason;
+		EXPECT_EQ(v_verdicts[n_other].n_verdict, verdict_Consistent) << v_verdicts[n_other].s_reason;
+	}
 
 	// a difference of 1 is rounding
-	t_glsl = r_Run().t_glsl;
+	TVerifyImage t_glsl = r_Run().t_glsl;
 	for(unsigned char &r_n_byte : t_glsl.v_bgra)
 		r_n_byte = (unsigned char)((r_n_byte < 255)? r_n_byte + 1 : r_n_byte);
+	std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
 	SetImage(t_files, "7_clock_box_glsl.tga", t_glsl);
-	v_verdicts = v_VerifyFiles(t_files);
+	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
 	EXPECT_EQ(v_verdicts[6].n_verdict, verdict_Consistent) << v_verdicts[6].s_reason;
 	EXPECT_EQ(v_verdicts[7].n_verdict, verdict_Consistent) << v_verdicts[7].s_reason;
 }
@@ -786,4 +817,127 @@ TEST(VerifyExpected, WrittenForInconsistentFilesOnly)
 	unlink(s_file.c_str());
 	rmdir(s_edir.c_str());
 	rmdir(p_s_dir);
+}
+
+TEST(Verify, EmptyImagesMustBeZeroInEveryByte)
+{
+	// one bit set in one channel of every pixel: each byte must count, or the
+	// number of pixels found falls short of all of them
+	for(int n_channel = 0; n_channel < 4; ++ n_channel) {
+		TVerifyImage t_image = r_Run().t_empty;
+		for(int i = 0; i < n_size * n_size; ++ i)
+			t_image.v_bgra[4 * i + n_channel] = (unsigned char)(1 << (i % 8));
+		std::string s_reason;
+		EXPECT_FALSE(b_CheckZero(t_image, s_reason)) << "channel " << n_channel;
+		EXPECT_EQ(s_reason, "65536 pixels are not zero") << "channel " << n_channel;
+	}
+	// one bit in one byte of a file, at its first, last and some byte between
+	for(const char *p_s_name : {"0_empty.tga", "1_empty.tga"}) {
+		for(size_t n_byte : {size_t(18), size_t(18 + 4 * 300 + 3), size_t(262161)}) {
+			std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+			t_files[p_s_name].v_bytes[n_byte] ^= 0x80;
+			EXPECT_EQ(s_FormatVerdict(t_VerdictOf(t_files, p_s_name)),
+				std::string(p_s_name) + ": inconsistent: 1 pixels are not zero") << "byte " << n_byte;
+		}
+	}
+}
+
+TEST(Verify, NoiseLeavesRandAlone)
+{
+	std::srand(4321);
+	const int n_first = std::rand(), n_second = std::rand();
+	std::srand(4321);
+	const std::vector<unsigned char> v_noise = v_NoiseBytes();
+	EXPECT_EQ(std::rand(), n_first);
+	EXPECT_EQ(std::rand(), n_second);
+	// and still the sequence of the run, whose rand() is never seeded
+	std::srand(1);
+	for(size_t i = 0; i < v_noise.size(); ++ i)
+		ASSERT_EQ(int(v_noise[i]), std::rand() & 0xff) << "byte " << i;
+}
+
+TEST(Verify, AnImpossibleColourIsCaughtAtEveryPositionOfTheClock)
+{
+	const TRunImages &r_run = r_Run();
+	TClockHands t_hands;
+	std::string s_reason;
+	ASSERT_TRUE(b_CheckClock(r_run.t_clock, r_run.t_noise, s_reason, &t_hands)) << s_reason;
+	// opaque magenta, which nothing the clock draws makes; and the right
+	// colour without its alpha
+	const unsigned char p_magenta[4] = {0xff, 0x00, 0xff, 0xff};
+	struct TCase {
+		const char *p_s_what;
+		std::function<void(unsigned char*)> t_plant;
+	} p_cases[] = {
+		{"opaque magenta", [&p_magenta](unsigned char *p) { std::copy(p_magenta, p_magenta + 4, p); }},
+		{"alpha cleared", [](unsigned char *p) { p[3] = 0; }},
+	};
+	// the pixels are judged one by one, each with its own lines: planted a
+	// step of 8 apart in both directions, 64 images put one at every position
+	const int n_step = 8;
+	for(const TCase &r_case : p_cases) {
+		for(int n_offset = 0; n_offset < n_step * n_step; ++ n_offset) {
+			TVerifyImage t_image = r_run.t_clock;
+			std::vector<size_t> v_planted;
+			for(int n_y = n_offset / n_step; n_y < n_size; n_y += n_step) {
+				for(int n_x = n_offset % n_step; n_x < n_size; n_x += n_step) {
+					const unsigned char *p_noise = r_run.t_noise.p_Pixel(n_x, n_y);
+					if(r_case.p_s_what == p_cases[0].p_s_what && std::abs(p_noise[0] - 0xff) < 8 &&
+					   p_noise[1] < 8 && std::abs(p_noise[2] - 0xff) < 8)
+						continue; // the noise itself is magenta here
+					r_case.t_plant(t_image.p_Pixel(n_x, n_y));
+					v_planted.push_back(size_t(n_y) * n_size + size_t(n_x));
+				}
+			}
+			const std::vector<size_t> v_caught = v_ImpossibleClockPixels(t_image, r_run.t_noise, t_hands);
+			ASSERT_EQ(v_caught, v_planted) << r_case.p_s_what << " from offset " << n_offset;
+		}
+	}
+	// the whole check fails on one such pixel wherever it lies: at the noise,
+	// the face, a mark's edge, a hand's edge, the centre and the ring's edge
+	const int p_positions[][2] = {{3, 250}, {64, 128}, {128, 128}, {128, 241}, {128, 248}, {8, 128},
+		{247, 128}, {128, 15}};
+	for(const auto &r_position : p_positions) {
+		TVerifyImage t_image = r_run.t_clock;
+		std::copy(p_magenta, p_magenta + 4, t_image.p_Pixel(r_position[0], r_position[1]));
+		std::map<std::string, TVerifyInput> t_files = r_run.t_Files();
+		SetImage(t_files, "3_clock.tga", t_image);
+		const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+		const std::string s_at = "(" + std::to_string(r_position[0]) + ", " + std::to_string(r_position[1]) + ")";
+		EXPECT_EQ(v_verdicts[3].n_verdict, verdict_Inconsistent) << s_at;
+		EXPECT_NE(v_verdicts[3].s_reason.find(s_at), std::string::npos) << v_verdicts[3].s_reason;
+		EXPECT_NE(v_verdicts[3].s_reason.find("FF 00 FF FF"), std::string::npos) << v_verdicts[3].s_reason;
+	}
+}
+
+TEST(Verify, AnImpossibleColourInAFilteredFileIsCaughtAtEveryPositionAndNamesThatFileOnly)
+{
+	const TRunImages &r_run = r_Run();
+	const std::vector<float> v_expected = v_FilterOnCPU(r_run.t_clock);
+	const unsigned char p_magenta[4] = {0xff, 0x00, 0xff, 0xff};
+	// a step of 8 apart in both directions: 64 images put one at every position,
+	// and the count of pixels found must be all of them
+	const int n_step = 8;
+	for(int n_offset = 0; n_offset < n_step * n_step; ++ n_offset) {
+		TVerifyImage t_image = r_run.t_glsl;
+		for(int n_y = n_offset / n_step; n_y < n_size; n_y += n_step) {
+			for(int n_x = n_offset % n_step; n_x < n_size; n_x += n_step)
+				std::copy(p_magenta, p_magenta + 4, t_image.p_Pixel(n_x, n_y));
+		}
+		std::string s_reason;
+		ASSERT_FALSE(b_CheckFiltered(t_image, v_expected, s_reason)) << "offset " << n_offset;
+		EXPECT_EQ(s_reason.find("1024 of 65536 pixels differ from the filtered clock"), 0u) << s_reason;
+	}
+	// one such pixel in either pass names that pass alone
+	for(const size_t n_changed : {size_t(6), size_t(7)}) {
+		TVerifyImage t_image = r_run.t_glsl;
+		std::copy(p_magenta, p_magenta + 4, t_image.p_Pixel(200, 31));
+		std::map<std::string, TVerifyInput> t_files = r_run.t_Files();
+		SetImage(t_files, r_v_VerifyFileNames()[n_changed], t_image);
+		const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+		EXPECT_EQ(v_verdicts[n_changed].n_verdict, verdict_Inconsistent);
+		EXPECT_NE(v_verdicts[n_changed].s_reason.find("the most at (200, 31): FF 00 FF FF"), std::string::npos)
+			<< v_verdicts[n_changed].s_reason;
+		EXPECT_EQ(v_verdicts[13 - n_changed].n_verdict, verdict_Consistent) << v_verdicts[13 - n_changed].s_reason;
+	}
 }

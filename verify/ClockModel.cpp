@@ -1,0 +1,366 @@
+// The clock's possible colours, see ClockModel.h.
+#include "verify/ClockModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// the stage's own single-precision constants: its vertices are these floats
+const float f_stage_pi = 3.1415927f;
+const float f_one_180th = 0.0055555557f;
+const float f_one_6th = 0.16666667f;
+const float f_face_radius = 0.95f;
+const float f_mark_outer = 0.9f;
+const float f_mark_inner = 0.7f;
+const float f_hour_length = 0.3f;
+const float f_minute_length = 0.8f;
+
+const float f_pixels_per_unit = 128;
+const int n_image_size = 256;
+const int n_mark_num = 12;
+const int n_ring_vertex_num = 72;
+const int n_face_vertex_num = 24;
+
+/** Lines reach 2 pixels from their axis; beyond 3.5 no line of the clock can touch a pixel. */
+const float f_reach = 3.5f / f_pixels_per_unit;
+/** Allowance of the coverage bounds for how an implementation smooths, in pixels. */
+const float f_smoothing_margin = 0.25f;
+/**
+ * Pixels of the face's edge either way within which the centre of a pixel may
+ * be rasterised as on either side (vertices are snapped to a sub-pixel grid).
+ */
+const float f_face_edge_margin = 0.1f;
+
+/** The grey of the face, 0.75 of 255 as the implementation rounds it: 191 or 192. */
+const float f_face_grey = 191;
+
+float f_Clamp01(float f_value)
+{
+	return std::min(std::max(f_value, 0.0f), 1.0f);
+}
+
+float f_Degrees(int n_degrees)
+{
+	return float(n_degrees) * f_stage_pi * f_one_180th;
+}
+
+TClockLine t_Line(float f_x0, float f_y0, float f_x1, float f_y1, float f_b, float f_g, float f_r, int n_part,
+	float f_slack = 0)
+{
+	TClockLine t_line;
+	t_line.f_x0 = f_x0;
+	t_line.f_y0 = f_y0;
+	t_line.f_x1 = f_x1;
+	t_line.f_y1 = f_y1;
+	t_line.p_bgr[0] = f_b * 255;
+	t_line.p_bgr[1] = f_g * 255;
+	t_line.p_bgr[2] = f_r * 255;
+	t_line.n_part = n_part;
+	t_line.f_slack = f_slack;
+	return t_line;
+}
+
+/** Direction of a point from the centre, 0 to 2 pi: 0 along +y, growing towards +x. */
+float f_Direction(float f_x, float f_y)
+{
+	const float f_angle = std::atan2(f_x, f_y);
+	return (f_angle < 0)? f_angle + 2 * f_stage_pi : f_angle;
+}
+
+/** Signed distance of a point from the line through two points, positive on the centre's side. */
+float f_EdgeDistance(float f_x, float f_y, float f_x0, float f_y0, float f_x1, float f_y1)
+{
+	const float f_dx = f_x1 - f_x0, f_dy = f_y1 - f_y0;
+	const float f_cross = f_dx * (f_y - f_y0) - f_dy * (f_x - f_x0);
+	const float f_centre = f_dx * (0 - f_y0) - f_dy * (0 - f_x0);
+	const float f_distance = std::fabs(f_cross) / f_Length(f_dx, f_dy);
+	return ((f_cross < 0) == (f_centre < 0))? f_distance : -f_distance;
+}
+
+/**
+ * Whether blending the layers from n_first on over p_under (four floats,
+ * 0 to 255) can give p_pixel within f_tolerance on every byte. The first of
+ * several layers is tried at coverages a 255th apart (a byte's step); the
+ * last is solved: each colour byte bounds its coverage linearly, and alpha,
+ * blended as a * a + (1 - a) * alpha, must reach its byte somewhere within.
+ */
+bool b_Blends(const float p_under[4], const std::vector<TClockLayer> &r_v_layers, size_t n_first,
+	const unsigned char *p_pixel, float f_tolerance)
+{
+	const TClockLayer &r_layer = r_v_layers[n_first];
+	const float *p_colour = r_layer.p_line->p_bgr;
+	if(n_first + 1 < r_v_layers.size()) {
+		const int n_step_num = std::max(1, int(std::ceil((r_layer.f_high - r_layer.f_low) * 255)));
+		for(int i = 0; i <= n_step_num; ++ i) {
+			const float f_a = r_layer.f_low + (r_layer.f_high - r_layer.f_low) * float(i) / float(n_step_num);
+			float p_over[4];
+			for(int n_c = 0; n_c < 3; ++ n_c)
+				p_over[n_c] = f_a * p_colour[n_c] + (1 - f_a) * p_under[n_c];
+			p_over[3] = f_a * f_a * 255 + (1 - f_a) * p_under[3];
+			if(b_Blends(p_over, r_v_layers, n_first + 1, p_pixel, f_tolerance))
+				return true;
+		}
+		return false;
+	}
+	float f_low = r_layer.f_low, f_high = r_layer.f_high;
+	for(int n_c = 0; n_c < 3; ++ n_c) {
+		const float f_span = p_colour[n_c] - p_under[n_c];
+		const float f_off = float(p_pixel[n_c]) - p_under[n_c];
+		if(std::fabs(f_span) < 1e-3f) {
+			if(std::fabs(f_off) > f_tolerance)
+				return false;
+			continue;
+		}
+		float f_a0 = (f_off - f_tolerance) / f_span, f_a1 = (f_off + f_tolerance) / f_span;
+		if(f_a0 > f_a1)
+			std::swap(f_a0, f_a1);
+		f_low = std::max(f_low, f_a0);
+		f_high = std::min(f_high, f_a1);
+		if(f_low > f_high)
+			return false;
+	}
+	// alpha over [low, high]: convex, least at a = alpha / 510
+	auto Alpha = [p_under](float f_a) { return f_a * f_a * 255 + (1 - f_a) * p_under[3]; };
+	const float f_least_at = std::min(std::max(p_under[3] / 510, f_low), f_high);
+	const float f_least = Alpha(f_least_at), f_most = std::max(Alpha(f_low), Alpha(f_high));
+	return float(p_pixel[3]) >= f_least - f_tolerance && float(p_pixel[3]) <= f_most + f_tolerance;
+}
+
+/** Rounding allowed on each byte: one blend rounds by a unit, each blend before it adds a little. */
+float f_Tolerance(size_t n_layer_num)
+{
+	return 1.0f + 0.5f * float(n_layer_num - 1);
+}
+
+/** Coverage of a hand from the centre in direction (sin, cos) as an implementation nominally smooths it. */
+float f_NominalCoverage(float f_x, float f_y, float f_sin, float f_cos, float f_length)
+{
+	const float f_across = std::fabs(f_x * f_cos - f_y * f_sin) * f_pixels_per_unit;
+	const float f_along = (f_x * f_sin + f_y * f_cos) * f_pixels_per_unit;
+	const float f_beyond = std::max(-f_along, f_along - f_length * f_pixels_per_unit);
+	return f_Clamp01(2 - f_across) * f_Clamp01(0.5f - f_beyond);
+}
+
+/** A face pixel that only the hands can reach, its grey, and what the other hand leaves of it. */
+struct THandPixel {
+	float f_x, f_y;
+	float f_grey;  ///< mean of the colour bytes
+	float f_other; ///< 1 less the other hand's nominal coverage
+};
+
+} // namespace
+
+float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, const float *p_f_other,
+	int n_search_degrees)
+{
+	const bool b_minute = n_hand == clock_part_MinuteHand;
+	const float f_length = (b_minute)? f_minute_length : f_hour_length;
+	const float f_other_length = (b_minute)? f_hour_length : f_minute_length;
+	const float f_nearest = (p_f_other)? 0 : f_hour_length + f_reach;
+	const float f_face_inside = f_face_radius * std::cos(f_Degrees(15) / 2) - f_reach;
+	const float f_search = f_Degrees(n_search_degrees);
+	// every pixel the hand may cover anywhere in the search
+	const float f_tip = f_length * f_pixels_per_unit + 4;
+	const float f_width = f_tip * std::sin(f_search) + 4;
+	const float f_sin = std::sin(f_direction), f_cos = std::cos(f_direction);
+	const float f_other_sin = (p_f_other)? std::sin(*p_f_other) : 0, f_other_cos = (p_f_other)? std::cos(*p_f_other) : 0;
+	std::vector<THandPixel> v_pixels;
+	for(int n_y = 0; n_y < n_image_size; ++ n_y) {
+		for(int n_x = 0; n_x < n_image_size; ++ n_x) {
+			const float f_x = (float(n_x) + 0.5f) / f_pixels_per_unit - 1, f_y = (float(n_y) + 0.5f) / f_pixels_per_unit - 1;
+			const float f_along = (f_x * f_sin + f_y * f_cos) * f_pixels_per_unit;
+			const float f_across = std::fabs(f_x * f_cos - f_y * f_sin) * f_pixels_per_unit;
+			if(f_along < -4 || f_along > f_tip || f_across > f_width)
+				continue;
+			const float f_radius = f_Length(f_x, f_y);
+			if(f_radius < f_nearest || f_radius > f_face_inside ||
+			   (f_radius > f_mark_inner - f_reach && f_radius < f_mark_outer + f_reach))
+				continue;
+			const unsigned char *p_pixel = p_bgra + (size_t(n_y) * n_image_size + size_t(n_x)) * 4;
+			const float f_other = (p_f_other)? f_NominalCoverage(f_x, f_y, f_other_sin, f_other_cos, f_other_length) : 0;
+			v_pixels.push_back(THandPixel{f_x, f_y, (float(p_pixel[0]) + p_pixel[1] + p_pixel[2]) / 3, 1 - f_other});
+		}
+	}
+	auto Error = [&](float f_angle) {
+		const float f_s = std::sin(f_angle), f_c = std::cos(f_angle);
+		double f_sum = 0;
+		for(const THandPixel &r_p : v_pixels) {
+			const float f_diff = r_p.f_grey - f_face_grey * r_p.f_other *
+				(1 - f_NominalCoverage(r_p.f_x, r_p.f_y, f_s, f_c, f_length));
+			f_sum += double(f_diff) * f_diff;
+		}
+		return f_sum;
+	};
+	// a tenth of a degree over the whole search, then a hundredth around the best
+	float f_best = f_direction;
+	for(float f_step : {f_Degrees(1) / 10, f_Degrees(1) / 100}) {
+		const float f_centre = f_best;
+		const int n_step_num = (f_step > f_Degrees(1) / 50)? 10 * n_search_degrees : 10;
+		double f_least = Error(f_centre);
+		for(int i = -n_step_num; i <= n_step_num; ++ i) {
+			const double f_error = Error(f_centre + float(i) * f_step);
+			if(f_error < f_least) {
+				f_least = f_error;
+				f_best = f_centre + float(i) * f_step;
+			}
+		}
+	}
+	return f_best;
+}
+
+std::vector<TClockLine> v_ClockLines(const THandDirections &r_hands)
+{
+	std::vector<TClockLine> v_lines;
+	for(int k = 0; k < n_mark_num; ++ k) {
+		const float f_angle = float(k) * f_stage_pi * f_one_6th;
+		v_lines.push_back(t_Line(f_mark_outer * std::sin(f_angle), f_mark_outer * std::cos(f_angle),
+			f_mark_inner * std::sin(f_angle), f_mark_inner * std::cos(f_angle), 0, 1, 0, clock_part_Mark));
+	}
+	v_lines.push_back(t_Line(0, 0, f_hour_length * std::sin(r_hands.f_hour), f_hour_length * std::cos(r_hands.f_hour),
+		0, 0, 0, clock_part_HourHand, r_hands.f_hour_slack));
+	v_lines.push_back(t_Line(0, 0, f_minute_length * std::sin(r_hands.f_minute),
+		f_minute_length * std::cos(r_hands.f_minute), 0, 0, 0, clock_part_MinuteHand, r_hands.f_minute_slack));
+	for(int j = 0; j < n_ring_vertex_num; ++ j) {
+		const float f_a0 = f_Degrees(5 * j), f_a1 = f_Degrees(5 * ((j + 1) % n_ring_vertex_num));
+		v_lines.push_back(t_Line(f_face_radius * std::sin(f_a0), f_face_radius * std::cos(f_a0),
+			f_face_radius * std::sin(f_a1), f_face_radius * std::cos(f_a1), 0, 0, 1, clock_part_Ring));
+	}
+	return v_lines;
+}
+
+bool b_LineCoverage(const TClockLine &r_line, float f_x, float f_y, float &r_f_low, float &r_f_high)
+{
+	const float f_dx = r_line.f_x1 - r_line.f_x0, f_dy = r_line.f_y1 - r_line.f_y0;
+	const float f_length = f_Length(f_dx, f_dy);
+	if(!(f_length > 0))
+		return false;
+	const float f_ux = f_dx / f_length, f_uy = f_dy / f_length;
+	const float f_qx = f_x - r_line.f_x0, f_qy = f_y - r_line.f_y0;
+	// in pixels: across the axis, and beyond the nearer end (negative inside)
+	const float f_across = std::fabs(f_qx * f_uy - f_qy * f_ux) * f_pixels_per_unit;
+	const float f_along = (f_qx * f_ux + f_qy * f_uy) * f_pixels_per_unit;
+	const float f_beyond = std::max(-f_along, f_along - f_length * f_pixels_per_unit);
+	const float f_margin = f_smoothing_margin + r_line.f_slack;
+	r_f_high = f_Clamp01(2 + f_margin - f_across) * f_Clamp01(0.5f + f_margin - f_beyond);
+	if(!(r_f_high > 0))
+		return false;
+	r_f_low = f_Clamp01(2 - f_margin - f_across) * f_Clamp01(0.5f - f_margin - f_beyond);
+	return true;
+}
+
+namespace {
+
+int n_FaceCovers(int n_x, int n_y)
+{
+	const float f_x = (float(n_x) + 0.5f) / f_pixels_per_unit - 1, f_y = (float(n_y) + 0.5f) / f_pixels_per_unit - 1;
+	const int n_sector = int(f_Direction(f_x, f_y) / f_Degrees(15)) % n_face_vertex_num;
+	bool b_inside = true;
+	float f_nearest = 1e9f;
+	for(int n_edge = n_sector - 1; n_edge <= n_sector + 1; ++ n_edge) {
+		const int n_from = (n_edge + n_face_vertex_num) % n_face_vertex_num, n_to = (n_from + 1) % n_face_vertex_num;
+		const float f_a0 = f_Degrees(15 * n_from), f_a1 = f_Degrees(15 * n_to);
+		const float f_distance = f_EdgeDistance(f_x, f_y, f_face_radius * std::sin(f_a0), f_face_radius * std::cos(f_a0),
+			f_face_radius * std::sin(f_a1), f_face_radius * std::cos(f_a1)) * f_pixels_per_unit;
+		b_inside &= f_distance > 0;
+		f_nearest = std::min(f_nearest, std::fabs(f_distance));
+	}
+	if(f_nearest < f_face_edge_margin)
+		return clock_under_Either;
+	return (b_inside)? clock_under_Face : clock_under_Noise;
+}
+
+} // namespace
+
+int n_ClockUnder(int n_x, int n_y)
+{
+	// the same for every image: worked out once
+	static const std::vector<unsigned char> v_under = []() {
+		std::vector<unsigned char> v_table(size_t(n_image_size) * n_image_size);
+		for(int n_row = 0; n_row < n_image_size; ++ n_row) {
+			for(int n_col = 0; n_col < n_image_size; ++ n_col)
+				v_table[size_t(n_row) * n_image_size + size_t(n_col)] = (unsigned char)n_FaceCovers(n_col, n_row);
+		}
+		return v_table;
+	}();
+	return v_under[size_t(n_y) * n_image_size + size_t(n_x)];
+}
+
+CClockModel::CClockModel(const THandDirections &r_hands)
+	:m_v_lines(v_ClockLines(r_hands)), m_n_mark_end(n_mark_num), m_n_ring_begin(n_mark_num + 2)
+{}
+
+void CClockModel::GetLayers(int n_x, int n_y, std::vector<TClockLayer> &r_v_layers) const
+{
+	r_v_layers.clear();
+	const float f_x = (float(n_x) + 0.5f) / f_pixels_per_unit - 1, f_y = (float(n_y) + 0.5f) / f_pixels_per_unit - 1;
+	const float f_radius = f_Length(f_x, f_y);
+	auto Add = [&](size_t n_line) {
+		TClockLayer t_layer;
+		t_layer.p_line = &m_v_lines[n_line];
+		if(b_LineCoverage(*t_layer.p_line, f_x, f_y, t_layer.f_low, t_layer.f_high))
+			r_v_layers.push_back(t_layer);
+	};
+	// the marks lie 30 degrees apart, far more than a line's reach: only the nearest can touch
+	const bool b_near_marks = f_radius > f_mark_inner - f_reach && f_radius < f_mark_outer + f_reach;
+	const bool b_near_ring = std::fabs(f_radius - f_face_radius) < f_reach;
+	const float f_direction = (b_near_marks || b_near_ring)? f_Direction(f_x, f_y) : 0;
+	if(b_near_marks)
+		Add(size_t(std::lround(f_direction / f_Degrees(30))) % m_n_mark_end);
+	Add(m_n_mark_end);     // hour hand
+	Add(m_n_mark_end + 1); // minute hand
+	if(b_near_ring) {
+		// the chord the direction falls on and its neighbours, in the order drawn
+		const int n_chord = int(f_direction / f_Degrees(5)) % n_ring_vertex_num;
+		int p_chords[3] = {(n_chord + n_ring_vertex_num - 1) % n_ring_vertex_num, n_chord,
+			(n_chord + 1) % n_ring_vertex_num};
+		std::sort(p_chords, p_chords + 3);
+		for(int n_index : p_chords)
+			Add(m_n_ring_begin + size_t(n_index));
+	}
+}
+
+bool CClockModel::b_Possible(int n_x, int n_y, const unsigned char *p_pixel, const unsigned char *p_noise,
+	std::vector<TClockLayer> &r_v_scratch) const
+{
+	GetLayers(n_x, n_y, r_v_scratch);
+	const int n_under = n_ClockUnder(n_x, n_y);
+	const bool b_noise = n_under != clock_under_Face, b_face = n_under != clock_under_Noise;
+	if(r_v_scratch.empty()) {
+		if(b_noise && !std::memcmp(p_pixel, p_noise, 4))
+			return true;
+		return b_face && p_pixel[3] == 0xff && std::all_of(p_pixel, p_pixel + 3, [](unsigned char n_byte) {
+			return n_byte == 191 || n_byte == 192;
+		});
+	}
+	const float f_tolerance = f_Tolerance(r_v_scratch.size());
+	if(b_face) {
+		const float p_grey[4] = {f_face_grey, f_face_grey, f_face_grey, 255};
+		if(b_Blends(p_grey, r_v_scratch, 0, p_pixel, f_tolerance))
+			return true;
+	}
+	if(b_noise) {
+		const float p_under[4] = {float(p_noise[0]), float(p_noise[1]), float(p_noise[2]), float(p_noise[3])};
+		if(b_Blends(p_under, r_v_scratch, 0, p_pixel, f_tolerance))
+			return true;
+	}
+	return false;
+}
+
+std::string CClockModel::s_Describe(int n_under, const std::vector<TClockLayer> &r_v_layers)
+{
+	std::string s_text = (n_under == clock_under_Face)? "the face" : (n_under == clock_under_Noise)? "the noise" :
+		"the face or the noise";
+	const char *const p_s_parts[] = {"a mark", "the hour hand", "the minute hand", "the ring"};
+	int n_last_part = -1;
+	for(size_t i = 0; i < r_v_layers.size(); ++ i) {
+		const int n_part = r_v_layers[i].p_line->n_part;
+		if(n_part == n_last_part)
+			continue; // two chords of the ring are the ring once
+		s_text += (n_last_part < 0)? " under " : " and ";
+		s_text += p_s_parts[n_part];
+		n_last_part = n_part;
+	}
+	return s_text;
+}
