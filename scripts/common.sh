@@ -87,17 +87,20 @@ kestrava_start_x() {
 	local n i
 	kestrava_at_exit kestrava_stop_x
 	for n in $(seq 90 199); do
-		[ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+		# .tXN-lock: a server killed while it took the lock leaves it, and
+		# a new server on N then waits on it instead of starting
+		[ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.tX$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
 		KESTRAVA_XVFB_STARTING=1
 		Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 		KESTRAVA_XVFB_PID=$!
 		KESTRAVA_XVFB_STARTING=
-		for i in $(seq 1 50); do
+		for i in $(seq 1 100); do
 			[ -e "/tmp/.X11-unix/X$n" ] && break
 			kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null || break
 			sleep 0.1
 		done
-		if kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null; then
+		# a server that is running but not listening yet is no display
+		if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null; then
 			export DISPLAY=":$n"
 			return 0
 		fi

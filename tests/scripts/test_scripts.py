@@ -168,7 +168,7 @@ class RunDirectoryTest(ScriptTestCase):
         here = os.path.join(os.path.realpath(cwd), 'out')
         self.assertIn('running the benchmark in %s\n' % here, run.stdout)
         self.assertIn('GL_RENDERER: ', run.stdout)
-        self.assertEqual(os.listdir(here), ['report.html'])
+        self.assertEqual(sorted(os.listdir(here)), ['report.html', 'results.json'])
         self.assertEqual(os.listdir(os.path.join(elsewhere, 'out')), [])
 
 
