@@ -3,10 +3,13 @@
 #include <GL/glut.h>
 
 #include "driver/BoxFilterSources.h"
+#include "driver/DisplayWait.h"
 #include "driver/GLInfo.h"
 #include "driver/Options.h"
+#include "driver/OutputCheck.h"
 #include "driver/RunCheck.h"
 #include "driver/LoadedModules.h"
+#include "driver/Signals.h"
 #include "driver/StageBoxFilter.h"
 
 #include <fcntl.h>
@@ -25,7 +28,7 @@ namespace {
  * messages meant for it. A file-size limit makes an ordinary failed write
  * rather than a kill (SIGXFSZ ignored). Standard output is line-buffered,
  * so that every progress line printed survives a kill or a crash, also in a
- * file or a pipe.
+ * file or a pipe. Signals: see InstallSignalHandlers.
  */
 void PrepareProcess()
 {
@@ -40,6 +43,7 @@ void PrepareProcess()
 		}
 	}
 	std::signal(SIGXFSZ, SIG_IGN);
+	InstallSignalHandlers();
 	std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
@@ -55,8 +59,9 @@ int main(int n_arg_num, char **p_arg_list)
 		return n_usage_status;
 	if(t_options.b_Help) {
 		PrintUsage(stdout);
-		return 0;
+		return n_CheckOutput(0);
 	}
+	StartDisplayWait(n_arg_num, p_arg_list);
 	glutInit(&n_arg_num, p_arg_list); // takes GLUT's own arguments out of the list
 	if(b_address_sanitized)
 		PinLoadedModules(); // a refused word below exits before the window exists
@@ -65,11 +70,12 @@ int main(int n_arg_num, char **p_arg_list)
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH); // 18
 	glutInitWindowSize(1, 1);
 	glutCreateWindow("Kestrava OpenGL objects memory consistency benchmark");
+	EndDisplayWait();
 	if(b_address_sanitized)
 		PinLoadedModules(); // the leak check at exit then names the driver's own blocks
 	// no event loop: the window only provides the context, current from here on
 	if(t_options.b_GLInfo)
-		return n_PrintGLInfo();
+		return n_CheckOutput(n_PrintGLInfo());
 	CRunCheck t_check;
 	return n_Run((t_options.b_PortableFilter)? p_s_box_filter_portable_arbfp_source : p_s_box_filter_arbfp_source,
 		(t_options.b_CheckState)? &t_check : nullptr);
