@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,14 +162,14 @@ void RunChild(const char *p_s_path, const std::string &s_dir, const std::vector<
 } // namespace
 
 void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
-	const std::string &s_dir, const std::vector<std::string> &v_args)
+	const std::string &s_dir, const std::vector<std::string> &v_args, int n_stdout)
 {
 	r_run.s_dir = (s_dir.empty())? s_NewRunDirectory() : s_dir;
 	if(r_run.s_dir.empty()) {
 		r_run.n_status = 126; // no directory to run in: never the tests' own
 		return;
 	}
-	RunChild(KESTRAVA_BENCH_PATH, r_run.s_dir, v_args, v_env, out_Captured, 300,
+	RunChild(KESTRAVA_BENCH_PATH, r_run.s_dir, v_args, v_env, n_stdout, 300,
 		r_run.s_stdout, r_run.s_stderr, r_run.n_status);
 }
 
@@ -179,4 +180,32 @@ TVerifierResult t_Verify(const std::vector<std::string> &v_args, int n_stdout,
 	RunChild(KESTRAVA_VERIFY_PATH, "", v_args, v_env, n_stdout, 30,
 		t_result.s_stdout, t_result.s_stderr, t_result.n_status);
 	return t_result;
+}
+
+pid_t n_StartProgram(const std::string &s_dir, const std::function<void()> &f_child,
+	const std::vector<std::string> &v_args, unsigned n_alarm_seconds)
+{
+	std::vector<char*> v_argv;
+	v_argv.push_back(const_cast<char*>(KESTRAVA_BENCH_PATH));
+	for(const std::string &s_arg : v_args)
+		v_argv.push_back(const_cast<char*>(s_arg.c_str()));
+	v_argv.push_back(nullptr);
+	const pid_t n_pid = fork();
+	if(n_pid == 0) {
+		if(chdir(s_dir.c_str()) != 0)
+			_exit(126);
+		f_child();
+		alarm(n_alarm_seconds);
+		execv(KESTRAVA_BENCH_PATH, v_argv.data());
+		_exit(127);
+	}
+	return n_pid;
+}
+
+int n_WaitProgram(pid_t n_pid)
+{
+	int n_status = 0;
+	while(waitpid(n_pid, &n_status, 0) < 0 && errno == EINTR)
+		;
+	return n_status;
 }
