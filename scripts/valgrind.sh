@@ -4,13 +4,16 @@
 # uninitialised memory, bad free, ...) and on a definitely lost block whose
 # allocation stack holds the project's code.
 #
-#   scripts/valgrind.sh [BUILD_DIR]      (default build/; a plain build, not ASan)
+#   scripts/valgrind.sh [BUILD_DIR]      (default build/; a plain build of any
+#                                         type, with or without debug information;
+#                                         not ASan)
 #
 # 1. BUILD_DIR/kestrava-bench in a temporary directory. On Mesa it ends in
 #    the box filter stage with status 255 (Mesa refuses the assembly
 #    program's NV_fragment_program2 option) after writing 0_ to 5_*.tga. A
 #    failing run releases what its stages kept, as the cleanup does, so
-#    nothing of the project's may be lost there either.
+#    nothing of the project's may be lost there either. The verifier must
+#    find the default run's files consistent.
 # 2. The success path: gl_tests' in-process complete run (every stage, the
 #    box filter with a portable assembly program, the final check and the
 #    cleanup). There nothing of the project's may be lost.
