@@ -4,6 +4,7 @@
 #include "driver/BoxFilterSources.h"
 #include "driver/EGLContext.h"
 #include "driver/GLInfo.h"
+#include "driver/OutputCheck.h"
 #include "driver/RunCheck.h"
 #include "driver/StageBoxFilter.h"
 
@@ -17,11 +18,11 @@ int n_RunInContext(const TOptions &r_options, const char *p_s_device)
 	if(r_options.b_GLInfo) {
 		const int n_status = n_PrintGLInfo();
 		if(n_status)
-			return n_status;
+			return n_CheckOutput(n_status);
 		std::printf("platform: %s\n", (p_s_device)? "egl" : "glx");
 		if(p_s_device)
 			std::printf("device: %s\n", p_s_device);
-		return 0;
+		return n_CheckOutput(0);
 	}
 	CRunCheck t_check;
 	return n_Run((r_options.b_PortableFilter)? p_s_box_filter_portable_arbfp_source : p_s_box_filter_arbfp_source,
@@ -63,7 +64,7 @@ int n_MainOnEGL(int n_arg_num, const char *const *p_arg_list, TOptions &r_option
 		return -1;
 	}
 	if(r_options.b_ListDevices)
-		return n_ListDevices(t_devices);
+		return n_CheckOutput(n_ListDevices(t_devices));
 	std::string s_error;
 	CEGLContext t_context;
 	if(!t_context.b_Open(t_devices, r_options.n_Device, s_error)) {

@@ -3,9 +3,12 @@
 // from EGL with no window), then runs the stages.
 #include <GL/glut.h>
 
+#include "driver/DisplayWait.h"
 #include "driver/Options.h"
+#include "driver/OutputCheck.h"
 #include "driver/LoadedModules.h"
 #include "driver/Program.h"
+#include "driver/Signals.h"
 #include "driver/WorkaroundSwitches.h"
 
 #include <fcntl.h>
@@ -24,7 +27,7 @@ namespace {
  * messages meant for it. A file-size limit makes an ordinary failed write
  * rather than a kill (SIGXFSZ ignored). Standard output is line-buffered,
  * so that every progress line printed survives a kill or a crash, also in a
- * file or a pipe.
+ * file or a pipe. Signals: see InstallSignalHandlers.
  */
 void PrepareProcess()
 {
@@ -39,6 +42,7 @@ void PrepareProcess()
 		}
 	}
 	std::signal(SIGXFSZ, SIG_IGN);
+	InstallSignalHandlers();
 	std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
@@ -54,11 +58,12 @@ int main(int n_arg_num, char **p_arg_list)
 		return n_usage_status;
 	if(t_options.b_Help) {
 		PrintUsage(stdout);
-		return 0;
+		return n_CheckOutput(0);
 	}
 	WarnUnknownWorkaroundSwitches(); // a misspelt switch would otherwise do nothing silently
 	if(t_options.n_Platform == platform_EGL)
 		return n_MainOnEGL(n_arg_num, p_arg_list, t_options);
+	StartDisplayWait(n_arg_num, p_arg_list);
 	glutInit(&n_arg_num, p_arg_list); // takes GLUT's own arguments out of the list
 	if(b_address_sanitized)
 		PinLoadedModules(); // a refused word below exits before the window exists
@@ -67,6 +72,7 @@ int main(int n_arg_num, char **p_arg_list)
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH); // 18
 	glutInitWindowSize(1, 1);
 	glutCreateWindow("Kestrava OpenGL objects memory consistency benchmark");
+	EndDisplayWait();
 	if(b_address_sanitized)
 		PinLoadedModules(); // the leak check at exit then names the driver's own blocks
 	// no event loop: the window only provides the context, current from here on

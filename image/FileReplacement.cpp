@@ -5,11 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+// The temporary file of the replacement in progress, for a signal handler:
+// a handler may only read plain static memory and lock-free atomics.
+static_assert(std::atomic<bool>::is_always_lock_free, "the flags are read in signal handlers");
+/** Whether a replacement holds p_s_pending (one at a time). */
+std::atomic<bool> b_pending_claimed(false);
+/** Whether p_s_pending holds a complete path (cleared before the path changes). */
+std::atomic<bool> b_pending_set(false);
+char p_s_pending[PATH_MAX];
 
 /** Attempts at a free temporary name before giving up (each name is tried once). */
 const int n_max_attempt_num = 100;
@@ -50,6 +60,7 @@ CFileReplacement::CFileReplacement(const char *p_s_filename)
 	p_s_temp[0] = 0;
 	if(!b_MayReplace(p_s_name))
 		return;
+	b_registered = !b_pending_claimed.exchange(true);
 	const int n_dir_length = int(n_DirectoryLength(p_s_name));
 	for(int n_attempt = 0; n_attempt < n_max_attempt_num; ++ n_attempt) {
 		// in the same directory, so that the rename stays on one file system;
@@ -58,8 +69,16 @@ CFileReplacement::CFileReplacement(const char *p_s_filename)
 			n_dir_length, p_s_name, long(getpid()), n_attempt);
 		if(n_length < 0 || size_t(n_length) >= sizeof(p_s_temp)) {
 			p_s_temp[0] = 0;
+			Forget();
 			errno = ENAMETOOLONG;
 			return;
+		}
+		if(b_registered) {
+			// before the open, so that no moment has the file without its
+			// path at hand (removing a leftover of this name is no loss)
+			b_pending_set = false;
+			std::memcpy(p_s_pending, p_s_temp, size_t(n_length) + 1);
+			b_pending_set = true;
 		}
 		n_fd = open(p_s_temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
 		if(n_fd >= 0)
@@ -70,6 +89,9 @@ CFileReplacement::CFileReplacement(const char *p_s_filename)
 			break;
 	}
 	p_s_temp[0] = 0;
+	const int n_errno = errno;
+	Forget();
+	errno = n_errno;
 }
 
 CFileReplacement::~CFileReplacement()
@@ -108,6 +130,7 @@ bool CFileReplacement::b_Commit()
 	if(n_closed != 0 || rename(p_s_temp, p_s_name) != 0)
 		return false; // the destructor removes the temporary file
 	b_committed = true;
+	Forget();
 	return true;
 }
 
@@ -119,5 +142,24 @@ void CFileReplacement::Discard()
 	n_fd = -1;
 	if(p_s_temp[0])
 		unlink(p_s_temp);
+	Forget();
+	errno = n_errno;
+}
+
+void CFileReplacement::Forget()
+{
+	if(!b_registered)
+		return;
+	b_pending_set = false;
+	b_pending_claimed = false;
+	b_registered = false;
+}
+
+void FileReplacement_RemoveTemporary()
+{
+	if(!b_pending_set)
+		return;
+	const int n_errno = errno; // the interrupted code may be about to read it
+	unlink(p_s_pending);
 	errno = n_errno;
 }

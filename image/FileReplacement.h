@@ -20,6 +20,10 @@
  *
  * Every failure leaves errno set to the reason (the failed system call's
  * own); nothing is printed. No heap memory is used.
+ *
+ * While its temporary file exists, one replacement at a time (the first
+ * one made while no other is in progress) keeps that file's path in static
+ * storage, where FileReplacement_RemoveTemporary finds it.
  */
 class CFileReplacement {
 public:
@@ -37,11 +41,21 @@ public:
 
 private:
 	void Discard();
+	void Forget();
 
 	int n_fd = -1;
 	bool b_committed = false;
+	bool b_registered = false; ///< this replacement's path is the one in static storage
 	const char *p_s_name;
 	char p_s_temp[PATH_MAX];
 };
+
+/**
+ * Removes the temporary file of the replacement in progress, if any, so
+ * that a program ended by a signal in the middle of a write leaves no
+ * temporary file behind. Async-signal-safe (one unlink of a path kept in
+ * static storage): meant to be called from a signal handler; errno is kept.
+ */
+void FileReplacement_RemoveTemporary();
 
 #endif // KESTRAVA_IMAGE_FILEREPLACEMENT_H

@@ -4,13 +4,16 @@
 # uninitialised memory, bad free, ...) and on a definitely lost block whose
 # allocation stack holds the project's code.
 #
-#   scripts/valgrind.sh [BUILD_DIR]      (default build/; a plain build, not ASan)
+#   scripts/valgrind.sh [BUILD_DIR]      (default build/; a plain build of any
+#                                         type, with or without debug information;
+#                                         not ASan)
 #
 # 1. BUILD_DIR/kestrava-bench in a temporary directory. On Mesa it ends in
 #    the box filter stage with status 255 (Mesa refuses the assembly
 #    program's NV_fragment_program2 option) after writing 0_ to 5_*.tga. A
 #    failing run releases what its stages kept, as the cleanup does, so
-#    nothing of the project's may be lost there either.
+#    nothing of the project's may be lost there either. The verifier must
+#    find the default run's files consistent.
 #    The same on EGL with DISPLAY unset: the complete run with its checks,
 #    and a device that is not there.
 # 2. The success path: gl_tests' in-process complete run (every stage, the
@@ -39,6 +42,8 @@ echo "=== building kestrava-bench and gl_tests in $build_dir"
 { cmake -S "$KESTRAVA_ROOT" -B "$build_dir" -DKESTRAVA_TESTS=ON &&
   cmake --build "$build_dir" -j"$(nproc)" --target kestrava-bench kestrava-verify gl_tests
 } >"$log_dir/build.log" 2>&1 || { tail -n 30 "$log_dir/build.log"; echo "build failed"; exit 1; }
+# the executables' directory as valgrind names their objects (symbolic links resolved)
+build_objects=$(cd "$build_dir" && pwd -P)
 
 memcheck() {
 	local log=$1; shift
@@ -50,7 +55,11 @@ memcheck() {
 }
 
 # check_log LOG: prints the summary and the offending records; fails on
-# memory errors and on project leaks.
+# memory errors and on project leaks. A lost block is the project's when a
+# frame of its allocation stack is the project's code: with debug
+# information valgrind names the source file (driver/..., gl/...), without
+# it (a Release build) the object, one of the build directory's own
+# executables, in which the library is linked statically.
 check_log() {
 	local log=$1 errors
 	errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log" | tail -n 1)
@@ -60,7 +69,7 @@ check_log() {
 	fi
 	grep -E 'definitely lost:|indirectly lost:|ERROR SUMMARY' "$log" | sed 's/^==[0-9]*== */  /'
 	[ "$errors" -eq 0 ] || { echo "  $errors memory errors; see $log"; grep -A 12 -E '^==[0-9]+== (Invalid|Conditional|Use of|Syscall|Mismatched|Source and)' "$log" | head -n 80; }
-	awk '
+	awk -v objects="(in $build_objects/" '
 		function finish() {
 			if(!in_record || !ours) return
 			++bad; print record
@@ -69,7 +78,8 @@ check_log() {
 		in_record && /^==[0-9]+== *$/ { finish(); in_record = 0; next }
 		in_record {
 			record = record "\n" $0
-			if(match($0, /\((driver|gl|image|platform|tests|verify)\/[^ :]*\.(cpp|h):[0-9]+\)/))
+			if(match($0, /\((driver|gl|image|platform|tests|verify)\/[^ :]*\.(cpp|h):[0-9]+\)/) ||
+			   index($0, objects))
 				ours = 1
 		}
 		END {
@@ -110,7 +120,11 @@ program_case() {
 		failed=1
 	fi
 	if [ "$name" = default ]; then
-		"$build_dir/kestrava-verify" "$work/$name" | sed 's/^/  /' || { echo "  inconsistent images"; failed=1; }
+		# the verifier's own status (missing files do not fail it), not that of the indenting sed
+		"$build_dir/kestrava-verify" "$work/$name" >"$log_dir/$name.verify" 2>&1
+		status=$?
+		sed 's/^/  /' "$log_dir/$name.verify"
+		[ $status -eq 0 ] || { echo "  inconsistent images (verifier status $status)"; failed=1; }
 	fi
 	check_log "$log_dir/$name.log" || failed=1
 }

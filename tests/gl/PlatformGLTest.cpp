@@ -1,7 +1,7 @@
 // The GLX platform's entry-point lookup on a real context: it remembers the
 // answers, and the remembered answers must be those of GLX, asked by the
-// name's text (not by where the text lies), and never given without a
-// current context.
+// name's text (not by where the text lies, nor by a text that may be gone
+// by the next lookup), and never given without a current context.
 #include "platform/Platform.h"
 #include "platform/PlatformChoice.h"
 
@@ -10,6 +10,9 @@
 #include <GL/glx.h> // after GoogleTest: X11 defines macros such as None and Bool
 
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,34 @@ TEST(PlatformGL, LookupsGiveGlxsAnswerByTheNamesTextAndNothingWithoutAContext)
 		EXPECT_EQ(p_Platform_GetProcAddress(p_s_name), nullptr) << p_s_name << " without a context";
 	ASSERT_TRUE(glXMakeCurrent(p_display, n_drawable, p_context));
 	EXPECT_EQ(p_Platform_GetProcAddress("glUseProgram"), p_Glx("glUseProgram")) << "with the context again";
+}
+
+TEST(PlatformGL, LookupsFromNamesFreedSinceAreAnsweredFromTheLookupsOwnCopies)
+{
+	// each name lies in a heap block that is freed, its memory given to other
+	// text, before the same name is asked again: a memo whose keys are the
+	// callers' texts would read freed memory there (AddressSanitizer reports
+	// it in the sanitizer build) or another name's text. The names are new
+	// to the process-wide memo, so the first round adds them.
+	const std::vector<std::string> v_names = {"glKestravaFreedNameFirst", "glKestravaFreedNameSecond",
+		"glKestravaFreedNameThird"};
+	for(int n_round = 0; n_round < 3; ++ n_round) {
+		for(const std::string &s_name : v_names) {
+			SCOPED_TRACE(s_name + ", round " + std::to_string(n_round));
+			std::unique_ptr<char[]> p_s_copy(new char[s_name.size() + 1]);
+			std::memcpy(p_s_copy.get(), s_name.c_str(), s_name.size() + 1);
+			EXPECT_EQ(p_Platform_GetProcAddress(p_s_copy.get()), p_Glx(s_name.c_str()));
+			p_s_copy.reset();
+			// blocks of the same size, likely the freed one among them, now
+			// hold other text
+			std::vector<std::unique_ptr<char[]>> v_reuse;
+			for(int i = 0; i < 4; ++ i) {
+				v_reuse.emplace_back(new char[s_name.size() + 1]);
+				std::memset(v_reuse.back().get(), 'x', s_name.size());
+				v_reuse.back()[s_name.size()] = 0;
+			}
+		}
+	}
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,7 +171,7 @@ bool b_ProgramOnEGL()
 }
 
 void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
-	const std::string &s_dir, const std::vector<std::string> &v_args)
+	const std::string &s_dir, const std::vector<std::string> &v_args, int n_stdout)
 {
 	r_run.s_dir = (s_dir.empty())? s_NewRunDirectory() : s_dir;
 	if(r_run.s_dir.empty()) {
@@ -180,7 +181,7 @@ void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 	std::vector<std::string> v_line = (b_ProgramOnEGL())? std::vector<std::string>{"--platform", "egl"} :
 		std::vector<std::string>();
 	v_line.insert(v_line.end(), v_args.begin(), v_args.end());
-	RunChild(KESTRAVA_BENCH_PATH, r_run.s_dir, v_line, v_env, out_Captured, 300,
+	RunChild(KESTRAVA_BENCH_PATH, r_run.s_dir, v_line, v_env, n_stdout, 300,
 		r_run.s_stdout, r_run.s_stderr, r_run.n_status);
 }
 
@@ -191,4 +192,35 @@ TVerifierResult t_Verify(const std::vector<std::string> &v_args, int n_stdout,
 	RunChild(KESTRAVA_VERIFY_PATH, "", v_args, v_env, n_stdout, 30,
 		t_result.s_stdout, t_result.s_stderr, t_result.n_status, t_in_child);
 	return t_result;
+}
+
+pid_t n_StartProgram(const std::string &s_dir, const std::function<void()> &f_child,
+	const std::vector<std::string> &v_args, unsigned n_alarm_seconds)
+{
+	std::vector<std::string> v_line = (b_ProgramOnEGL())? std::vector<std::string>{"--platform", "egl"} :
+		std::vector<std::string>();
+	v_line.insert(v_line.end(), v_args.begin(), v_args.end());
+	std::vector<char*> v_argv;
+	v_argv.push_back(const_cast<char*>(KESTRAVA_BENCH_PATH));
+	for(const std::string &s_arg : v_line)
+		v_argv.push_back(const_cast<char*>(s_arg.c_str()));
+	v_argv.push_back(nullptr);
+	const pid_t n_pid = fork();
+	if(n_pid == 0) {
+		if(chdir(s_dir.c_str()) != 0)
+			_exit(126);
+		f_child();
+		alarm(n_alarm_seconds);
+		execv(KESTRAVA_BENCH_PATH, v_argv.data());
+		_exit(127);
+	}
+	return n_pid;
+}
+
+int n_WaitProgram(pid_t n_pid)
+{
+	int n_status = 0;
+	while(waitpid(n_pid, &n_status, 0) < 0 && errno == EINTR)
+		;
+	return n_status;
 }

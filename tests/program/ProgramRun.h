@@ -4,6 +4,8 @@
 #ifndef KESTRAVA_TESTS_PROGRAM_PROGRAMRUN_H
 #define KESTRAVA_TESTS_PROGRAM_PROGRAMRUN_H
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +29,14 @@ struct TProgramRun {
 /** A new empty temporary directory that a TProgramRun removes; empty when none could be made. */
 std::string s_NewRunDirectory();
 
+/** Where the standard output of the child of RunProgram or t_Verify goes. */
+enum {
+	out_Captured,   ///< into s_stdout
+	out_DevFull,    ///< every write fails: no space left
+	out_ClosedPipe, ///< a pipe nobody reads
+	out_Closed      ///< no descriptor 1 at all
+};
+
 /**
  * Whether the suite runs the program on EGL: KESTRAVA_TEST_PLATFORM=egl in
  * the tests' environment (ctest's EGL runs, with DISPLAY unset) puts
@@ -40,10 +50,23 @@ bool b_ProgramOnEGL();
  * environment. When s_dir is given the program runs there and the directory
  * is not removed afterwards; otherwise a new temporary directory is made and
  * removed with the result. v_args go to the program's command line (after
- * "--platform egl" where b_ProgramOnEGL).
+ * "--platform egl" where b_ProgramOnEGL); n_stdout (one of the out_ values
+ * above) says where its standard output goes.
  */
 void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env = {},
-	const std::string &s_dir = "", const std::vector<std::string> &v_args = {});
+	const std::string &s_dir = "", const std::vector<std::string> &v_args = {}, int n_stdout = out_Captured);
+
+/**
+ * Starts build/kestrava-bench with v_args in s_dir and returns its process
+ * id; f_child runs in the child before the exec and arranges its
+ * descriptors 0 to 2 (and whatever else the test needs). The child is killed
+ * by an alarm after n_alarm_seconds (it survives the exec).
+ */
+pid_t n_StartProgram(const std::string &s_dir, const std::function<void()> &f_child,
+	const std::vector<std::string> &v_args = {}, unsigned n_alarm_seconds = 60);
+
+/** The wait status of the child n_pid, once it has ended. */
+int n_WaitProgram(pid_t n_pid);
 
 struct TVerifyRun {
 	std::string s_output; ///< standard output and standard error
@@ -52,14 +75,6 @@ struct TVerifyRun {
 
 /** Runs build/kestrava-verify with s_args, appended to its path on a shell command line. */
 TVerifyRun t_RunVerifier(const std::string &s_args);
-
-/** Where the standard output of t_Verify's child goes. */
-enum {
-	out_Captured,   ///< into s_stdout
-	out_DevFull,    ///< every write fails: no space left
-	out_ClosedPipe, ///< a pipe nobody reads
-	out_Closed      ///< no descriptor 1 at all
-};
 
 struct TVerifierResult {
 	std::string s_stdout, s_stderr;

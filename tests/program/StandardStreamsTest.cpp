@@ -28,37 +28,6 @@ namespace {
 /** Seconds after which a child that has not ended counts as hung. */
 const unsigned n_hang_seconds = 60;
 
-/**
- * Starts the program in s_dir; f_streams runs in the child before the exec
- * and arranges its descriptors 0 to 2. The child is killed by an alarm
- * after n_hang_seconds.
- */
-pid_t n_StartProgram(const std::string &s_dir, const std::function<void()> &f_streams)
-{
-	const pid_t n_pid = fork();
-	if(n_pid == 0) {
-		if(chdir(s_dir.c_str()) != 0)
-			_exit(126);
-		f_streams();
-		alarm(n_hang_seconds);
-		if(b_ProgramOnEGL())
-			execl(KESTRAVA_BENCH_PATH, KESTRAVA_BENCH_PATH, "--platform", "egl", static_cast<char*>(nullptr));
-		else
-			execl(KESTRAVA_BENCH_PATH, KESTRAVA_BENCH_PATH, static_cast<char*>(nullptr));
-		_exit(127);
-	}
-	return n_pid;
-}
-
-/** The wait status of the child. */
-int n_Wait(pid_t n_pid)
-{
-	int n_status = 0;
-	while(waitpid(n_pid, &n_status, 0) < 0 && errno == EINTR)
-		;
-	return n_status;
-}
-
 /** Moves descriptor n_fd onto n_target (in the child) unless it is already there. */
 void MoveTo(int n_fd, int n_target)
 {
@@ -105,8 +74,8 @@ TEST(StandardStreams, ClosedDescriptorsEndTheRunAsUsual)
 				close(STDERR_FILENO);
 			close(n_out);
 			close(n_null);
-		});
-		const int n_status = n_Wait(n_pid);
+		}, {}, n_hang_seconds);
+		const int n_status = n_WaitProgram(n_pid);
 		ASSERT_TRUE(WIFEXITED(n_status)) << "ended by signal " << WTERMSIG(n_status) <<
 			((WIFSIGNALED(n_status) && WTERMSIG(n_status) == SIGALRM)? " (hung)" : "");
 		EXPECT_EQ(255, WEXITSTATUS(n_status)); // the default run's end, as with every stream open
@@ -140,7 +109,7 @@ TEST(StandardStreams, AKilledRunKeepsEveryProgressLineItPrinted)
 			MoveTo(n_null, STDIN_FILENO);
 			dup2((b_pipe)? p_out[1] : open(s_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
 			dup2(p_err[1], STDERR_FILENO);
-		});
+		}, {}, n_hang_seconds);
 		close(p_err[1]);
 		if(b_pipe)
 			close(p_out[1]);
@@ -165,7 +134,7 @@ TEST(StandardStreams, AKilledRunKeepsEveryProgressLineItPrinted)
 			}
 		}
 		kill(n_pid, SIGKILL);
-		const int n_status = n_Wait(n_pid);
+		const int n_status = n_WaitProgram(n_pid);
 		if(b_pipe) { // whatever else reached the pipe
 			char p_buffer[512];
 			for(ssize_t n_read; (n_read = read(p_out[0], p_buffer, sizeof(p_buffer))) > 0; )

@@ -1,0 +1,24 @@
+// The bounded wait for the display: an X server that accepts the connection
+// and never answers would otherwise keep the program waiting for ever in
+// glutInit (or in the window's creation).
+#ifndef KESTRAVA_DRIVER_DISPLAYWAIT_H
+#define KESTRAVA_DRIVER_DISPLAYWAIT_H
+
+/** Seconds the program waits for the display by default. */
+const unsigned n_display_wait_seconds = 60;
+
+/**
+ * Starts the wait, before glutInit: when the window does not exist after
+ * n_display_wait_seconds (or the positive number of seconds in the
+ * environment variable KESTRAVA_DISPLAY_TIMEOUT), the program prints
+ * "error: the display "NAME" did not answer within N seconds" on standard
+ * error and exits with status 255. NAME is that of GLUT's option -display
+ * NAME when the arguments hold one, otherwise $DISPLAY. An alarm the
+ * program was started with that is due sooner is left to end it instead.
+ */
+void StartDisplayWait(int n_arg_num, const char *const *p_arg_list);
+
+/** Ends the wait once the window exists; an alarm the program was started with runs on. */
+void EndDisplayWait();
+
+#endif // KESTRAVA_DRIVER_DISPLAYWAIT_H

@@ -1,0 +1,15 @@
+// The check of the answer's output (see OutputCheck.h).
+#include "driver/OutputCheck.h"
+
+#include <cstdio>
+
+int n_CheckOutput(int n_status)
+{
+	// the error flag also remembers lines that failed before: stdout is
+	// line-buffered, so most of them went (or failed to go) long ago, and the
+	// reason is gone with them
+	if(std::fflush(stdout) == 0 && !std::ferror(stdout))
+		return n_status;
+	std::fprintf(stderr, "error: cannot write to standard output\n");
+	return (n_status)? n_status : n_lost_output_status;
+}
