@@ -4,7 +4,7 @@
 #ifndef KESTRAVA_BENCH_PAIRS_H
 #define KESTRAVA_BENCH_PAIRS_H
 
-#include "tests/gl/GLCallLog.h"
+#include "tests/support/GLCallLog.h"
 
 #include <benchmark/benchmark.h>
 
