@@ -106,32 +106,6 @@ struct TCoreShaderEntryPoints {
 	static void Bind(CGLState *p_state, GLuint n_program) { p_state->BindProgram(n_program); }
 };
 
-namespace {
-
-/**
- * A log pointer to write to: the caller's, or for a null one a local text
- * that is freed when the operation ends.
- */
-class CLogTarget {
-protected:
-	char *p_s_Discarded;
-	char **p_s_Target;
-
-public:
-	explicit CLogTarget(char **p_s_info_log)
-		:p_s_Discarded(nullptr), p_s_Target((p_s_info_log)? p_s_info_log : &p_s_Discarded)
-	{
-		*p_s_Target = nullptr;
-	}
-	~CLogTarget() { delete[] p_s_Discarded; }
-	CLogTarget(const CLogTarget &r_other) = delete;
-	CLogTarget &operator =(const CLogTarget &r_other) = delete;
-
-	char **p_s_Log() const { return p_s_Target; }
-};
-
-} // namespace
-
 template <class TEntryPoints>
 CGLSLBackEnd<TEntryPoints>::CGLSLBackEnd(const char *p_s_vertex_source,
 	const char *p_s_geometry_source, const char *p_s_fragment_source)
@@ -192,7 +166,7 @@ bool CGLSLBackEnd<TEntryPoints>::b_Compile(CGLState * /*p_state*/, char **p_s_in
 {
 	typedef TEntryPoints T;
 	Delete();
-	CLogTarget t_log(p_s_info_log);
+	CInfoLogTarget t_log(p_s_info_log);
 	if(!T::p_CreateProgram || !T::p_CreateShader || !T::p_ShaderSource || !T::p_CompileShader ||
 	   !T::p_GetShaderiv || !T::p_GetShaderInfoLog || !T::p_AttachShader ||
 	   !T::p_DeleteProgram || !T::p_DeleteShader)
@@ -223,7 +197,7 @@ template <class TEntryPoints>
 bool CGLSLBackEnd<TEntryPoints>::b_Link(char **p_s_info_log)
 {
 	typedef TEntryPoints T;
-	CLogTarget t_log(p_s_info_log);
+	CInfoLogTarget t_log(p_s_info_log);
 	if(!b_Compiled || b_Linked || !T::p_LinkProgram || !T::p_GetProgramiv || !T::p_GetProgramInfoLog)
 		return false;
 	b_Linked = b_LinkProgram(t_log.p_s_Log());

@@ -25,14 +25,17 @@ enum {
  *
  * Decisions where the back ends could differ:
  * - An OpenGL error pending after the link fails b_Link on the
- *   GL_ARB_shader_objects back end only. That interface sees its objects as
- *   generic handles, and a handle that is no program object is reported by
- *   an error, so it checks errors at the end of the link as it does at the
- *   end of the compile; in OpenGL 2.0 the link status is the whole answer,
- *   and an error pending after it is left for its owner to see. Either way
+ *   GL_ARB_shader_objects back end only. Intended, and kept: the ARB back
+ *   end treats its link as both back ends treat their compile (any error
+ *   at the end is a failure), the stricter reading for the older contexts
+ *   that offer only these extensions; the OpenGL 2.0 back end, which the
+ *   driver also uses directly, takes the link status as the whole answer
+ *   and leaves a pending error for its owner to see, so an earlier error of
+ *   the caller's does not turn a good link into a failure. Either way
  *   b_Linked means "b_Link returned true": a link failed by the error leaves
  *   the object compiled and not linked (no setter or query works, and the
- *   link may be tried again), never a linked object reported as a failure.
+ *   link may be tried again), never a linked object reported as a failure
+ *   (the stricter test would otherwise leave such an object behind).
  * - Both accept a null log pointer in b_Compile and b_Link: the messages are
  *   then read and discarded, and the result is the same as with a log.
  */
