@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#if defined(__x86_64__) || defined(__SSE2__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
@@ -63,11 +63,31 @@ inline uint64_t n_TwoPixelsTo48Bits(uint64_t n_pixels)
 
 #if defined(__x86_64__)
 /**
- * The first n pixels of n_num, n a multiple of 4 that leaves at least 4
- * pixels over, as their first three bytes; returns n. Each 4 pixels are one
- * byte shuffle and one 16-byte store, whose last 4 bytes the next store
- * overwrites (so none goes past what the pixels left over will fill).
+ * The vector forms of the conversions, each for the processors that have
+ * its instructions (asked once). Each converts the first n pixels of n_num
+ * and returns n; the plain loops below do the rest. The 24-bit forms store
+ * a whole vector for fewer bytes of pixels, so they stop while enough
+ * pixels are left over for the later stores to cover the excess: no store
+ * reaches past the converted pixels.
  */
+
+/** 8 pixels a step: in-lane byte shuffle, then the two 12-byte halves joined. */
+__attribute__((target("avx2")))
+size_t n_ConvertTo24Bits_AVX2(unsigned char *p_dest, const unsigned char *p_pixel, size_t n_num)
+{
+	const __m256i t_keep_three = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+		0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+	const __m256i t_join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+	size_t n_done = 0;
+	for(; n_done + 12 <= n_num; n_done += 8, p_pixel += 32, p_dest += 24) {
+		const __m256i t_pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p_pixel));
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(p_dest),
+			_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(t_pixels, t_keep_three), t_join));
+	}
+	return n_done;
+}
+
+/** 4 pixels a step: one byte shuffle. */
 __attribute__((target("ssse3")))
 size_t n_ConvertTo24Bits_SSSE3(unsigned char *p_dest, const unsigned char *p_pixel, size_t n_num)
 {
@@ -80,11 +100,87 @@ size_t n_ConvertTo24Bits_SSSE3(unsigned char *p_dest, const unsigned char *p_pix
 	return n_done;
 }
 
-/** Whether this processor has the byte shuffle (SSSE3); asked once. */
-bool b_HasByteShuffle()
+/**
+ * 32 pixels a step: each 32-bit lane masked to its first byte and packed
+ * twice (the values fit, so the saturation never applies), then the
+ * 4-byte groups that the in-lane packs interleave put back in order.
+ */
+__attribute__((target("avx2")))
+size_t n_ConvertTo8Bits_AVX2(unsigned char *p_dest, const unsigned char *p_pixel, size_t n_num)
 {
-	static const bool b_has = __builtin_cpu_supports("ssse3");
-	return b_has;
+	const __m256i t_first_byte = _mm256_set1_epi32(0xff);
+	const __m256i t_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+	size_t n_done = 0;
+	for(; n_done + 32 <= n_num; n_done += 32, p_pixel += 128, p_dest += 32) {
+		const __m256i *p_vector = reinterpret_cast<const __m256i*>(p_pixel);
+		const __m256i t_a = _mm256_and_si256(_mm256_loadu_si256(p_vector), t_first_byte);
+		const __m256i t_b = _mm256_and_si256(_mm256_loadu_si256(p_vector + 1), t_first_byte);
+		const __m256i t_c = _mm256_and_si256(_mm256_loadu_si256(p_vector + 2), t_first_byte);
+		const __m256i t_d = _mm256_and_si256(_mm256_loadu_si256(p_vector + 3), t_first_byte);
+		const __m256i t_packed = _mm256_packus_epi16(_mm256_packs_epi32(t_a, t_b), _mm256_packs_epi32(t_c, t_d));
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(p_dest), _mm256_permutevar8x32_epi32(t_packed, t_order));
+	}
+	return n_done;
+}
+
+/** 16 pixels a step, as the AVX2 form but without the reordering (SSE2, always there). */
+size_t n_ConvertTo8Bits_SSE2(unsigned char *p_dest, const unsigned char *p_pixel, size_t n_num)
+{
+	const __m128i t_first_byte = _mm_set1_epi32(0xff);
+	size_t n_done = 0;
+	for(; n_done + 16 <= n_num; n_done += 16, p_pixel += 64, p_dest += 16) {
+		const __m128i *p_vector = reinterpret_cast<const __m128i*>(p_pixel);
+		const __m128i t_a = _mm_and_si128(_mm_loadu_si128(p_vector), t_first_byte);
+		const __m128i t_b = _mm_and_si128(_mm_loadu_si128(p_vector + 1), t_first_byte);
+		const __m128i t_c = _mm_and_si128(_mm_loadu_si128(p_vector + 2), t_first_byte);
+		const __m128i t_d = _mm_and_si128(_mm_loadu_si128(p_vector + 3), t_first_byte);
+		_mm_storeu_si128(reinterpret_cast<__m128i*>(p_dest),
+			_mm_packus_epi16(_mm_packs_epi32(t_a, t_b), _mm_packs_epi32(t_c, t_d)));
+	}
+	return n_done;
+}
+
+typedef size_t (*TConvertFunc)(unsigned char *p_dest, const unsigned char *p_pixel, size_t n_num);
+
+/**
+ * Whether the AVX2 forms may run. KESTRAVA_TGA_WITHOUT_AVX2 leaves them out:
+ * the unit tests build this file once more so, to check the narrower forms
+ * on processors that have AVX2.
+ */
+bool b_UseAVX2()
+{
+#if defined(KESTRAVA_TGA_WITHOUT_AVX2)
+	return false;
+#else
+	return __builtin_cpu_supports("avx2");
+#endif
+}
+
+/** The widest 24-bit vector form this processor has, or null. */
+TConvertFunc p_VectorConvertTo24Bits()
+{
+	static const TConvertFunc p_func = (b_UseAVX2())? &n_ConvertTo24Bits_AVX2 :
+		(__builtin_cpu_supports("ssse3"))? &n_ConvertTo24Bits_SSSE3 : nullptr;
+	return p_func;
+}
+
+/** The widest 8-bit vector form this processor has. */
+TConvertFunc p_VectorConvertTo8Bits()
+{
+	static const TConvertFunc p_func = (b_UseAVX2())? &n_ConvertTo8Bits_AVX2 : &n_ConvertTo8Bits_SSE2;
+	return p_func;
+}
+
+/** Runs a vector form, when there is one, and moves past what it converted. */
+void ConvertVector(TConvertFunc p_func, unsigned char *&r_p_dest, const unsigned char *&r_p_pixel,
+	size_t &r_n_num, size_t n_dest_bytes)
+{
+	if(!p_func)
+		return;
+	const size_t n_done = p_func(r_p_dest, r_p_pixel, r_n_num);
+	r_p_dest += n_dest_bytes * n_done;
+	r_p_pixel += 4 * n_done;
+	r_n_num -= n_done;
 }
 #endif
 
@@ -92,12 +188,7 @@ bool b_HasByteShuffle()
 void ConvertTo24Bits(unsigned char *p_dest, const unsigned char *p_pixel, size_t n_num)
 {
 #if defined(__x86_64__)
-	if(b_HasByteShuffle()) {
-		const size_t n_done = n_ConvertTo24Bits_SSSE3(p_dest, p_pixel, n_num);
-		p_dest += 3 * n_done;
-		p_pixel += 4 * n_done;
-		n_num -= n_done;
-	}
+	ConvertVector(p_VectorConvertTo24Bits(), p_dest, p_pixel, n_num, 3);
 #endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 	// four pixels (16 bytes) at a time, as two words in and 12 bytes out
@@ -117,19 +208,8 @@ void ConvertTo24Bits(unsigned char *p_dest, const unsigned char *p_pixel, size_t
 /** n_num pixels as their first byte. */
 void ConvertTo8Bits(unsigned char *p_dest, const unsigned char *p_pixel, size_t n_num)
 {
-#if defined(__SSE2__)
-	// 16 pixels at a time: each 32-bit lane masked to its first byte, then
-	// packed twice (the values fit, so the saturation never applies)
-	const __m128i t_first_byte = _mm_set1_epi32(0xff);
-	for(; n_num >= 16; n_num -= 16, p_pixel += 64, p_dest += 16) {
-		const __m128i *p_vector = reinterpret_cast<const __m128i*>(p_pixel);
-		const __m128i t_a = _mm_and_si128(_mm_loadu_si128(p_vector), t_first_byte);
-		const __m128i t_b = _mm_and_si128(_mm_loadu_si128(p_vector + 1), t_first_byte);
-		const __m128i t_c = _mm_and_si128(_mm_loadu_si128(p_vector + 2), t_first_byte);
-		const __m128i t_d = _mm_and_si128(_mm_loadu_si128(p_vector + 3), t_first_byte);
-		_mm_storeu_si128(reinterpret_cast<__m128i*>(p_dest),
-			_mm_packus_epi16(_mm_packs_epi32(t_a, t_b), _mm_packs_epi32(t_c, t_d)));
-	}
+#if defined(__x86_64__)
+	ConvertVector(p_VectorConvertTo8Bits(), p_dest, p_pixel, n_num, 1);
 #endif
 	for(size_t i = 0; i < n_num; ++ i)
 		p_dest[i] = p_pixel[4 * i];
