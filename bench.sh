@@ -15,7 +15,10 @@
 # plus the cost of one such call, with no more OpenGL calls; the first
 # guard's capture at most 1.2 times its floor: the same state queries and
 # the same support tests and entry-point lookups done plainly, making the
-# same OpenGL calls (bench/CaptureBench.cpp).
+# same OpenGL calls (bench/CaptureBench.cpp); b_WriteTGA at most 1.5 times
+# the same safe replacement writing the file's bytes at once for 32-bit
+# pixels, and at most 1.25 times for 24-bit and greyscale ones, whose
+# conversion must cost little next to the write (bench/TGAWriteBench.cpp).
 # Extra arguments go to the benchmark program, e.g.
 #   ./bench.sh --benchmark_filter='state guard'
 set -u

@@ -27,7 +27,7 @@
 // part well, and which no sound capture could bring near 1.
 #include "bench/Benchmarks.h"
 #include "bench/PlainCapture.h"
-#include "tests/gl/GLCallLog.h"
+#include "tests/support/GLCallLog.h"
 #include "bench/Pairs.h"
 #include "gl/state/State.h"
 

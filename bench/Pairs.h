@@ -4,7 +4,7 @@
 #ifndef KESTRAVA_BENCH_PAIRS_H
 #define KESTRAVA_BENCH_PAIRS_H
 
-#include "tests/gl/GLCallLog.h"
+#include "tests/support/GLCallLog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,8 +62,13 @@ const TRequirement t_capture_at_most_1_2x_floor = {1.2, "at most 1.2x the floor,
  * more OpenGL calls (ShaderBindBench.cpp gives the reasoning).
  */
 extern const TRequirement t_bind_margin;
-/** The TGA writer against one bulk write of the same bytes, by the same safe replacement. */
+/**
+ * The TGA writer against one bulk write of the same bytes, by the same safe
+ * replacement: 32-bit pixels go out as they are; 24-bit and greyscale ones
+ * are converted first, a pass cheap enough to stay within 1.25 times.
+ */
 const TRequirement t_tga_at_most_1_5x = {1.5, "at most 1.5x"};
+const TRequirement t_tga_converted_at_most_1_25x = {1.25, "at most 1.25x"};
 
 /**
  * Registers "s_group/s_case" and its baseline "s_group/s_case/baseline"

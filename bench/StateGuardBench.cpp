@@ -13,7 +13,7 @@
 // operations inline.
 #include "bench/Benchmarks.h"
 #include "bench/FloatUniformProgram.h"
-#include "tests/gl/GLCallLog.h"
+#include "tests/support/GLCallLog.h"
 #include "bench/Pairs.h"
 #include "gl/extensions/EntryPoints.h"
 #include "gl/state/State.h"

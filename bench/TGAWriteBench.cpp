@@ -4,7 +4,7 @@
 // replaces files that way, so a baseline without the temporary file and the
 // rename would charge the writer for its safety rather than its speed).
 // Both write into one fresh directory under TMPDIR (or /tmp), removed
-// afterwards.
+// at exit.
 #include "bench/Benchmarks.h"
 #include "bench/Pairs.h"
 #include "image/TGA.h"
@@ -26,18 +26,25 @@ const size_t n_header_size = 18;
 struct TTGACase {
 	const char *p_s_name;
 	bool b_alpha, b_grey;
+	const TRequirement *p_requirement;
 };
 
 const TTGACase p_tga_case_list[] = {
-	{"256x256, 32 bits", true, false},
-	{"256x256, 24 bits", false, false},
-	{"256x256, greyscale", false, true}
+	{"256x256, 32 bits", true, false, &t_tga_at_most_1_5x},
+	{"256x256, 24 bits", false, false, &t_tga_converted_at_most_1_25x},
+	{"256x256, greyscale", false, true, &t_tga_converted_at_most_1_25x}
 };
 
-/** A scratch directory with one file name in it, removed with the file. */
-class CScratchFile {
+/**
+ * The scratch directory of every measurement, made at the first use and
+ * removed at exit. One directory for all: a new file's inode is placed near
+ * its directory's, and the cost of finding a free one differs from one part
+ * of the file system to another, so the writer and its baseline create
+ * their files side by side.
+ */
+class CScratchDirectory {
 public:
-	CScratchFile()
+	CScratchDirectory()
 	{
 		const char *p_s_tmp = std::getenv("TMPDIR");
 		std::string s_template = std::string((p_s_tmp && *p_s_tmp)? p_s_tmp : "/tmp") +
@@ -46,21 +53,42 @@ public:
 			s_dir = s_template;
 	}
 
-	~CScratchFile()
+	~CScratchDirectory()
 	{
-		if(!s_dir.empty()) {
-			unlink(s_Path().c_str());
-			unlink(s_TempPath().c_str());
+		if(!s_dir.empty())
 			rmdir(s_dir.c_str());
-		}
 	}
 
-	bool b_Ready() const { return !s_dir.empty(); }
-	std::string s_Path() const { return s_dir + "/image.tga"; }
-	std::string s_TempPath() const { return s_dir + "/.image.tmp"; }
+	const std::string &s_Path() const { return s_dir; }
 
 private:
 	std::string s_dir;
+};
+
+/** A file name in the scratch directory, and a temporary name beside it; both removed at the end. */
+class CScratchFile {
+public:
+	explicit CScratchFile(const char *p_s_name)
+	{
+		static CScratchDirectory t_directory;
+		if(!t_directory.s_Path().empty())
+			s_base = t_directory.s_Path() + "/" + p_s_name;
+	}
+
+	~CScratchFile()
+	{
+		if(!s_base.empty()) {
+			unlink(s_Path().c_str());
+			unlink(s_TempPath().c_str());
+		}
+	}
+
+	bool b_Ready() const { return !s_base.empty(); }
+	std::string s_Path() const { return s_base + ".tga"; }
+	std::string s_TempPath() const { return s_base + ".tmp"; }
+
+private:
+	std::string s_base;
 };
 
 std::vector<uint32_t> v_Pixels()
@@ -97,7 +125,7 @@ bool b_ReadFile(const std::string &s_path, std::vector<unsigned char> &r_bytes)
 
 void TimeWriter(benchmark::State &r_state, const TTGACase &r_case)
 {
-	CScratchFile t_file;
+	CScratchFile t_file("writer");
 	std::vector<uint32_t> v_pixels = v_Pixels();
 	const TImage t_image = t_Image(v_pixels.data(), r_case);
 	if(!t_file.b_Ready()) {
@@ -114,7 +142,7 @@ void TimeWriter(benchmark::State &r_state, const TTGACase &r_case)
 
 void TimeBulkWrite(benchmark::State &r_state, const TTGACase &r_case)
 {
-	CScratchFile t_file;
+	CScratchFile t_file("baseline");
 	std::vector<uint32_t> v_pixels = v_Pixels();
 	const TImage t_image = t_Image(v_pixels.data(), r_case);
 	std::vector<unsigned char> v_bytes;
@@ -146,6 +174,6 @@ void RegisterTGAWriteBenchmarks()
 			[p_case](benchmark::State &r_state) { TimeWriter(r_state, *p_case); },
 			"new file, one write of the same bytes, close, rename",
 			[p_case](benchmark::State &r_state) { TimeBulkWrite(r_state, *p_case); },
-			t_tga_at_most_1_5x);
+			*r_case.p_requirement);
 	}
 }

@@ -10,7 +10,7 @@
 // missing extension string finds nothing.
 #include "fuzz/FuzzCheck.h"
 #include "gl/extensions/ExtensionHandler.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,7 +4,7 @@
 // two queries against each other, and the notices against the failures.
 #include "fuzz/FuzzCheck.h"
 #include "gl/extensions/ExtensionHandler.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <climits>
 #include <utility>

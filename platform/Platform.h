@@ -1,8 +1,9 @@
 // The two services that the library needs from the windowing platform.
 //
 // The library reaches the platform only through these two functions, so that
-// the unit tests can link a fake in their place (tests/fakegl) and the
-// program links the GLX implementation (platform/GLXPlatform.cpp).
+// the unit tests can link a fake in their place (tests/support/fakegl), the
+// installed libraries the GLX or the EGL layer, and the program the layer it
+// chooses at start (platform/PlatformChoice.h).
 #ifndef KESTRAVA_PLATFORM_PLATFORM_H
 #define KESTRAVA_PLATFORM_PLATFORM_H
 

@@ -93,10 +93,8 @@ bool CGL_ARB_program::b_Supported(bool b_vertex, bool b_fragment)
 bool CGL_ARB_program::b_Compile(CGLState * /*p_state*/, char **p_s_info_log)
 {
 	Delete();
-	char *p_s_unwanted_log = nullptr;
-	if(!p_s_info_log)
-		p_s_info_log = &p_s_unwanted_log;
-	*p_s_info_log = nullptr;
+	const CInfoLogTarget t_log(p_s_info_log);
+	p_s_info_log = t_log.p_s_Log();
 
 	bool b_stages = true;
 	if(p_s_VertexSource) {
@@ -111,7 +109,6 @@ bool CGL_ARB_program::b_Compile(CGLState * /*p_state*/, char **p_s_info_log)
 	// which belongs to this compile and must not fail the next operation checked
 	const bool b_no_error = glGetError() == GL_NO_ERROR;
 	b_Compiled = b_stages && b_no_error;
-	delete[] p_s_unwanted_log;
 	return b_Compiled;
 }
 

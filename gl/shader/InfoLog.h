@@ -9,6 +9,29 @@
 #include <new>
 
 /**
+ * The text pointer an operation with a p_s_info_log argument writes to: the
+ * caller's, cleared, or for a null p_s_info_log one of its own, whose text
+ * is deleted when the operation ends (the messages are then discarded).
+ */
+class CInfoLogTarget {
+protected:
+	char *p_s_Discarded;
+	char **p_s_Target;
+
+public:
+	explicit CInfoLogTarget(char **p_s_info_log)
+		:p_s_Discarded(nullptr), p_s_Target((p_s_info_log)? p_s_info_log : &p_s_Discarded)
+	{
+		*p_s_Target = nullptr;
+	}
+	~CInfoLogTarget() { delete[] p_s_Discarded; }
+	CInfoLogTarget(const CInfoLogTarget &r_other) = delete;
+	CInfoLogTarget &operator =(const CInfoLogTarget &r_other) = delete;
+
+	char **p_s_Log() const { return p_s_Target; }
+};
+
+/**
  * Appends one section to an info log: a new buffer of exactly the old text,
  * the separator "\n\n" (only when there is an old text), the header and a
  * message of n_message_size bytes (its terminating zero included), which

@@ -12,7 +12,8 @@ class CGLState;
  * allocated with new[] that the caller releases with delete[], on success
  * (warnings) and on failure alike. The text is made of one section per stage
  * with a non-empty message, each a fixed header line followed by the message,
- * sections joined by "\n\n".
+ * sections joined by "\n\n". Every implementation also accepts a null
+ * p_s_info_log: the messages are then discarded, and the result is the same.
  *
  * Parameter kinds (n_kind of the float-vector setters): 0 GLSL uniform,
  * 1 vertex program env, 2 fragment program env, 3 vertex program local,

@@ -68,43 +68,37 @@ struct TUploadFunction {
 #define KGL_PROGRAM_PARAM(entry, target) \
 	{&UploadProgramParameter<&glep::entry, target>, &b_Loaded<&glep::entry>}
 #define KGL_UPLOAD(kind, entry) {&kind<&glep::entry>, &b_Loaded<&glep::entry>}
+/** One group of GLSL uniform functions, in the order of the uniform_* offsets. */
+#define KGL_UNIFORM_GROUP(suffix) \
+	KGL_UPLOAD(UploadFloats, glUniform1fv##suffix), \
+	KGL_UPLOAD(UploadFloats, glUniform2fv##suffix), \
+	KGL_UPLOAD(UploadFloats, glUniform3fv##suffix), \
+	KGL_UPLOAD(UploadFloats, glUniform4fv##suffix), \
+	KGL_UPLOAD(UploadInts, glUniform1iv##suffix), \
+	KGL_UPLOAD(UploadInts, glUniform2iv##suffix), \
+	KGL_UPLOAD(UploadInts, glUniform3iv##suffix), \
+	KGL_UPLOAD(UploadInts, glUniform4iv##suffix), \
+	KGL_UPLOAD(UploadMatrices, glUniformMatrix2fv##suffix), \
+	KGL_UPLOAD(UploadMatrices, glUniformMatrix3fv##suffix), \
+	KGL_UPLOAD(UploadMatrices, glUniformMatrix4fv##suffix)
 
-/** Every upload function; its index is the sort key of the upload list. */
-const TUploadFunction p_upload_function_list[] = {
-	KGL_PROGRAM_PARAM(glProgramEnvParameter4fvARB, GL_VERTEX_PROGRAM_ARB),     // 0
-	KGL_PROGRAM_PARAM(glProgramEnvParameter4fvARB, GL_FRAGMENT_PROGRAM_ARB),   // 1
-	KGL_PROGRAM_PARAM(glProgramLocalParameter4fvARB, GL_VERTEX_PROGRAM_ARB),   // 2
-	KGL_PROGRAM_PARAM(glProgramLocalParameter4fvARB, GL_FRAGMENT_PROGRAM_ARB), // 3
-	// GL_ARB_shader_objects, from 4
-	KGL_UPLOAD(UploadFloats, glUniform1fvARB),
-	KGL_UPLOAD(UploadFloats, glUniform2fvARB),
-	KGL_UPLOAD(UploadFloats, glUniform3fvARB),
-	KGL_UPLOAD(UploadFloats, glUniform4fvARB),
-	KGL_UPLOAD(UploadInts, glUniform1ivARB),
-	KGL_UPLOAD(UploadInts, glUniform2ivARB),
-	KGL_UPLOAD(UploadInts, glUniform3ivARB),
-	KGL_UPLOAD(UploadInts, glUniform4ivARB),
-	KGL_UPLOAD(UploadMatrices, glUniformMatrix2fvARB),
-	KGL_UPLOAD(UploadMatrices, glUniformMatrix3fvARB),
-	KGL_UPLOAD(UploadMatrices, glUniformMatrix4fvARB),
-	// OpenGL 2.0, from 15
-	KGL_UPLOAD(UploadFloats, glUniform1fv),
-	KGL_UPLOAD(UploadFloats, glUniform2fv),
-	KGL_UPLOAD(UploadFloats, glUniform3fv),
-	KGL_UPLOAD(UploadFloats, glUniform4fv),
-	KGL_UPLOAD(UploadInts, glUniform1iv),
-	KGL_UPLOAD(UploadInts, glUniform2iv),
-	KGL_UPLOAD(UploadInts, glUniform3iv),
-	KGL_UPLOAD(UploadInts, glUniform4iv),
-	KGL_UPLOAD(UploadMatrices, glUniformMatrix2fv),
-	KGL_UPLOAD(UploadMatrices, glUniformMatrix3fv),
-	KGL_UPLOAD(UploadMatrices, glUniformMatrix4fv),
-	// GL_EXT_gpu_shader4, from 26
+/** Every upload function, laid out as the upload_* offsets say. */
+constexpr TUploadFunction p_upload_function_list[] = {
+	// upload_ProgramParameter: the parameter kinds in their order
+	KGL_PROGRAM_PARAM(glProgramEnvParameter4fvARB, GL_VERTEX_PROGRAM_ARB),
+	KGL_PROGRAM_PARAM(glProgramEnvParameter4fvARB, GL_FRAGMENT_PROGRAM_ARB),
+	KGL_PROGRAM_PARAM(glProgramLocalParameter4fvARB, GL_VERTEX_PROGRAM_ARB),
+	KGL_PROGRAM_PARAM(glProgramLocalParameter4fvARB, GL_FRAGMENT_PROGRAM_ARB),
+	// upload_ARB_Uniform: GL_ARB_shader_objects
+	KGL_UNIFORM_GROUP(ARB),
+	// upload_Core_Uniform: OpenGL 2.0
+	KGL_UNIFORM_GROUP(),
+	// upload_UnsignedEXT: GL_EXT_gpu_shader4
 	KGL_UPLOAD(UploadUnsigneds, glUniform1uivEXT),
 	KGL_UPLOAD(UploadUnsigneds, glUniform2uivEXT),
 	KGL_UPLOAD(UploadUnsigneds, glUniform3uivEXT),
 	KGL_UPLOAD(UploadUnsigneds, glUniform4uivEXT),
-	// OpenGL 2.1, from 30
+	// upload_NonSquare: OpenGL 2.1, in the order of the nonsquare_* offsets
 	KGL_UPLOAD(UploadMatrices, glUniformMatrix2x3fv),
 	KGL_UPLOAD(UploadMatrices, glUniformMatrix3x2fv),
 	KGL_UPLOAD(UploadMatrices, glUniformMatrix2x4fv),
@@ -113,64 +107,116 @@ const TUploadFunction p_upload_function_list[] = {
 	KGL_UPLOAD(UploadMatrices, glUniformMatrix4x3fv)
 };
 
+#undef KGL_UNIFORM_GROUP
 #undef KGL_UPLOAD
 #undef KGL_PROGRAM_PARAM
 
-enum {
-	upload_ARB_Uniform = 4,
-	upload_Core_Uniform = 15,
-	upload_UnsignedEXT = 26,
-	upload_NonSquare = 30
-};
+/** Whether the function at n_index is the given one. */
+constexpr bool b_UploadAt(int n_index, TUploadFunc p_upload)
+{
+	return p_upload_function_list[n_index].p_Upload == p_upload;
+}
+
+// the table against its layout: the count, and the first and last function
+// of every part (a part that is longer or shorter than its offsets say moves
+// every later one), each non-square matrix where its offset names it
+static_assert(sizeof(p_upload_function_list) / sizeof(p_upload_function_list[0]) == upload_FunctionNum,
+	"the upload table has the layout's size");
+static_assert(b_UploadAt(upload_ProgramParameter + param_VertexEnv - 1,
+	&UploadProgramParameter<&glep::glProgramEnvParameter4fvARB, GL_VERTEX_PROGRAM_ARB>) &&
+	b_UploadAt(upload_ProgramParameter + param_FragmentLocal - 1,
+	&UploadProgramParameter<&glep::glProgramLocalParameter4fvARB, GL_FRAGMENT_PROGRAM_ARB>),
+	"program parameters are indexed by their kind");
+static_assert(b_UploadAt(upload_ARB_Uniform + uniform_FloatVectors, &UploadFloats<&glep::glUniform1fvARB>) &&
+	b_UploadAt(upload_ARB_Uniform + uniform_IntVectors, &UploadInts<&glep::glUniform1ivARB>) &&
+	b_UploadAt(upload_ARB_Uniform + uniform_SquareMatrices, &UploadMatrices<&glep::glUniformMatrix2fvARB>) &&
+	b_UploadAt(upload_ARB_Uniform + uniform_GroupSize - 1, &UploadMatrices<&glep::glUniformMatrix4fvARB>),
+	"the GL_ARB_shader_objects group stands at its offset");
+static_assert(b_UploadAt(upload_Core_Uniform + uniform_FloatVectors, &UploadFloats<&glep::glUniform1fv>) &&
+	b_UploadAt(upload_Core_Uniform + uniform_IntVectors, &UploadInts<&glep::glUniform1iv>) &&
+	b_UploadAt(upload_Core_Uniform + uniform_SquareMatrices, &UploadMatrices<&glep::glUniformMatrix2fv>) &&
+	b_UploadAt(upload_Core_Uniform + uniform_GroupSize - 1, &UploadMatrices<&glep::glUniformMatrix4fv>),
+	"the OpenGL 2.0 group stands at its offset");
+static_assert(b_UploadAt(upload_UnsignedEXT, &UploadUnsigneds<&glep::glUniform1uivEXT>) &&
+	b_UploadAt(upload_UnsignedEXT + 3, &UploadUnsigneds<&glep::glUniform4uivEXT>),
+	"the unsigned vectors stand at their offset");
+static_assert(b_UploadAt(upload_NonSquare + nonsquare_2x3, &UploadMatrices<&glep::glUniformMatrix2x3fv>) &&
+	b_UploadAt(upload_NonSquare + nonsquare_3x2, &UploadMatrices<&glep::glUniformMatrix3x2fv>) &&
+	b_UploadAt(upload_NonSquare + nonsquare_2x4, &UploadMatrices<&glep::glUniformMatrix2x4fv>) &&
+	b_UploadAt(upload_NonSquare + nonsquare_4x2, &UploadMatrices<&glep::glUniformMatrix4x2fv>) &&
+	b_UploadAt(upload_NonSquare + nonsquare_3x4, &UploadMatrices<&glep::glUniformMatrix3x4fv>) &&
+	b_UploadAt(upload_NonSquare + nonsquare_4x3, &UploadMatrices<&glep::glUniformMatrix4x3fv>),
+	"each non-square matrix stands where its offset names it");
+
+/** The function of a square matrix type within a uniform group, or -1. */
+int n_SquareMatrixFunction(int n_type)
+{
+	switch(n_type) {
+	case type_FloatMat2: return uniform_SquareMatrices + 0;
+	case type_FloatMat3: return uniform_SquareMatrices + 1;
+	case type_FloatMat4: return uniform_SquareMatrices + 2;
+	}
+	return -1;
+}
+
+/** The offset of a non-square matrix type within its part, or -1. */
+int n_NonSquareFunction(int n_type)
+{
+	switch(n_type) {
+	case type_FloatMat2x3: return nonsquare_2x3;
+	case type_FloatMat3x2: return nonsquare_3x2;
+	case type_FloatMat2x4: return nonsquare_2x4;
+	case type_FloatMat4x2: return nonsquare_4x2;
+	case type_FloatMat3x4: return nonsquare_3x4;
+	case type_FloatMat4x3: return nonsquare_4x3;
+	}
+	return -1;
+}
+
+/** The components of a vector type of one class with variant 0, 1 to 4, or -1. */
+int n_VectorComponents(int n_type, int n_class)
+{
+	const int n_components = n_ParamTypeComponents(n_type);
+	return (n_type == n_TypeCode(n_components, n_class) && n_components >= 1 && n_components <= 4)?
+		n_components : -1;
+}
+
+/** n_index plus n_offset, or -1 for an n_offset of -1. */
+int n_Offset(int n_index, int n_offset)
+{
+	return (n_offset < 0)? -1 : n_index + n_offset;
+}
 
 /**
  * Index of the upload function for a parameter under an API kind, or -1 when
- * that API cannot send it. The GLSL uniform functions are laid out alike for
- * both APIs: 0 to 3 float vectors, 4 to 7 int vectors, 8 to 10 square matrices.
+ * that API cannot send it.
  */
 int n_UploadFunction(int n_api, int n_kind, int n_type)
 {
 	if(n_api == 0) {
 		// the type code is not consulted: a binding is one float vector
-		return (n_kind >= param_VertexEnv && n_kind <= param_FragmentLocal)? n_kind - 1 : -1;
+		return (n_kind >= param_VertexEnv && n_kind <= param_FragmentLocal)?
+			upload_ProgramParameter + n_kind - param_VertexEnv : -1;
 	}
 	if((n_api != 1 && n_api != 2) || n_kind != param_Uniform)
 		return -1;
-	const int n_base = (n_api == 1)? upload_ARB_Uniform : upload_Core_Uniform;
-	const int n_components = n_type >> 12;
-	switch(n_ParamTypeClass(n_type)) {
-	case 1: // float
-		return (n_type == (n_components << 12 | 0x100) && n_components >= 1 &&
-			n_components <= 4)? n_base + n_components - 1 : -1;
-	case 2: // int
-	case 3: // bool, sent as int
-		return ((n_type & 0xff) == 0 && n_components >= 1 && n_components <= 4)?
-			n_base + 4 + n_components - 1 : -1;
-	case 4: // unsigned int
-		if(n_api != 2 || n_type != (n_components << 12 | 0x400) || n_components < 1 || n_components > 4)
-			return -1;
-		return upload_UnsignedEXT + n_components - 1;
-	case 5: // square matrix
-		switch(n_type) {
-		case 0x4500: return n_base + 8;
-		case 0x9500: return n_base + 9;
-		case 0x10500: return n_base + 10;
-		}
-		return -1;
-	case 6: // non-square matrix
-		if(n_api != 2)
-			return -1;
-		switch(n_type) {
-		case 0x6600: return upload_NonSquare + 0; // 2x3
-		case 0x6602: return upload_NonSquare + 1; // 3x2
-		case 0x8601: return upload_NonSquare + 2; // 2x4
-		case 0x8604: return upload_NonSquare + 3; // 4x2
-		case 0xC603: return upload_NonSquare + 4; // 3x4
-		case 0xC605: return upload_NonSquare + 5; // 4x3
-		}
-		return -1;
-	case 7: // sampler: its texture unit
-		return (n_type >= 0x1700 && n_type <= 0x171d)? n_base + 4 : -1;
+	const int n_group = (n_api == 1)? upload_ARB_Uniform : upload_Core_Uniform;
+	const int n_class = n_ParamTypeClass(n_type);
+	switch(n_class) {
+	case typeclass_Float:
+		return n_Offset(n_group + uniform_FloatVectors - 1, n_VectorComponents(n_type, n_class));
+	case typeclass_Int:
+	case typeclass_Bool: // sent as int
+		return n_Offset(n_group + uniform_IntVectors - 1, n_VectorComponents(n_type, n_class));
+	case typeclass_Unsigned:
+		return (n_api != 2)? -1 : n_Offset(upload_UnsignedEXT - 1, n_VectorComponents(n_type, n_class));
+	case typeclass_SquareMatrix:
+		return n_Offset(n_group, n_SquareMatrixFunction(n_type));
+	case typeclass_NonSquareMatrix:
+		return (n_api != 2)? -1 : n_Offset(upload_NonSquare, n_NonSquareFunction(n_type));
+	case typeclass_Sampler: // its texture unit, one int
+		return (n_type >= type_SamplerFirst && n_type <= type_SamplerLast)?
+			n_group + uniform_IntVectors : -1;
 	}
 	return -1;
 }
@@ -390,10 +436,10 @@ bool CGLShaderObject::b_BuildUniformList(size_t &r_n_buffer_size)
 	size_t n_offset = 0;
 	for(TParamInfo &r_param : v_ParamList) {
 		const int n_class = n_ParamTypeClass(r_param.n_Type);
-		if(n_class < 1 || n_class > 7 || r_param.n_Type < 0 || r_param.n_Count < 1)
+		if(n_class < typeclass_Float || n_class > typeclass_Sampler || r_param.n_Type < 0 || r_param.n_Count < 1)
 			return false;
 		r_param.n_Offset = int32_t(n_offset);
-		n_offset += size_t(r_param.n_Count) * size_t(r_param.n_Type >> 12) * 4;
+		n_offset += size_t(r_param.n_Count) * size_t(n_ParamTypeComponents(r_param.n_Type)) * 4;
 		if(n_offset > size_t(INT32_MAX))
 			return false; // offsets would not fit their 32 bits
 	}
@@ -425,7 +471,7 @@ bool CGLShaderObject::b_BuildBindingList(size_t &r_n_buffer_size)
 			const int n_kind = (n_stage == 0)?
 				((r_binding.b_Env)? param_VertexEnv : param_VertexLocal) :
 				((r_binding.b_Env)? param_FragmentEnv : param_FragmentLocal);
-			v_ParamList.push_back(TParamInfo(p_s_copy, n_offset, n_kind, 0x4100, r_binding.n_Index, 1));
+			v_ParamList.push_back(TParamInfo(p_s_copy, n_offset, n_kind, type_Binding, r_binding.n_Index, 1));
 			n_offset += 16;
 		}
 	}
@@ -440,7 +486,7 @@ bool CGLShaderObject::b_AssignSamplerUnits()
 	std::vector<int> v_used;
 	for(int n_pass = 0; n_pass < 2; ++ n_pass) {
 		for(const TParamInfo &r_param : v_ParamList) {
-			if(n_ParamTypeClass(r_param.n_Type) != 7)
+			if(n_ParamTypeClass(r_param.n_Type) != typeclass_Sampler)
 				continue;
 			int n_asked = -1;
 			for(const CGLShaderInfo *p_stage : p_info) {

@@ -4,6 +4,8 @@
 #ifndef KESTRAVA_GL_SHADEROBJECT_SHADEROBJECT_H
 #define KESTRAVA_GL_SHADEROBJECT_SHADEROBJECT_H
 
+#include "gl/shader/ParamTypeCodes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,21 +26,12 @@ enum {
 	param_FragmentLocal = 4  ///< local parameter of the fragment program
 };
 
-/**
- * The class of a type code (n_ParamTypeCode): 1 float, 2 int, 3 bool,
- * 4 unsigned int, 5 square matrix, 6 non-square matrix, 7 sampler.
- */
-inline int n_ParamTypeClass(int n_type)
-{
-	return (n_type >> 8) & 0xf;
-}
-
 /** One parameter of a shader object: where its value lives and how it reaches OpenGL. */
 struct TParamInfo {
 	char *p_s_Name;     ///< owned: the uniform name OpenGL reported, or the binding name
 	int32_t n_Offset;   ///< byte offset of the value in a table's buffer
 	int32_t n_Kind;     ///< one of the param_* kinds
-	int32_t n_Type;     ///< type code (n_ParamTypeCode); 0x4100 for a binding
+	int32_t n_Type;     ///< type code (n_ParamTypeCode); type_Binding for a binding
 	int32_t n_Location; ///< uniform location, or the program parameter index
 	int32_t n_Count;    ///< array size; 1 for a plain uniform or a binding
 

@@ -67,10 +67,10 @@ const TParamInfo *CGLShaderParams::p_FindEntry(const char *p_s_name) const
 CGLShaderParamRef CGLShaderParams::t_Find_Parameter(const char *p_s_name)
 {
 	const TParamInfo *p_param = (p_Buffer && p_Owner)? p_FindEntry(p_s_name) : nullptr;
-	if(!p_param || n_ParamTypeClass(p_param->n_Type) != 1)
+	if(!p_param || n_ParamTypeClass(p_param->n_Type) != typeclass_Float)
 		return CGLShaderParamRef(nullptr, 0, 0, nullptr);
 	return CGLShaderParamRef(reinterpret_cast<float*>(p_Buffer + p_param->n_Offset),
-		p_param->n_Type >> 12, p_param->n_Count, this);
+		n_ParamTypeComponents(p_param->n_Type), p_param->n_Count, this);
 }
 
 bool CGLShaderParams::b_SetSampler(const char *p_s_name, int n_unit)
@@ -78,7 +78,7 @@ bool CGLShaderParams::b_SetSampler(const char *p_s_name, int n_unit)
 	if(!p_Buffer || !p_Owner || !p_Owner->b_Using_HighLevel())
 		return false;
 	const TParamInfo *p_param = p_FindEntry(p_s_name);
-	if(!p_param || n_ParamTypeClass(p_param->n_Type) != 7)
+	if(!p_param || n_ParamTypeClass(p_param->n_Type) != typeclass_Sampler)
 		return false;
 	const int32_t n_value = n_unit;
 	std::memcpy(p_Buffer + p_param->n_Offset, &n_value, sizeof(n_value));

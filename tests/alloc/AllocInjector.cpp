@@ -1,7 +1,7 @@
 // The replaced global allocation functions and their counting.
 #include "tests/alloc/AllocInjector.h"
 
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <cstdint>
 #include <cstdlib>

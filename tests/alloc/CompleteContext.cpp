@@ -1,9 +1,9 @@
 // The complete context of the allocation-failure tests.
 #include "tests/alloc/CompleteContext.h"
 
-#include "tests/fakegl/FakeGL.h"
-#include "tests/fakegl/fake_arbprogram.h"
-#include "tests/fakegl/fake_glsl.h"
+#include "tests/support/fakegl/FakeGL.h"
+#include "tests/support/fakegl/fake_arbprogram.h"
+#include "tests/support/fakegl/fake_glsl.h"
 
 namespace alloc {
 

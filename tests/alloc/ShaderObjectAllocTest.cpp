@@ -17,8 +17,8 @@
 #include "tests/alloc/AllocSweep.h"
 #include "tests/alloc/CompleteContext.h"
 #include "tests/LogText.h"
-#include "tests/fakegl/FakeGL.h"
-#include "tests/fakegl/fake_glsl.h"
+#include "tests/support/fakegl/FakeGL.h"
+#include "tests/support/fakegl/fake_glsl.h"
 
 #include <gtest/gtest.h>
 

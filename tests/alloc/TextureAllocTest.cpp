@@ -5,7 +5,7 @@
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "tests/alloc/AllocSweep.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <gtest/gtest.h>
 

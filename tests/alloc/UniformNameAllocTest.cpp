@@ -5,7 +5,7 @@
 #include "gl/shader/CoreShader.h"
 #include "tests/alloc/AllocSweep.h"
 #include "tests/alloc/CompleteContext.h"
-#include "tests/fakegl/fake_glsl.h"
+#include "tests/support/fakegl/fake_glsl.h"
 
 #include <gtest/gtest.h>
 

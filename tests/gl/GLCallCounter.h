@@ -7,7 +7,7 @@
 #ifndef KESTRAVA_TESTS_GL_GLCALLCOUNTER_H
 #define KESTRAVA_TESTS_GL_GLCALLCOUNTER_H
 
-#include "tests/gl/GLCallLog.h"
+#include "tests/support/GLCallLog.h"
 
 #include <cstddef>
 #include <string>

@@ -25,7 +25,7 @@
 #include "tests/gl/ChildRun.h"
 #include "tests/gl/DriverFaults.h"
 #include "tests/gl/GLQuery.h"
-#include "tests/gl/StateCompare.h"
+#include "tests/gl/RecordMatchesOpenGL.h"
 
 #include <gtest/gtest.h>
 

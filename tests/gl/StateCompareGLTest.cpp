@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "tests/gl/GLCallCounter.h"
 #include "tests/gl/GLQuery.h"
-#include "tests/gl/StateCompare.h"
+#include "tests/gl/RecordMatchesOpenGL.h"
 
 #include <gtest/gtest.h>
 

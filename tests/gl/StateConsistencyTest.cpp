@@ -9,7 +9,7 @@
 #include "gl/state/State.h"
 #include "tests/gl/GLCallCounter.h"
 #include "tests/gl/GLQuery.h"
-#include "tests/gl/StateCompare.h"
+#include "tests/gl/RecordMatchesOpenGL.h"
 
 #include <gtest/gtest.h>
 

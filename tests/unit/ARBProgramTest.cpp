@@ -5,9 +5,9 @@
 #include "gl/extensions/EntryPoints.h"
 #include "gl/state/State.h"
 #include "tests/LogText.h"
-#include "tests/fakegl/FakeBinding.h"
-#include "tests/fakegl/FakeGL.h"
-#include "tests/fakegl/fake_arbprogram.h"
+#include "tests/support/fakegl/FakeBinding.h"
+#include "tests/support/fakegl/FakeGL.h"
+#include "tests/support/fakegl/fake_arbprogram.h"
 
 #include <gtest/gtest.h>
 

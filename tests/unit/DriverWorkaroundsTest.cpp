@@ -8,7 +8,7 @@
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "gl/texture/ZeroImage.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <gtest/gtest.h>
 

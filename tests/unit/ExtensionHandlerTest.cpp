@@ -1,7 +1,7 @@
 // Version and extension queries and the group loaders, on the fake OpenGL.
 #include "gl/extensions/ExtensionHandler.h"
 
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 #include "tests/unit/EntryPointGroupNames.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/state/State.h"
-#include "tests/fakegl/FakeGL.h"
-#include "tests/fakegl/fake_framebuffer.h"
+#include "tests/support/fakegl/FakeGL.h"
+#include "tests/support/fakegl/fake_framebuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "gl/shaderobject/ShaderObject.h"
 #include "gl/shaderobject/ShaderParams.h"
 #include "gl/state/State.h"
-#include "tests/fakegl/FakeGL.h"
-#include "tests/fakegl/fake_arbprogram.h"
-#include "tests/fakegl/fake_glsl.h"
+#include "tests/support/fakegl/FakeGL.h"
+#include "tests/support/fakegl/fake_arbprogram.h"
+#include "tests/support/fakegl/fake_glsl.h"
 #include "tests/RunOutput.h"
 
 #include <gtest/gtest.h>

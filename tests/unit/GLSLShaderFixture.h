@@ -8,8 +8,8 @@
 #include "gl/shader/CoreShader.h"
 #include "gl/state/State.h"
 #include "tests/LogText.h"
-#include "tests/fakegl/FakeGL.h"
-#include "tests/fakegl/fake_glsl.h"
+#include "tests/support/fakegl/FakeGL.h"
+#include "tests/support/fakegl/fake_glsl.h"
 
 #include <gtest/gtest.h>
 

@@ -163,6 +163,38 @@ TEST_P(GLSLBackEndTest, LinkReportsStatusLogAndOnlyTheARBBackEndTestsErrors)
 		EXPECT_EQ(s_TakeLog(p_s_log), s_Expand(r_case.p_s_expected_log));
 		while(fakegl::b_ErrorPending())
 			glGetError();
+		// a link reported as failed leaves the object unlinked: no query
+		// works, and the link may be tried again (once the error is gone,
+		// it succeeds when the status allows)
+		EXPECT_EQ(p_shader->n_GetActiveUniformNum() >= 0, b_expected);
+		EXPECT_EQ(p_shader->b_Link(&p_s_log), !b_expected && r_case.b_link_ok);
+		s_TakeLog(p_s_log);
+	}
+}
+
+TEST_P(GLSLBackEndTest, NullLogPointerDiscardsTheMessagesAndKeepsTheResults)
+{
+	struct TCase {
+		const char *p_s_label;
+		bool b_fragment_ok;
+		bool b_link_ok;
+		bool b_compile_result;
+		bool b_link_result;
+	};
+	const TCase p_case_list[] = {
+		{"warnings everywhere", true, true, true, true},
+		{"fragment stage fails", false, true, false, false},
+		{"link fails", true, false, true, false},
+	};
+	for(const TCase &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.p_s_label);
+		fakegl::SetCompileResult(GL_VERTEX_SHADER, true, "vw");
+		fakegl::SetCompileResult(GL_FRAGMENT_SHADER, r_case.b_fragment_ok, "fmsg");
+		fakegl::SetLinkResult(r_case.b_link_ok, "lmsg");
+		std::unique_ptr<CGLSLShader> p_shader = p_Make(p_s_test_vertex, p_s_test_fragment);
+		EXPECT_EQ(p_shader->b_Compile(p_guard.get(), nullptr), r_case.b_compile_result);
+		EXPECT_EQ(p_shader->b_Link(nullptr), r_case.b_link_result);
+		EXPECT_EQ(p_shader->n_GetActiveUniformNum() >= 0, r_case.b_link_result);
 	}
 }
 

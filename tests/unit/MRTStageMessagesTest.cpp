@@ -8,9 +8,9 @@
 #include "gl/shader/Shader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "tests/fakegl/FakeGL.h"
-#include "tests/fakegl/fake_framebuffer.h"
-#include "tests/fakegl/fake_glsl.h"
+#include "tests/support/fakegl/FakeGL.h"
+#include "tests/support/fakegl/fake_framebuffer.h"
+#include "tests/support/fakegl/fake_glsl.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "gl/state/State.h"
 
 #include "gl/extensions/EntryPointLists.h"
-#include "tests/fakegl/FakeBinding.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeBinding.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <gtest/gtest.h>
 

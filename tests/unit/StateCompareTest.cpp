@@ -5,7 +5,7 @@
 
 #include "gl/extensions/EntryPoints.h"
 #include "gl/state/State.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <gtest/gtest.h>
 

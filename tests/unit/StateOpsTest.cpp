@@ -1,8 +1,8 @@
 // The cached state operations of the guard, on the fake OpenGL.
 #include "gl/state/State.h"
 
-#include "tests/fakegl/FakeBinding.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeBinding.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <gtest/gtest.h>
 

@@ -181,9 +181,10 @@ TEST_F(TGATest, PixelsAreWrittenInBufferOrderAsTheirBytes)
 
 TEST_F(TGATest, ImagesLargerThanOneWriteKeepEveryPixelInOrder)
 {
-	// 257 by 129 pixels: more than any block a writer converts at once, and
-	// no multiple of a power of two; every pixel's bytes differ from its neighbours'
-	const int n_width = 257, n_height = 129;
+	// 1031 by 1027 pixels: more than a megabyte even as greyscale (more than
+	// any block a writer converts at once), and no multiple of a power of
+	// two; every pixel's bytes differ from its neighbours'
+	const int n_width = 1031, n_height = 1027;
 	std::vector<uint32_t> v_pixels(size_t(n_width) * n_height);
 	for(size_t i = 0; i < v_pixels.size(); ++ i)
 		v_pixels[i] = uint32_t(i * 2654435761u);

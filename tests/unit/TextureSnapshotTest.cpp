@@ -4,7 +4,7 @@
 #include "gl/texture/Texture.h"
 #include "image/TextureSnapshot.h"
 
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The faked GLSL entry points of both interfaces (see fake_glsl.h).
-#include "tests/fakegl/fake_glsl.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/fake_glsl.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <algorithm>
 #include <cstring>

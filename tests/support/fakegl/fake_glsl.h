@@ -28,8 +28,8 @@
 // "glProgramParameteriEXT(1, 0x8DDB, 4)", "glUniform1i(3, 7)",
 // "glUniform2fv(3, 1, [1, 2])", "glUniformMatrix2x3fv(3, 1, 0, [1, 2, 3, 4, 5, 6])";
 // the ARB functions log the same under their own names.
-#ifndef KESTRAVA_TESTS_FAKEGL_FAKE_GLSL_H
-#define KESTRAVA_TESTS_FAKEGL_FAKE_GLSL_H
+#ifndef KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKE_GLSL_H
+#define KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKE_GLSL_H
 
 #include <GL/gl.h>
 
@@ -93,4 +93,4 @@ const TGLSLUniformValue *p_GLSLUniformValue(GLint n_location);
 
 } // namespace fakegl
 
-#endif // KESTRAVA_TESTS_FAKEGL_FAKE_GLSL_H
+#endif // KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKE_GLSL_H

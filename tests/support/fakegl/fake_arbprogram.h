@@ -24,8 +24,8 @@
 // "glProgramEnvParameter4fvARB(0x8804, 2, [1, 0.5, 0.25, 0])",
 // "glProgramLocalParameter4fvARB(0x8804, 0, [1, 2, 3, 4])",
 // "glGetProgramEnvParameterfvARB(0x8804, 2, ptr)".
-#ifndef KESTRAVA_TESTS_FAKEGL_FAKE_ARBPROGRAM_H
-#define KESTRAVA_TESTS_FAKEGL_FAKE_ARBPROGRAM_H
+#ifndef KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKE_ARBPROGRAM_H
+#define KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKE_ARBPROGRAM_H
 
 #include <GL/gl.h>
 
@@ -58,4 +58,4 @@ std::array<GLfloat, 4> t_ProgramLocalParameter(GLuint n_program, GLuint n_index)
 
 } // namespace fakegl
 
-#endif // KESTRAVA_TESTS_FAKEGL_FAKE_ARBPROGRAM_H
+#endif // KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKE_ARBPROGRAM_H

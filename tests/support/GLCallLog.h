@@ -13,8 +13,8 @@
 // Outside a log the forwarding costs a flag test and a call, alike for the
 // shader object and the hand-written uniform calls; the baselines that make
 // the OpenGL call itself call the system's functions (t_RealGL).
-#ifndef KESTRAVA_TESTS_GL_GLCALLLOG_H
-#define KESTRAVA_TESTS_GL_GLCALLLOG_H
+#ifndef KESTRAVA_TESTS_SUPPORT_GLCALLLOG_H
+#define KESTRAVA_TESTS_SUPPORT_GLCALLLOG_H
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -52,4 +52,4 @@ struct TRealGL {
 };
 TRealGL t_RealGL();
 
-#endif // KESTRAVA_TESTS_GL_GLCALLLOG_H
+#endif // KESTRAVA_TESTS_SUPPORT_GLCALLLOG_H

@@ -1,7 +1,7 @@
 // The core of the fake OpenGL: the scripted strings, the entry-point
 // registry, the call log, the notices, the pending errors and the state
 // store that the faked OpenGL 1.1 calls (fake_gl11.cpp) read and write.
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <cmath>
 #include <cstdarg>

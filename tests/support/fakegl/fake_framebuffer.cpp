@@ -1,6 +1,6 @@
 // The faked GL_EXT_framebuffer_object entry points and glDrawBuffers.
-#include "tests/fakegl/fake_framebuffer.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/fake_framebuffer.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <string>
 #include <vector>

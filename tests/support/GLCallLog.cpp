@@ -1,6 +1,6 @@
 // The interposed OpenGL functions and the counting stand-ins of the
 // entry-point variables.
-#include "tests/gl/GLCallLog.h"
+#include "tests/support/GLCallLog.h"
 
 #include "gl/extensions/EntryPoints.h"
 

@@ -1,7 +1,7 @@
 // The library's comparison of the shared record with OpenGL as a test
 // assertion, for the tests on real OpenGL.
-#ifndef KESTRAVA_TESTS_GL_STATECOMPARE_H
-#define KESTRAVA_TESTS_GL_STATECOMPARE_H
+#ifndef KESTRAVA_TESTS_GL_RECORDMATCHESOPENGL_H
+#define KESTRAVA_TESTS_GL_RECORDMATCHESOPENGL_H
 
 #include "gl/state/StateCompare.h"
 
@@ -22,4 +22,4 @@ inline bool b_RecordMatchesOpenGL(const CGLStateShadow &r_record)
 	return !t_result.b_Differs && n_error == GL_NO_ERROR;
 }
 
-#endif // KESTRAVA_TESTS_GL_STATECOMPARE_H
+#endif // KESTRAVA_TESTS_GL_RECORDMATCHESOPENGL_H

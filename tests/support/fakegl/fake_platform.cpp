@@ -2,7 +2,7 @@
 // registry under the scripted policy, and notices are recorded instead of
 // shown, so that a test can assert on them and the terminal stays quiet.
 #include "platform/Platform.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 TGLProc p_Platform_GetProcAddress(const char *p_s_name)
 {

@@ -17,8 +17,8 @@
 // (FAKEGL_ENTRY_POINT); the lookup hands out a registered fake, or for any
 // other name a shared stub that aborts the test when called. Each subsystem's
 // fakes live in a file of their own (fake_<area>.cpp) and log the same way.
-#ifndef KESTRAVA_TESTS_FAKEGL_FAKEGL_H
-#define KESTRAVA_TESTS_FAKEGL_FAKEGL_H
+#ifndef KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKEGL_H
+#define KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKEGL_H
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -236,4 +236,4 @@ struct TScopedEntryPoint<p_func> {
 		(fakegl::RegisterEntryPoint(#name, reinterpret_cast<fakegl::TEntryPoint>( \
 		&fakegl::TScopedEntryPoint<&func>::Call)), true)
 
-#endif // KESTRAVA_TESTS_FAKEGL_FAKEGL_H
+#endif // KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKEGL_H

@@ -1,9 +1,9 @@
 // Fakes of the program binding entry points that the state guard calls and
 // the state capture reads. Each logs itself like the fake core and ends with
 // fakegl::AfterCall, so that scripted errors appear right after the call.
-#include "tests/fakegl/FakeBinding.h"
+#include "tests/support/fakegl/FakeBinding.h"
 
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <map>
 #include <utility>

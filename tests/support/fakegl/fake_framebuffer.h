@@ -16,8 +16,8 @@
 // object.
 //
 // glDrawBuffers logs its list: "glDrawBuffers(2, [0x8CE0, 0x8CE1])".
-#ifndef KESTRAVA_TESTS_FAKEGL_FAKE_FRAMEBUFFER_H
-#define KESTRAVA_TESTS_FAKEGL_FAKE_FRAMEBUFFER_H
+#ifndef KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKE_FRAMEBUFFER_H
+#define KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKE_FRAMEBUFFER_H
 
 #include <GL/gl.h>
 
@@ -46,4 +46,4 @@ std::map<GLenum, TAttachment> Attachments(GLuint n_framebuffer);
 
 } // namespace fakegl
 
-#endif // KESTRAVA_TESTS_FAKEGL_FAKE_FRAMEBUFFER_H
+#endif // KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKE_FRAMEBUFFER_H

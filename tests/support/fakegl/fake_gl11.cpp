@@ -3,7 +3,7 @@
 // glActiveTexture, which is reached through the lookup like every entry point
 // beyond 1.1. Each logs itself, acts on the store of FakeGL.cpp and ends with
 // fakegl::AfterCall, so that scripted errors appear right after the call.
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <algorithm>
 #include <cmath>

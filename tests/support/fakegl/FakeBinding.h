@@ -2,8 +2,8 @@
 // The GLSL program in use is kept in the fake's state store under
 // GL_CURRENT_PROGRAM (fakegl::SetInteger / fakegl::n_Integer), which both
 // glUseProgram and glUseProgramObjectARB set and glGetHandleARB reads.
-#ifndef KESTRAVA_TESTS_FAKEGL_FAKEBINDING_H
-#define KESTRAVA_TESTS_FAKEGL_FAKEBINDING_H
+#ifndef KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKEBINDING_H
+#define KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKEBINDING_H
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -19,4 +19,4 @@ void SetProgramivARB(GLenum n_target, GLenum n_pname, GLint n_value);
 
 } // namespace fakegl
 
-#endif // KESTRAVA_TESTS_FAKEGL_FAKEBINDING_H
+#endif // KESTRAVA_TESTS_SUPPORT_FAKEGL_FAKEBINDING_H

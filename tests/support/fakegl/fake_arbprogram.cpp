@@ -1,8 +1,8 @@
 // Fakes of the assembly program entry points that are not about binding.
-#include "tests/fakegl/fake_arbprogram.h"
+#include "tests/support/fakegl/fake_arbprogram.h"
 
-#include "tests/fakegl/FakeBinding.h"
-#include "tests/fakegl/FakeGL.h"
+#include "tests/support/fakegl/FakeBinding.h"
+#include "tests/support/fakegl/FakeGL.h"
 
 #include <GL/glext.h>
 
