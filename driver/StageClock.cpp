@@ -2,6 +2,7 @@
 // the noise of the clock texture through a frame buffer object with a depth
 // buffer; the texture's mipmaps are rebuilt from the result.
 #include "driver/Stages.h"
+#include "driver/ClockGeometry.h"
 #include "driver/RenderTarget.h"
 #include "driver/StageSnapshot.h"
 
@@ -18,24 +19,10 @@
 
 namespace {
 
-// The constants are single precision on purpose: the angles, and so the
-// pixels, are those of a computation in floats.
-const float f_pi = 3.1415927f;
-const float f_one_180th = 0.0055555557f;
-const float f_one_6th = 0.16666667f;
-const float f_one_30th = 0.033333335f;
-const float f_one_60th = 0.016666668f;
-
-const float f_face_radius = 0.95f;
-const float f_mark_outer = 0.9f;
-const float f_mark_inner = 0.7f;
-const float f_hour_hand = 0.3f;
-const float f_minute_hand = 0.8f;
-
 /** A whole number of degrees in radians. */
 float f_Degrees(int n_degrees)
 {
-	return float(n_degrees) * f_pi * f_one_180th;
+	return float(n_degrees) * f_clock_pi * f_one_180th;
 }
 
 /** The vertex at radius f_radius and angle f_angle: angle 0 is up, growing angles turn to +x. */
@@ -71,15 +58,15 @@ void DrawClock(CGLState *p_guard, int n_hour, int n_minute, int n_second)
 	glBegin(GL_LINES);
 	p_guard->Color3f(0, 1, 0);
 	for(int k = 0; k < 12; ++ k) {
-		const float f_angle = float(k) * f_pi * f_one_6th;
+		const float f_angle = float(k) * f_clock_pi * f_one_6th;
 		Vertex(f_mark_outer, f_angle);
 		Vertex(f_mark_inner, f_angle);
 	}
 
 	p_guard->Color3f(0, 0, 0);
 	const float f_minutes = float(n_second) * f_one_60th + float(n_minute);
-	const float f_minute_angle = f_minutes * f_pi * f_one_30th;
-	const float f_hour_angle = (f_minutes * f_one_60th + float(n_hour)) * f_pi * f_one_6th;
+	const float f_minute_angle = f_minutes * f_clock_pi * f_one_30th;
+	const float f_hour_angle = (f_minutes * f_one_60th + float(n_hour)) * f_clock_pi * f_one_6th;
 	// the hands' y is negated (the marks and the ring are symmetric), so
 	// the file, stored bottom row first, shows them as on a clock
 	glVertex2f(0, 0);

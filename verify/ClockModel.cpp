@@ -1,21 +1,13 @@
 // The clock's possible colours, see ClockModel.h.
 #include "verify/ClockModel.h"
 
+#include "driver/ClockGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-// the stage's own single-precision constants: its vertices are these floats
-const float f_stage_pi = 3.1415927f;
-const float f_one_180th = 0.0055555557f;
-const float f_one_6th = 0.16666667f;
-const float f_face_radius = 0.95f;
-const float f_mark_outer = 0.9f;
-const float f_mark_inner = 0.7f;
-const float f_hour_length = 0.3f;
-const float f_minute_length = 0.8f;
 
 const float f_pixels_per_unit = 128;
 const int n_image_size = 256;
@@ -43,7 +35,7 @@ float f_Clamp01(float f_value)
 
 float f_Degrees(int n_degrees)
 {
-	return float(n_degrees) * f_stage_pi * f_one_180th;
+	return float(n_degrees) * f_clock_pi * f_one_180th;
 }
 
 TClockLine t_Line(float f_x0, float f_y0, float f_x1, float f_y1, float f_b, float f_g, float f_r, int n_part,
@@ -66,7 +58,7 @@ TClockLine t_Line(float f_x0, float f_y0, float f_x1, float f_y1, float f_b, flo
 float f_Direction(float f_x, float f_y)
 {
 	const float f_angle = std::atan2(f_x, f_y);
-	return (f_angle < 0)? f_angle + 2 * f_stage_pi : f_angle;
+	return (f_angle < 0)? f_angle + 2 * f_clock_pi : f_angle;
 }
 
 /** Signed distance of a point from the line through two points, positive on the centre's side. */
@@ -156,9 +148,9 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 	int n_search_degrees)
 {
 	const bool b_minute = n_hand == clock_part_MinuteHand;
-	const float f_length = (b_minute)? f_minute_length : f_hour_length;
-	const float f_other_length = (b_minute)? f_hour_length : f_minute_length;
-	const float f_nearest = (p_f_other)? 0 : f_hour_length + f_reach;
+	const float f_length = (b_minute)? f_minute_hand : f_hour_hand;
+	const float f_other_length = (b_minute)? f_hour_hand : f_minute_hand;
+	const float f_nearest = (p_f_other)? 0 : f_hour_hand + f_reach;
 	const float f_face_inside = f_face_radius * std::cos(f_Degrees(15) / 2) - f_reach;
 	const float f_search = f_Degrees(n_search_degrees);
 	// every pixel the hand may cover anywhere in the search
@@ -214,14 +206,14 @@ std::vector<TClockLine> v_ClockLines(const THandDirections &r_hands)
 {
 	std::vector<TClockLine> v_lines;
 	for(int k = 0; k < n_mark_num; ++ k) {
-		const float f_angle = float(k) * f_stage_pi * f_one_6th;
+		const float f_angle = float(k) * f_clock_pi * f_one_6th;
 		v_lines.push_back(t_Line(f_mark_outer * std::sin(f_angle), f_mark_outer * std::cos(f_angle),
 			f_mark_inner * std::sin(f_angle), f_mark_inner * std::cos(f_angle), 0, 1, 0, clock_part_Mark));
 	}
-	v_lines.push_back(t_Line(0, 0, f_hour_length * std::sin(r_hands.f_hour), f_hour_length * std::cos(r_hands.f_hour),
+	v_lines.push_back(t_Line(0, 0, f_hour_hand * std::sin(r_hands.f_hour), f_hour_hand * std::cos(r_hands.f_hour),
 		0, 0, 0, clock_part_HourHand, r_hands.f_hour_slack));
-	v_lines.push_back(t_Line(0, 0, f_minute_length * std::sin(r_hands.f_minute),
-		f_minute_length * std::cos(r_hands.f_minute), 0, 0, 0, clock_part_MinuteHand, r_hands.f_minute_slack));
+	v_lines.push_back(t_Line(0, 0, f_minute_hand * std::sin(r_hands.f_minute),
+		f_minute_hand * std::cos(r_hands.f_minute), 0, 0, 0, clock_part_MinuteHand, r_hands.f_minute_slack));
 	for(int j = 0; j < n_ring_vertex_num; ++ j) {
 		const float f_a0 = f_Degrees(5 * j), f_a1 = f_Degrees(5 * ((j + 1) % n_ring_vertex_num));
 		v_lines.push_back(t_Line(f_face_radius * std::sin(f_a0), f_face_radius * std::cos(f_a0),
