@@ -250,6 +250,30 @@ class ExitHandlerTest(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(work)), ['first', 'second'])
 
 
+class StartXTest(unittest.TestCase):
+    """kestrava_start_x on a machine where a server was killed while it took
+    its lock (run.sh interrupted while Xvfb starts leaves /tmp/.tXN-lock): a
+    new server on N waits on that lock for some seconds before it takes the
+    display over, so N is passed over, and the display handed out is one that
+    listens."""
+
+    def test_a_half_taken_lock_is_passed_over(self):
+        free = next(n for n in range(90, 200) if not any(
+            os.path.exists(path % n) for path in ('/tmp/.X%d-lock', '/tmp/.tX%d-lock', '/tmp/.X11-unix/X%d')))
+        stale = '/tmp/.tX%d-lock' % free
+        with open(stale, 'x'):
+            pass
+        # a server that gives up waiting on it removes it itself
+        self.addCleanup(lambda: os.path.exists(stale) and os.remove(stale))
+        script = '. "$1"; kestrava_start_x || exit 1; echo "$DISPLAY"; [ -S "/tmp/.X11-unix/X${DISPLAY#:}" ]'
+        environment = dict(os.environ)
+        environment.pop('DISPLAY', None)
+        run = subprocess.run(['bash', '-c', script, 'bash', COMMON], env=environment, stdin=subprocess.DEVNULL,
+                             capture_output=True, text=True, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertNotEqual(run.stdout.strip(), ':%d' % free)
+
+
 class BuildTest(unittest.TestCase):
     def test_a_new_build_tree_of_run_sh_has_no_test_and_no_benchmark(self):
         with tempfile.TemporaryDirectory() as build:
