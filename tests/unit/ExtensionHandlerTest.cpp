@@ -132,6 +132,10 @@ TEST_F(ExtensionHandlerTest, ExtensionSearchMatchesWholeWordsOnly)
 		// a repeated prefix that only the last occurrence completes
 		{"GL_AAB GL_AA", "GL_AA", true},
 		{"GL_AAAA", "GL_AA", false},
+		// a whole occurrence that starts inside a rejected one: only a name
+		// with white space in it can overlap so, and only a search that goes
+		// on from the rejected one's start, not its end, finds it
+		{"XGL_A GL_A GL_A", "GL_A GL_A", true},
 	};
 	for(const TCase &t_case : p_cases) {
 		SCOPED_TRACE(std::string("\"") + t_case.p_s_name + "\" in \"" + t_case.p_s_list + "\"");
