@@ -25,6 +25,7 @@
 # uninitialised memory.
 set -u
 . "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/valgrind_log.sh"
 
 build_dir=$(cd "${1:-$KESTRAVA_ROOT/build}" 2>/dev/null && pwd) || build_dir=${1:-$KESTRAVA_ROOT/build}
 success_test='BoxFilterStageGLTest.PortableFilterCompletesTheRunWithConsistentImagesAndReleasesEverything'
@@ -54,39 +55,9 @@ memcheck() {
 		--log-file="$log" "$@"
 }
 
-# check_log LOG: prints the summary and the offending records; fails on
-# memory errors and on project leaks. A lost block is the project's when a
-# frame of its allocation stack is the project's code: with debug
-# information valgrind names the source file (driver/..., gl/...), without
-# it (a Release build) the object, one of the build directory's own
-# executables, in which the library is linked statically.
+# check_log LOG: the log's verdict (scripts/valgrind_log.sh)
 check_log() {
-	local log=$1 errors
-	errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log" | tail -n 1)
-	if [ -z "$errors" ]; then
-		echo "  valgrind did not finish (no summary in $log)"
-		return 1
-	fi
-	grep -E 'definitely lost:|indirectly lost:|ERROR SUMMARY' "$log" | sed 's/^==[0-9]*== */  /'
-	[ "$errors" -eq 0 ] || { echo "  $errors memory errors; see $log"; grep -A 12 -E '^==[0-9]+== (Invalid|Conditional|Use of|Syscall|Mismatched|Source and)' "$log" | head -n 80; }
-	awk -v objects="(in $build_objects/" '
-		function finish() {
-			if(!in_record || !ours) return
-			++bad; print record
-		}
-		/are definitely lost in loss record/ { finish(); in_record = 1; ours = 0; record = $0; next }
-		in_record && /^==[0-9]+== *$/ { finish(); in_record = 0; next }
-		in_record {
-			record = record "\n" $0
-			if(match($0, /\((driver|gl|image|platform|tests|verify)\/[^ :]*\.(cpp|h):[0-9]+\)/) ||
-			   index($0, objects))
-				ours = 1
-		}
-		END {
-			finish()
-			if(bad) { printf "  %d lost blocks from the project'"'"'s code\n", bad; exit 1 }
-		}' "$log" || errors=1
-	[ "$errors" -eq 0 ]
+	kestrava_check_valgrind_log "$1" "$build_objects"
 }
 
 failed=0

@@ -274,6 +274,67 @@ class StartXTest(unittest.TestCase):
         self.assertNotEqual(run.stdout.strip(), ':%d' % free)
 
 
+class ValgrindLogTest(unittest.TestCase):
+    """valgrind.sh's verdict on a memcheck log (scripts/valgrind_log.sh): a
+    lost block is the project's when a frame of its allocation stack is the
+    project's, named by its source file in a build with debug information
+    and only by the executable in one without (a Release build)."""
+
+    OBJECTS = '/work/build'
+    HEAD = ('==7== Memcheck, a memory error detector\n'
+            '==7== HEAP SUMMARY:\n'
+            '==7==     in use at exit: 4,096 bytes in 3 blocks\n')
+    TAIL = ('==7== LEAK SUMMARY:\n'
+            '==7==    definitely lost: 64 bytes in 1 blocks\n'
+            '==7==    indirectly lost: 0 bytes in 0 blocks\n'
+            '==7== \n'
+            '==7== ERROR SUMMARY: %d errors from %d contexts (suppressed: 0 from 0)\n')
+
+    @staticmethod
+    def record(*frames):
+        lines = ['==7== 64 bytes in 1 blocks are definitely lost in loss record 3 of 9',
+                 '==7==    at 0x4848899: malloc (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)']
+        lines += ['==7==    by 0x%x: %s' % (0x10000 + i, frame) for i, frame in enumerate(frames)]
+        return '\n'.join(lines) + '\n==7== \n'
+
+    def verdict(self, body, errors=0):
+        with tempfile.NamedTemporaryFile('w', suffix='.log') as log:
+            log.write(self.HEAD + body + self.TAIL % (errors, errors))
+            log.flush()
+            script = '. "$1"; kestrava_check_valgrind_log "$2" "$3"'
+            return subprocess.run(['bash', '-c', script, 'bash', os.path.join(ROOT, 'scripts', 'valgrind_log.sh'),
+                                   log.name, self.OBJECTS], capture_output=True, text=True, timeout=30)
+
+    def test_a_lost_block_is_the_projects_with_or_without_debug_information(self):
+        driver = 'dri_create_context (in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so)'
+        cases = [
+            ('debug information', self.record('CGLTexture_2D::CGLTexture_2D(int, int) (gl/texture/Texture.cpp:88)',
+                                              driver), 1),
+            ('Release build', self.record('CGLTexture_2D::CGLTexture_2D(int, int) (in %s/kestrava-bench)'
+                                          % self.OBJECTS, driver), 1),
+            ('Release build of the tests', self.record('main (in %s/tests/gl_tests)' % self.OBJECTS), 1),
+            ("the driver's own", self.record(driver, 'glXCreateContext (in /usr/lib/x86_64-linux-gnu/libGLX.so.0)'), 0),
+            ('another build tree', self.record('main (in %s-old/kestrava-bench)' % self.OBJECTS), 0),
+        ]
+        for name, body, status in cases:
+            with self.subTest(name):
+                run = self.verdict(body)
+                self.assertEqual(run.returncode, status, run.stdout + run.stderr)
+                if status:
+                    self.assertIn("1 lost blocks from the project's code", run.stdout)
+
+    def test_memory_errors_and_an_unfinished_log_fail(self):
+        self.assertEqual(self.verdict('', errors=2).returncode, 1)
+        with tempfile.NamedTemporaryFile('w', suffix='.log') as log:
+            log.write(self.HEAD)
+            log.flush()
+            run = subprocess.run(['bash', '-c', '. "$1"; kestrava_check_valgrind_log "$2" /work/build', 'bash',
+                                  os.path.join(ROOT, 'scripts', 'valgrind_log.sh'), log.name],
+                                 capture_output=True, text=True, timeout=30)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn('valgrind did not finish', run.stdout)
+
+
 class BuildTest(unittest.TestCase):
     def test_a_new_build_tree_of_run_sh_has_no_test_and_no_benchmark(self):
         with tempfile.TemporaryDirectory() as build:
