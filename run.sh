@@ -28,14 +28,8 @@ done
 
 kestrava_install_packages || exit 1
 kestrava_build_run "$KESTRAVA_BUILD" || exit 1
-# on EGL the program needs no X server
-case " $* " in
-*" --platform egl "*) ;;
-*) kestrava_start_x || exit 1;;
-esac
-mkdir -p -- "$out" || { echo "run.sh: cannot make the directory $out" >&2; exit 1; }
-dir=$out
-out=$(cd -P -- "$out" && pwd -P) && [ -n "$out" ] || { echo "run.sh: cannot enter the directory $dir" >&2; exit 1; }
+kestrava_wants_egl "$@" || kestrava_start_x || exit 1
+out=$(kestrava_make_dir "$out") || exit 1
 log=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-run.XXXXXX") || exit 1
 kestrava_at_exit rm -rf "$log"
 

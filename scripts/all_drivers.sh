@@ -17,20 +17,16 @@
 set -u
 . "$(dirname "$0")/common.sh"
 out=$1; shift
-options=() egl=0 previous=
+options=() egl=0
 for arg; do
-	[ "$arg" = --all-drivers ] && continue
-	options+=("$arg")
-	[ "$previous" = --platform ] && [ "$arg" = egl ] && egl=1
-	previous=$arg
+	[ "$arg" = --all-drivers ] || options+=("$arg")
 done
+kestrava_wants_egl "${options[@]}" && egl=1
 
 kestrava_install_packages || exit 1
 kestrava_build_run "$KESTRAVA_BUILD" || exit 1
 [ $egl -eq 1 ] || kestrava_start_x || exit 1
-mkdir -p -- "$out" || { echo "run.sh: cannot make the directory $out" >&2; exit 1; }
-dir=$out
-out=$(cd -P -- "$out" && pwd -P) && [ -n "$out" ] || { echo "run.sh: cannot enter the directory $dir" >&2; exit 1; }
+out=$(kestrava_make_dir "$out") || exit 1
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-drivers.XXXXXX") || exit 1
 kestrava_at_exit rm -rf "$work"
 bench=$KESTRAVA_BUILD/kestrava-bench

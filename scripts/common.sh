@@ -59,6 +59,27 @@ kestrava_exit_by_signal() {
 	exit $((128 + $(kill -l "$1")))
 }
 
+# kestrava_wants_egl OPTIONS...: whether the program's options ask for the
+# EGL platform (--platform egl), on which it needs no X server.
+kestrava_wants_egl() {
+	local previous= arg
+	for arg; do
+		[ "$previous" = --platform ] && [ "$arg" = egl ] && return 0
+		previous=$arg
+	done
+	return 1
+}
+
+# kestrava_make_dir DIR: makes DIR when missing and prints its physical path;
+# a DIR that cannot be made or entered fails with a message.
+kestrava_make_dir() {
+	local path
+	mkdir -p -- "$1" || { echo "run.sh: cannot make the directory $1" >&2; return 1; }
+	path=$(cd -P -- "$1" && pwd -P) && [ -n "$path" ] ||
+		{ echo "run.sh: cannot enter the directory $1" >&2; return 1; }
+	echo "$path"
+}
+
 # Installs the packages of scripts/packages.txt (what ./run.sh needs) and of
 # any further lists given (files of the same form, e.g.
 # scripts/test-packages.txt) that are missing. Without root it prints the

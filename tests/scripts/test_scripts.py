@@ -171,6 +171,13 @@ class RunDirectoryTest(ScriptTestCase):
         self.assertEqual(sorted(os.listdir(here)), ['report.html', 'results.json'])
         self.assertEqual(os.listdir(os.path.join(elsewhere, 'out')), [])
 
+    def test_on_egl_it_starts_no_x_server(self):
+        cwd = self.directory('caller')
+        run = Run(['out', '--platform', 'egl', '--gl-info'], cwd)
+        self.assertEqual(run.status, 0, run.stderr[-2000:])
+        self.assertIn('platform: egl\n', run.stdout)
+        self.assertEqual(run.servers, set(), 'run.sh started an X server for the EGL platform')
+
 
 class RunStampTest(ScriptTestCase):
     """Files an earlier run left in DIR are not this run's: not listed as
@@ -297,13 +304,18 @@ class ValgrindLogTest(unittest.TestCase):
         lines += ['==7==    by 0x%x: %s' % (0x10000 + i, frame) for i, frame in enumerate(frames)]
         return '\n'.join(lines) + '\n==7== \n'
 
-    def verdict(self, body, errors=0):
+    def check(self, text):
+        """The verdict on a log of TEXT."""
         with tempfile.NamedTemporaryFile('w', suffix='.log') as log:
-            log.write(self.HEAD + body + self.TAIL % (errors, errors))
+            log.write(text)
             log.flush()
             script = '. "$1"; kestrava_check_valgrind_log "$2" "$3"'
             return subprocess.run(['bash', '-c', script, 'bash', os.path.join(ROOT, 'scripts', 'valgrind_log.sh'),
                                    log.name, self.OBJECTS], capture_output=True, text=True, timeout=30)
+
+    def verdict(self, body, errors=0):
+        """The verdict on a finished log of BODY's loss records."""
+        return self.check(self.HEAD + body + self.TAIL % (errors, errors))
 
     def test_a_lost_block_is_the_projects_with_or_without_debug_information(self):
         driver = 'dri_create_context (in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so)'
@@ -325,12 +337,7 @@ class ValgrindLogTest(unittest.TestCase):
 
     def test_memory_errors_and_an_unfinished_log_fail(self):
         self.assertEqual(self.verdict('', errors=2).returncode, 1)
-        with tempfile.NamedTemporaryFile('w', suffix='.log') as log:
-            log.write(self.HEAD)
-            log.flush()
-            run = subprocess.run(['bash', '-c', '. "$1"; kestrava_check_valgrind_log "$2" /work/build', 'bash',
-                                  os.path.join(ROOT, 'scripts', 'valgrind_log.sh'), log.name],
-                                 capture_output=True, text=True, timeout=30)
+        run = self.check(self.HEAD)
         self.assertEqual(run.returncode, 1)
         self.assertIn('valgrind did not finish', run.stdout)
 
