@@ -78,11 +78,14 @@ def message(kind, directory, options, environment=None):
 
 
 def read_text(path):
-    """A log's text, bytes that are not UTF-8 kept as \\xNN escapes; None when unreadable."""
+    """A log's text, bytes that are not UTF-8 kept as \\xNN escapes; None
+    when there is no path or the file cannot be read."""
+    if path is None:
+        return None
     try:
         with open(path, 'rb') as f:
             return f.read().decode('utf-8', errors='backslashreplace')
-    except (OSError, TypeError):
+    except OSError:
         return None
 
 

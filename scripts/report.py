@@ -185,8 +185,6 @@ pre { background: #fff; border: 1px solid #ccc; padding: .6em; white-space: pre-
 '''
 
 
-
-
 def summary(record):
     status = record['status']
     parts = ['<span class="%s">exit status %d: %s</span>' % (
@@ -251,10 +249,15 @@ def render(directory, record):
         text = record[ident]
         shown = escape(text) if text else '(empty)' if text is not None else '(not recorded)'
         body.append('<h2>%s</h2><pre id="%s">%s</pre>' % (heading, ident, shown))
+    return html_page(title, STYLE, body)
+
+
+def html_page(title, style, body):
+    """A self-contained page: its title, inline style sheet and body parts (HTML)."""
     return ('<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">'
             '<meta name="viewport" content="width=device-width, initial-scale=1">'
             '<title>%s</title><style>%s</style></head>\n<body>\n%s\n</body></html>\n'
-            % (escape(title), STYLE, '\n'.join(body)))
+            % (escape(title), style, '\n'.join(body)))
 
 
 def main(argv):

@@ -34,6 +34,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import filter_refusal  # noqa: E402  (beside this script)
+from filter_refusal import read_text  # noqa: E402
 
 RESULTS_NAME = 'results.json'
 FORMAT = 1
@@ -43,9 +44,6 @@ STAGE_FILES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga',
 VERDICTS = ('consistent', 'inconsistent', 'missing', 'left')
 LEFT_REASON = 'left from an earlier run'
 GL_INFO_KEYS = ('GL_VENDOR', 'GL_RENDERER', 'GL_VERSION')
-# Mesa's renderer strings begin with the driver's name ("zink Vulkan 1.3(llvmpipe ...)"
-# names llvmpipe too, but after zink).
-KNOWN_DRIVERS = ('llvmpipe', 'softpipe', 'zink')
 # What --check-state prints: a line after each stage, one after the cleanup,
 # and on a difference an error line instead.
 CHECK_CONSISTENT = '\tstate record consistent with OpenGL ('
@@ -66,17 +64,6 @@ def shown(text):
         if any('\udc80' <= c <= '\udcff' for c in text) else text
 
 
-def read_text(path):
-    """A log's text, bytes that are not UTF-8 kept as \\xNN escapes; None when absent."""
-    if path is None:
-        return None
-    try:
-        with open(path, 'rb') as f:
-            return f.read().decode('utf-8', errors='backslashreplace')
-    except OSError:
-        return None
-
-
 def parse_gl_info(text):
     """The context as `kestrava-bench --gl-info` prints it: its three GL_ lines,
     "workaround: NAME" lines, "platform: P" and, on EGL, "device: N: DESCRIPTION"."""
@@ -95,7 +82,8 @@ def parse_gl_info(text):
 
 
 def driver_of(renderer):
-    """The Mesa driver a GL_RENDERER names, or the renderer's first word, or None."""
+    """The Mesa driver a GL_RENDERER names (its first word: Mesa's renderer
+    strings begin with the driver, "zink Vulkan 1.3(llvmpipe ...)" too), or None."""
     words = (renderer or '').split()
     if not words:
         return None

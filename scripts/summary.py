@@ -41,7 +41,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import results  # noqa: E402  (the shared record, beside this script)
-from report import escape  # noqa: E402
+from report import escape, html_page  # noqa: E402
 from results import shown  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -68,6 +68,11 @@ class Run:
 
     def key(self):
         return (self.machine, self.name)
+
+    def outcome(self, row):
+        """(outcome, reason) of a row, None when the run has no such row; every
+        row of a driver that is not available is "not available", with why."""
+        return self.cells.get(row) if self.available else ('not available', self.record.get('why'))
 
 
 def find_runs(path):
@@ -193,8 +198,8 @@ def compare(runs, baseline):
         before = counterpart(run, baseline)
         matched.add(id(before))
         for row in rows_of(runs + ([before] if before else [])):
-            now = run.cells.get(row) if run.available else ('not available', None)
-            then = (before.cells.get(row) if before.available else ('not available', None)) if before else None
+            now = run.outcome(row)
+            then = before.outcome(row) if before else None
             if now is None and then is None:
                 continue
             if now is None:
@@ -316,7 +321,7 @@ def link(run, out, row=None):
 
 
 def cell(run, row, out, change):
-    value = run.cells.get(row) if run.available else ('not available', run.record.get('why'))
+    value = run.outcome(row)
     if value is None:
         shown_change = '<div class="change">%s</div>' % change if change else ''
         return ('<td class="cell none %s" data-column="%s" data-row="%s" data-outcome="not run" '
@@ -353,8 +358,7 @@ def lead(runs, changes, gone, status):
         parts.append('<div class="regressions" id="regressions"><h2>Regressions</h2><ul>%s</ul></div>' % ''.join(
             '<li data-column="%s" data-row="%s">%s: %s: %s</li>' % (
                 escape(label), escape(row), escape(label), escape(row),
-                escape(cell_text(*(by_label[label].cells.get(row) if by_label[label].available
-                                   else ('not available', by_label[label].record.get('why'))) or ('not run', None))))
+                escape(cell_text(*by_label[label].outcome(row) or ('not run', None))))
             for label, row in regressed))
     return ''.join(parts)
 
@@ -373,10 +377,7 @@ def page(runs, out, changes, gone, status):
     if gone:
         body.append('<h2>Gone</h2><ul id="gone">%s</ul>' % ''.join(
             '<li>%s: %s (was %s)</li>' % (escape(label), escape(row), escape(outcome)) for label, row, outcome in gone))
-    return ('<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">'
-            '<meta name="viewport" content="width=device-width, initial-scale=1">'
-            '<title>Kestrava results</title><style>%s</style></head>\n<body>\n%s\n</body></html>\n'
-            % (STYLE, '\n'.join(body)))
+    return html_page('Kestrava results', STYLE, body)
 
 
 def plain_status(runs):

@@ -99,8 +99,13 @@ def run(directory, options=()):
 def tamper(source, target):
     """A copy of a run with pixels of 2_noise.tga inverted on blue, green and red."""
     shutil.copytree(source, target)
-    with open(os.path.join(target, '2_noise.tga'), 'r+b') as f:
-        for pixel in TAMPERED_PIXELS:
+    invert_pixels(os.path.join(target, '2_noise.tga'), TAMPERED_PIXELS)
+
+
+def invert_pixels(path, pixels):
+    """Inverts blue, green and red of the given pixels (indices in file order) of a 32-bit TGA file."""
+    with open(path, 'r+b') as f:
+        for pixel in pixels:
             f.seek(18 + 4 * pixel)
             colour = f.read(3)
             f.seek(18 + 4 * pixel)

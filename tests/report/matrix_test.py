@@ -24,7 +24,7 @@ import tempfile
 from junitparser import Failure, JUnitXml, Skipped
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_test import NAMES, ROOT, Checks, browser  # noqa: E402
+from browser_test import NAMES, ROOT, Checks, browser, invert_pixels  # noqa: E402
 
 DRIVERS = ['llvmpipe', 'softpipe', 'zink']
 TAMPERED = 'softpipe'
@@ -64,12 +64,7 @@ def tamper(source, target):
     for folder, _, names in os.walk(target):
         for name in names:
             os.utime(os.path.join(folder, name), (hours_later, hours_later))
-    with open(os.path.join(target, TAMPERED, '2_noise.tga'), 'r+b') as f:
-        for pixel in TAMPERED_PIXELS:
-            f.seek(18 + 4 * pixel)
-            colour = f.read(3)
-            f.seek(18 + 4 * pixel)
-            f.write(bytes(255 - b for b in colour))
+    invert_pixels(os.path.join(target, TAMPERED, '2_noise.tga'), TAMPERED_PIXELS)
 
 
 def check_matrix(checks, session, directory):

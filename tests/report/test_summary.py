@@ -201,14 +201,21 @@ class SummaryTest(unittest.TestCase):
         self.assertEqual(page.cells[('llvmpipe', '1_empty.tga')][0], 'inconsistent')
         self.assertEqual(page.cells[('llvmpipe', '2_noise.tga')][0], 'missing')
 
-    def test_columns_are_told_apart_across_machines(self):
-        top = self.runs('lab', [record('llvmpipe', machine='lab1'), record('llvmpipe', machine='lab2')])
-        done, out = self.summary('--as-recorded', top)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        page, junit = self.read(out)
-        self.assertEqual(page.heads, ['lab1/llvmpipe', 'lab2/llvmpipe'])
-        self.assertEqual([s.name for s in junit], ['lab1/llvmpipe', 'lab2/llvmpipe'])
-        self.assertEqual([s.hostname for s in junit], ['lab1', 'lab2'])
+    def test_columns_are_told_apart(self):
+        cases = [  # machines of two llvmpipe runs, the columns' names
+            (('lab1', 'lab2'), ['lab1/llvmpipe', 'lab2/llvmpipe']),
+            # the same driver twice on one machine: by the run's directory
+            (('lab1', 'lab1'), ['llvmpipe (0-llvmpipe)', 'llvmpipe (1-llvmpipe)']),
+        ]
+        for machines, heads in cases:
+            with self.subTest(machines=machines):
+                top = self.runs('lab-' + '-'.join(machines), [record('llvmpipe', machine=m) for m in machines])
+                done, out = self.summary('--as-recorded', top)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                page, junit = self.read(out)
+                self.assertEqual(page.heads, heads)
+                self.assertEqual([s.name for s in junit], heads)
+                self.assertEqual([s.hostname for s in junit], list(machines))
 
     def test_hostile_text_keeps_the_files_well_formed(self):
         hostile = 'a\x00b\x1bc\x7f ]]> </system-out> <script>x</script> &'
