@@ -9,6 +9,7 @@
 #include "tests/gl/GLCallCounter.h"
 #include "tests/gl/GLQuery.h"
 #include "tests/gl/RecordMatchesOpenGL.h"
+#include "tests/support/EntryPointVariables.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ namespace {
 
 using glquery::b_Enabled;
 using glquery::n_Integer;
-
-/** Every entry-point variable's value, in the order of the lists. */
-std::vector<TGLProc> v_EntryPointVariables()
-{
-	std::vector<TGLProc> v_values;
-#define KGL_READ_VARIABLE(type, name) v_values.push_back(reinterpret_cast<TGLProc>(glep::name));
-	KGL_ALL_VARIABLES(KGL_READ_VARIABLE)
-#undef KGL_READ_VARIABLE
-	return v_values;
-}
 
 /** Stands in an entry-point variable that the capture's loaders would set again; never called. */
 void APIENTRY FogCoordNotLookedUp(GLfloat)
@@ -127,7 +118,7 @@ TEST_F(StateCompareGLTest, TheComparisonChangesNoEntryPointNoStateAndNoRecord)
 	p_guard->Update();
 	const PFNGLFOGCOORDFPROC p_fog_coord = glep::glFogCoordf;
 	glep::glFogCoordf = &FogCoordNotLookedUp;
-	const std::vector<TGLProc> v_variables = v_EntryPointVariables();
+	const std::vector<TGLProc> v_variables = entry_points::v_Variables();
 	const CGLStateShadow t_record = *CGLState::p_Shadow;
 	CGLStateShadow t_state_before = CGLStateShadow();
 	t_state_before.CaptureWithoutLoading();
@@ -139,7 +130,7 @@ TEST_F(StateCompareGLTest, TheComparisonChangesNoEntryPointNoStateAndNoRecord)
 		t_result = t_CompareRecordWithOpenGL(*CGLState::p_Shadow);
 		v_state_calls = t_count.v_Calls();
 	}
-	const std::vector<TGLProc> v_variables_after = v_EntryPointVariables();
+	const std::vector<TGLProc> v_variables_after = entry_points::v_Variables();
 	glep::glFogCoordf = p_fog_coord;
 
 	EXPECT_FALSE(t_result.b_Differs) << t_result.p_s_Name;

@@ -1,6 +1,7 @@
 // Version and extension queries and the group loaders, on the fake OpenGL.
 #include "gl/extensions/ExtensionHandler.h"
 
+#include "tests/support/EntryPointVariables.h"
 #include "tests/support/fakegl/FakeGL.h"
 #include "tests/unit/EntryPointGroupNames.h"
 
@@ -232,23 +233,13 @@ TEST_F(ExtensionHandlerTest, EachLoaderLooksUpExactlyTheNamesOfItsGroup)
 	}
 }
 
-/** Every entry-point variable's value, in the order of the lists. */
-std::vector<TGLProc> v_EntryPointVariables()
-{
-	std::vector<TGLProc> v_values;
-#define KGL_TEST_READ(type, name) v_values.push_back(reinterpret_cast<TGLProc>(glep::name));
-	KGL_ALL_VARIABLES(KGL_TEST_READ)
-#undef KGL_TEST_READ
-	return v_values;
-}
-
 TEST_F(ExtensionHandlerTest, TheProbeCountsWhatItsLoaderWouldAndStoresNothing)
 {
 	// the names written out in the test; the variables loaded before and never touched
 	fakegl::ResolveAll();
 	for(const TGroup &t_group : v_Groups())
 		t_group.p_loader();
-	const std::vector<TGLProc> v_loaded = v_EntryPointVariables();
+	const std::vector<TGLProc> v_loaded = entry_points::v_Variables();
 	for(const group_names::TGroupNames &r_group : group_names::v_Groups()) {
 		SCOPED_TRACE(r_group.p_s_group);
 		fakegl::ResolveNone();
@@ -260,7 +251,7 @@ TEST_F(ExtensionHandlerTest, TheProbeCountsWhatItsLoaderWouldAndStoresNothing)
 			fakegl::SetMissing(p_s_name, false);
 		}
 	}
-	EXPECT_TRUE(v_EntryPointVariables() == v_loaded) << "the probe stored a lookup";
+	EXPECT_TRUE(entry_points::v_Variables() == v_loaded) << "the probe stored a lookup";
 	EXPECT_EQ(CGLExtensionHandler::n_MissingFuncPointers(&CGLExtensionHandler::n_OpenGL_Version), -1);
 }
 
