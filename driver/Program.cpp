@@ -17,12 +17,12 @@ int n_RunInContext(const TOptions &r_options, const char *p_s_device)
 {
 	if(r_options.b_GLInfo) {
 		const int n_status = n_PrintGLInfo();
-		if(n_status)
-			return n_CheckOutput(n_status);
-		std::printf("platform: %s\n", (p_s_device)? "egl" : "glx");
-		if(p_s_device)
-			std::printf("device: %s\n", p_s_device);
-		return n_CheckOutput(0);
+		if(!n_status) {
+			std::printf("platform: %s\n", (p_s_device)? "egl" : "glx");
+			if(p_s_device)
+				std::printf("device: %s\n", p_s_device);
+		}
+		return n_CheckOutput(n_status);
 	}
 	CRunCheck t_check;
 	return n_Run((r_options.b_PortableFilter)? p_s_box_filter_portable_arbfp_source : p_s_box_filter_arbfp_source,

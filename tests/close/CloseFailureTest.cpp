@@ -5,11 +5,11 @@
 // would; the descriptor is closed all the same, as the kernel does.
 #include "image/FileReplacement.h"
 #include "image/TGA.h"
+#include "tests/DirectoryNames.h"
 #include "tests/RemoveTree.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,20 +61,6 @@ std::string s_ReadFile(const std::string &s_path)
 	return std::string(std::istreambuf_iterator<char>(t_in), std::istreambuf_iterator<char>());
 }
 
-/** The names in s_dir, but . and .. */
-std::vector<std::string> v_Names(const std::string &s_dir)
-{
-	std::vector<std::string> v_names;
-	if(DIR *p_dir = opendir(s_dir.c_str())) {
-		while(const dirent *p_entry = readdir(p_dir)) {
-			if(std::strcmp(p_entry->d_name, ".") && std::strcmp(p_entry->d_name, ".."))
-				v_names.push_back(p_entry->d_name);
-		}
-		closedir(p_dir);
-	}
-	return v_names;
-}
-
 /** Writes a 2 by 1 image through the TGA writer. */
 bool b_WriteSmallTGA(const char *p_s_name)
 {
@@ -118,14 +104,14 @@ TEST(CloseFailure, AFailedCloseKeepsTheEarlierFileRemovesTheTemporaryOneAndRepor
 			EXPECT_EQ("", s_failing_dir) << "no file was closed there";
 			s_failing_dir.clear();
 			EXPECT_EQ((b_earlier)? std::vector<std::string>{"0_empty.tga"} : std::vector<std::string>(),
-				v_Names(p_s_dir)) << "the temporary file left, or the name replaced";
+				v_DirectoryNames(p_s_dir)) << "the temporary file left, or the name replaced";
 			if(b_earlier) {
 				EXPECT_EQ(s_earlier, s_ReadFile(s_name));
 			}
 			// and with a close that works the same write replaces it
 			EXPECT_TRUE(r_writer.p_write(s_name.c_str()));
 			EXPECT_NE(s_earlier, s_ReadFile(s_name));
-			EXPECT_EQ(std::vector<std::string>{"0_empty.tga"}, v_Names(p_s_dir));
+			EXPECT_EQ(std::vector<std::string>{"0_empty.tga"}, v_DirectoryNames(p_s_dir));
 			RemoveTree(p_s_dir);
 		}
 	}

@@ -11,12 +11,12 @@
 // them outlives the test process or shows outside it. Where that cannot be
 // arranged the case is skipped with the reason.
 #include "ProgramRun.h"
+#include "tests/DirectoryNames.h"
 #include "tests/RemoveTree.h"
 #include "tests/RunOutput.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -135,21 +135,6 @@ private:
 	std::vector<std::string> v_mounts;
 };
 
-/** The names in a directory, sorted. */
-std::vector<std::string> v_Names(const std::string &s_dir)
-{
-	std::vector<std::string> v_names;
-	if(DIR *p_dir = opendir(s_dir.c_str())) {
-		while(const dirent *p_entry = readdir(p_dir)) {
-			if(std::strcmp(p_entry->d_name, ".") && std::strcmp(p_entry->d_name, ".."))
-				v_names.push_back(p_entry->d_name);
-		}
-		closedir(p_dir);
-	}
-	std::sort(v_names.begin(), v_names.end());
-	return v_names;
-}
-
 /**
  * Runs the program in r_dir and checks that it stopped at file n_file: the
  * progress up to that file, the error line and the file's reason (errno
@@ -197,7 +182,7 @@ TEST(FileFailure, UnwritableWorkingDirectory)
 	if(!t_dir.b_MakeReadOnly(t_dir.s_dir, s_why))
 		GTEST_SKIP() << "cannot make the directory unwritable: " << s_why;
 	ExpectStoppedAtFile(t_dir, 0, (geteuid() == 0)? EROFS : EACCES);
-	EXPECT_EQ((std::vector<std::string>{"notes.txt"}), v_Names(t_dir.s_dir));
+	EXPECT_EQ((std::vector<std::string>{"notes.txt"}), v_DirectoryNames(t_dir.s_dir));
 	EXPECT_EQ("kept\n", s_ReadFile(t_dir.s_Path("notes.txt")));
 }
 
@@ -217,7 +202,7 @@ TEST(FileFailure, ExistingReadOnlyOutputFile)
 		ExpectStoppedAtFile(t_dir, n_file, (geteuid() == 0)? EROFS : EACCES);
 		ExpectEarlierFilesIntact(t_dir, n_file);
 		EXPECT_EQ(s_old, s_ReadFile(s_path));
-		EXPECT_EQ(v_RunNames(n_file + 1), v_Names(t_dir.s_dir));
+		EXPECT_EQ(v_RunNames(n_file + 1), v_DirectoryNames(t_dir.s_dir));
 	}
 }
 
@@ -274,7 +259,7 @@ TEST(FileFailure, FullDiskOrFileSizeLimit)
 		}
 		ExpectEarlierFilesIntact(t_dir, r_case.n_file);
 		EXPECT_EQ(s_old, s_ReadFile(t_dir.s_Path(s_name)));
-		EXPECT_EQ(v_RunNames(r_case.n_file + 1), v_Names(t_dir.s_dir)); // no temporary file left
+		EXPECT_EQ(v_RunNames(r_case.n_file + 1), v_DirectoryNames(t_dir.s_dir)); // no temporary file left
 	}
 }
 
@@ -303,7 +288,7 @@ TEST(FileFailure, LinksAndFIFOsAtOutputNamesAreReplacedNotFollowed)
 	}
 	ExpectEarlierFilesIntact(t_dir, 6);
 	EXPECT_EQ("target\n", s_ReadFile(s_target));
-	EXPECT_EQ(std::vector<std::string>{"target"}, v_Names(t_outside.s_dir));
+	EXPECT_EQ(std::vector<std::string>{"target"}, v_DirectoryNames(t_outside.s_dir));
 	struct stat t_device;
 	ASSERT_EQ(0, stat("/dev/full", &t_device));
 	EXPECT_TRUE(S_ISCHR(t_device.st_mode));

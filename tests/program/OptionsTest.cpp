@@ -188,17 +188,18 @@ TEST(Options, AnAnswerThatCannotBeWrittenIsStatus2WithOneErrorLine)
 	// a full disk or to a reader that went away, they are a failure
 	const struct {
 		std::vector<std::string> v_env;
-		const char *p_s_option;
-	} p_answer_list[] = {{{"DISPLAY="}, "--help"}, {{}, "--gl-info"}};
+		std::vector<std::string> v_args;
+	} p_answer_list[] = {{{"DISPLAY="}, {"--help"}}, {{}, {"--gl-info"}},
+		{{"DISPLAY="}, {"--platform", "egl", "--list-devices"}}};
 	const struct {
 		int n_stdout;
 		const char *p_s_output;
 	} p_output_list[] = {{out_DevFull, "/dev/full"}, {out_ClosedPipe, "a pipe closed at the other end"}};
 	for(const auto &r_answer : p_answer_list) {
 		for(const auto &r_output : p_output_list) {
-			SCOPED_TRACE(std::string(r_answer.p_s_option) + " into " + r_output.p_s_output);
+			SCOPED_TRACE(r_answer.v_args.back() + " into " + r_output.p_s_output);
 			TProgramRun t_run;
-			RunProgram(t_run, r_answer.v_env, "", {r_answer.p_s_option}, r_output.n_stdout);
+			RunProgram(t_run, r_answer.v_env, "", r_answer.v_args, r_output.n_stdout);
 			EXPECT_EQ(2, t_run.n_status);
 			EXPECT_EQ("error: cannot write to standard output\n", t_run.s_stderr);
 			EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());

@@ -170,6 +170,20 @@ bool b_ProgramOnEGL()
 	return p_s_platform && !std::strcmp(p_s_platform, "egl");
 }
 
+namespace {
+
+/** The benchmark's arguments for v_args: "--platform egl" first where b_ProgramOnEGL. */
+std::vector<std::string> v_BenchArguments(const std::vector<std::string> &v_args)
+{
+	std::vector<std::string> v_line;
+	if(b_ProgramOnEGL())
+		v_line = {"--platform", "egl"};
+	v_line.insert(v_line.end(), v_args.begin(), v_args.end());
+	return v_line;
+}
+
+} // namespace
+
 void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 	const std::string &s_dir, const std::vector<std::string> &v_args, int n_stdout)
 {
@@ -178,10 +192,7 @@ void RunProgram(TProgramRun &r_run, const std::vector<std::string> &v_env,
 		r_run.n_status = 126; // no directory to run in: never the tests' own
 		return;
 	}
-	std::vector<std::string> v_line = (b_ProgramOnEGL())? std::vector<std::string>{"--platform", "egl"} :
-		std::vector<std::string>();
-	v_line.insert(v_line.end(), v_args.begin(), v_args.end());
-	RunChild(KESTRAVA_BENCH_PATH, r_run.s_dir, v_line, v_env, n_stdout, 300,
+	RunChild(KESTRAVA_BENCH_PATH, r_run.s_dir, v_BenchArguments(v_args), v_env, n_stdout, 300,
 		r_run.s_stdout, r_run.s_stderr, r_run.n_status);
 }
 
@@ -197,9 +208,7 @@ TVerifierResult t_Verify(const std::vector<std::string> &v_args, int n_stdout,
 pid_t n_StartProgram(const std::string &s_dir, const std::function<void()> &f_child,
 	const std::vector<std::string> &v_args, unsigned n_alarm_seconds)
 {
-	std::vector<std::string> v_line = (b_ProgramOnEGL())? std::vector<std::string>{"--platform", "egl"} :
-		std::vector<std::string>();
-	v_line.insert(v_line.end(), v_args.begin(), v_args.end());
+	const std::vector<std::string> v_line = v_BenchArguments(v_args);
 	std::vector<char*> v_argv;
 	v_argv.push_back(const_cast<char*>(KESTRAVA_BENCH_PATH));
 	for(const std::string &s_arg : v_line)
