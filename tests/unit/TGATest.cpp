@@ -1,6 +1,8 @@
 // The TGA writer: exact file bytes, refused sizes, failing files and what
 // it replaces.
 #include "image/TGA.h"
+#include "tests/DirectoryNames.h"
+#include "tests/RemoveTree.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +40,7 @@ protected:
 
 	void TearDown() override
 	{
-		if(DIR *p_dir = opendir(s_dir.c_str())) {
-			while(dirent *p_entry = readdir(p_dir)) {
-				if(std::strcmp(p_entry->d_name, ".") && std::strcmp(p_entry->d_name, ".."))
-					unlink((s_dir + "/" + p_entry->d_name).c_str());
-			}
-			closedir(p_dir);
-		}
-		rmdir(s_dir.c_str());
+		RemoveTree(s_dir);
 	}
 
 	std::string s_Path(const char *p_s_name) const
@@ -53,21 +48,6 @@ protected:
 		return s_dir + "/" + p_s_name;
 	}
 };
-
-/** The names in a directory, sorted. */
-std::vector<std::string> v_Names(const std::string &s_dir)
-{
-	std::vector<std::string> v_names;
-	if(DIR *p_dir = opendir(s_dir.c_str())) {
-		while(dirent *p_entry = readdir(p_dir)) {
-			if(std::strcmp(p_entry->d_name, ".") && std::strcmp(p_entry->d_name, ".."))
-				v_names.push_back(p_entry->d_name);
-		}
-		closedir(p_dir);
-	}
-	std::sort(v_names.begin(), v_names.end());
-	return v_names;
-}
 
 bool b_Exists(const std::string &s_path)
 {
@@ -299,7 +279,7 @@ TEST_F(TGATest, AFailedWriteLeavesTheEarlierFileAndNoTemporaryAndSaysWhy)
 		EXPECT_EQ(n_errno, r_case.n_errno) << std::strerror(n_errno);
 		// the earlier file as it was, and nothing else left in the directory
 		EXPECT_EQ(v_ReadFile(s_old), v_previous);
-		EXPECT_EQ(v_Names(s_dir), std::vector<std::string>{"old.tga"});
+		EXPECT_EQ(v_DirectoryNames(s_dir), std::vector<std::string>{"old.tga"});
 	}
 	struct stat t_stat;
 	ASSERT_EQ(lstat("/dev/full", &t_stat), 0);
