@@ -33,6 +33,17 @@ float f_Clamp01(float f_value)
 	return std::min(std::max(f_value, 0.0f), 1.0f);
 }
 
+/**
+ * Coverage of a smoothed line at a point f_across pixels from its axis and
+ * f_beyond pixels past its nearer end (negative inside): full up to one pixel
+ * from the axis, fading out over the next and over half a pixel past the
+ * ends, everything moved out by f_margin pixels (in by a negative one).
+ */
+float f_SmoothCoverage(float f_across, float f_beyond, float f_margin)
+{
+	return f_Clamp01(2 + f_margin - f_across) * f_Clamp01(0.5f + f_margin - f_beyond);
+}
+
 float f_Degrees(int n_degrees)
 {
 	return float(n_degrees) * f_clock_pi * f_one_180th;
@@ -132,7 +143,7 @@ float f_NominalCoverage(float f_x, float f_y, float f_sin, float f_cos, float f_
 	const float f_across = std::fabs(f_x * f_cos - f_y * f_sin) * f_pixels_per_unit;
 	const float f_along = (f_x * f_sin + f_y * f_cos) * f_pixels_per_unit;
 	const float f_beyond = std::max(-f_along, f_along - f_length * f_pixels_per_unit);
-	return f_Clamp01(2 - f_across) * f_Clamp01(0.5f - f_beyond);
+	return f_SmoothCoverage(f_across, f_beyond, 0);
 }
 
 /** A face pixel that only the hands can reach, its grey, and what the other hand leaves of it. */
@@ -161,7 +172,7 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 	std::vector<THandPixel> v_pixels;
 	for(int n_y = 0; n_y < n_image_size; ++ n_y) {
 		for(int n_x = 0; n_x < n_image_size; ++ n_x) {
-			const float f_x = (float(n_x) + 0.5f) / f_pixels_per_unit - 1, f_y = (float(n_y) + 0.5f) / f_pixels_per_unit - 1;
+			const float f_x = f_PixelCentre(n_x), f_y = f_PixelCentre(n_y);
 			const float f_along = (f_x * f_sin + f_y * f_cos) * f_pixels_per_unit;
 			const float f_across = std::fabs(f_x * f_cos - f_y * f_sin) * f_pixels_per_unit;
 			if(f_along < -4 || f_along > f_tip || f_across > f_width)
@@ -235,10 +246,10 @@ bool b_LineCoverage(const TClockLine &r_line, float f_x, float f_y, float &r_f_l
 	const float f_along = (f_qx * f_ux + f_qy * f_uy) * f_pixels_per_unit;
 	const float f_beyond = std::max(-f_along, f_along - f_length * f_pixels_per_unit);
 	const float f_margin = f_smoothing_margin + r_line.f_slack;
-	r_f_high = f_Clamp01(2 + f_margin - f_across) * f_Clamp01(0.5f + f_margin - f_beyond);
+	r_f_high = f_SmoothCoverage(f_across, f_beyond, f_margin);
 	if(!(r_f_high > 0))
 		return false;
-	r_f_low = f_Clamp01(2 - f_margin - f_across) * f_Clamp01(0.5f - f_margin - f_beyond);
+	r_f_low = f_SmoothCoverage(f_across, f_beyond, -f_margin);
 	return true;
 }
 
@@ -246,7 +257,7 @@ namespace {
 
 int n_FaceCovers(int n_x, int n_y)
 {
-	const float f_x = (float(n_x) + 0.5f) / f_pixels_per_unit - 1, f_y = (float(n_y) + 0.5f) / f_pixels_per_unit - 1;
+	const float f_x = f_PixelCentre(n_x), f_y = f_PixelCentre(n_y);
 	const int n_sector = int(f_Direction(f_x, f_y) / f_Degrees(15)) % n_face_vertex_num;
 	bool b_inside = true;
 	float f_nearest = 1e9f;
@@ -286,7 +297,7 @@ CClockModel::CClockModel(const THandDirections &r_hands)
 void CClockModel::GetLayers(int n_x, int n_y, std::vector<TClockLayer> &r_v_layers) const
 {
 	r_v_layers.clear();
-	const float f_x = (float(n_x) + 0.5f) / f_pixels_per_unit - 1, f_y = (float(n_y) + 0.5f) / f_pixels_per_unit - 1;
+	const float f_x = f_PixelCentre(n_x), f_y = f_PixelCentre(n_y);
 	const float f_radius = f_Length(f_x, f_y);
 	auto Add = [&](size_t n_line) {
 		TClockLayer t_layer;

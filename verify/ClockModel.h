@@ -17,6 +17,15 @@ inline float f_Length(float f_x, float f_y)
 	return std::sqrt(f_x * f_x + f_y * f_y);
 }
 
+/**
+ * Centre of pixel n of a row or a column of the file, in normalised device
+ * coordinates of the 256 by 256 image (one pixel is 1/128).
+ */
+inline float f_PixelCentre(int n_index)
+{
+	return (float(n_index) + 0.5f) / 128 - 1;
+}
+
 /** What a line of the clock is, for the reasons. */
 enum {
 	clock_part_Mark,

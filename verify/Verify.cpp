@@ -2,6 +2,8 @@
 #include "verify/Verify.h"
 #include "verify/ClockModel.h"
 
+#include "driver/ClockGeometry.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cmath>
@@ -17,7 +19,6 @@ namespace {
 
 const int n_size = n_verify_image_size;
 const int n_noise_byte_num = n_size * n_size * 3;
-const float f_pi = 3.14159265f;
 
 /** The header every file of a run starts with. */
 const unsigned char p_expected_header[18] = {
@@ -78,13 +79,10 @@ bool b_CheckSize(const TVerifyImage &r_image, const char *p_s_what, std::string 
  * symmetric, so the file's top-to-bottom mirroring does not matter to them.
  */
 const float f_px = 1.0f / 128;
-const float f_face_radius = 0.95f;
 /** Smoothed 3-pixel lines reach about 2.5 pixels from their axis. */
 const float f_margin = 4 * f_px;
 /** Largest distance of a hand pixel from the hand's axis. */
 const float f_hand_reach = 3.5f * f_px;
-const float f_minute_length = 0.8f;
-const float f_hour_length = 0.3f;
 
 struct TPoint {
 	float f_x, f_y;
@@ -92,7 +90,7 @@ struct TPoint {
 
 TPoint t_PixelCentre(int n_x, int n_y)
 {
-	return TPoint{(n_x + 0.5f) * f_px - 1, (n_y + 0.5f) * f_px - 1};
+	return TPoint{f_PixelCentre(n_x), f_PixelCentre(n_y)};
 }
 
 /** Distance of p from the segment from radius f_from to f_to in direction f_angle. */
@@ -109,10 +107,10 @@ float f_RayDistance(TPoint t_p, float f_angle, float f_length)
 	return f_SegmentDistance(t_p, f_angle, 0, f_length);
 }
 
-/** Distance of p from hour mark k (radius 0.7 to 0.9 at k times 30 degrees). */
+/** Distance of p from hour mark k (from its inner to its outer end at k times 30 degrees). */
 float f_MarkDistance(TPoint t_p, int n_mark)
 {
-	return f_SegmentDistance(t_p, n_mark * f_pi / 6, 0.7f, 0.9f);
+	return f_SegmentDistance(t_p, n_mark * f_clock_pi / 6, f_mark_inner, f_mark_outer);
 }
 
 bool b_IsFaceGrey(const unsigned char *p_pixel)
@@ -176,8 +174,8 @@ THandDirections t_Directions(const TClockHands &r_hands)
 {
 	// the run draws (sin, -cos) of its angle: in the file's (sin, cos), pi less it
 	THandDirections t_directions;
-	t_directions.f_hour = f_pi - r_hands.f_hour_angle;
-	t_directions.f_minute = f_pi - r_hands.f_minute_angle;
+	t_directions.f_hour = f_clock_pi - r_hands.f_hour_angle;
+	t_directions.f_minute = f_clock_pi - r_hands.f_minute_angle;
 	t_directions.f_hour_slack = f_hour_slack;
 	t_directions.f_minute_slack = f_minute_slack;
 	return t_directions;
@@ -382,7 +380,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	if(!b_CheckSize(r_image, "image", r_s_reason) || !b_CheckSize(r_noise, "noise", r_s_reason))
 		return false;
 	// the face is a 24-gon of circumradius 0.95: its edges come to 0.95 cos 7.5 degrees
-	const float f_face_inside = f_face_radius * std::cos(7.5f * f_pi / 180) - f_margin;
+	const float f_face_inside = f_face_radius * std::cos(7.5f * f_clock_pi / 180) - f_margin;
 
 	std::vector<TPoint> v_dark; // face pixels that only a hand can explain
 	std::vector<std::pair<int, int> > v_dark_pixel;
@@ -394,7 +392,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 			if(f_r >= f_face_inside)
 				continue; // the face's edge, the ring and the noise: judged below
 			bool b_near_mark = false;
-			for(int n_mark = 0; n_mark < 12 && !b_near_mark && f_r > 0.7f - f_margin; ++ n_mark)
+			for(int n_mark = 0; n_mark < 12 && !b_near_mark && f_r > f_mark_inner - f_margin; ++ n_mark)
 				b_near_mark = f_MarkDistance(t_p, n_mark) <= f_margin;
 			if(b_near_mark || b_IsFaceGrey(p_pixel))
 				continue;
@@ -411,7 +409,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	// the minute hand is the only thing dark beyond the hour hand's reach
 	std::vector<TPoint> v_beyond_hour;
 	for(const TPoint &r_p : v_dark) {
-		if(f_Length(r_p.f_x, r_p.f_y) > f_hour_length + f_margin)
+		if(f_Length(r_p.f_x, r_p.f_y) > f_hour_hand + f_margin)
 			v_beyond_hour.push_back(r_p);
 	}
 	if(v_beyond_hour.size() < 40) {
@@ -425,9 +423,9 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	std::vector<TPoint> v_rest, v_inner;
 	std::vector<std::pair<int, int> > v_rest_pixel;
 	for(size_t i = 0; i < v_dark.size(); ++ i) {
-		if(f_Length(v_dark[i].f_x, v_dark[i].f_y) <= f_hour_length + f_margin)
+		if(f_Length(v_dark[i].f_x, v_dark[i].f_y) <= f_hour_hand + f_margin)
 			v_inner.push_back(v_dark[i]);
-		if(f_RayDistance(v_dark[i], t_hands.f_minute, f_minute_length + f_margin) > f_hand_reach) {
+		if(f_RayDistance(v_dark[i], t_hands.f_minute, f_minute_hand + f_margin) > f_hand_reach) {
 			v_rest.push_back(v_dark[i]);
 			v_rest_pixel.push_back(v_dark_pixel[i]);
 		}
@@ -444,7 +442,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	t_hands.f_hour = f_MeasureHand(r_image.v_bgra.data(), clock_part_HourHand, t_hands.f_hour, &t_hands.f_minute, 1);
 	size_t n_stray_num = 0, n_first = 0;
 	for(size_t i = 0; i < v_rest.size(); ++ i) {
-		if(f_RayDistance(v_rest[i], t_hands.f_hour, f_hour_length + f_margin) > f_hand_reach) {
+		if(f_RayDistance(v_rest[i], t_hands.f_hour, f_hour_hand + f_margin) > f_hand_reach) {
 			if(!n_stray_num ++)
 				n_first = i;
 		}
@@ -458,7 +456,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 
 	for(int n_mark = 0; n_mark < 12; ++ n_mark) {
 		// 0.87 lies on the mark and beyond the tip of the minute hand
-		if(!b_FindNear(r_image, 0.87f, n_mark * f_pi / 6, [](const unsigned char *p_pixel) {
+		if(!b_FindNear(r_image, 0.87f, n_mark * f_clock_pi / 6, [](const unsigned char *p_pixel) {
 			return p_pixel[1] >= 160 && p_pixel[0] <= 96 && p_pixel[2] <= 96;
 		})) {
 			r_s_reason = s_Printf("no green hour mark at %d degrees", n_mark * 30);
@@ -466,7 +464,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 		}
 	}
 	for(int n_degrees = 0; n_degrees < 360; n_degrees += 10) {
-		if(!b_FindNear(r_image, f_face_radius, n_degrees * f_pi / 180, [](const unsigned char *p_pixel) {
+		if(!b_FindNear(r_image, f_face_radius, n_degrees * f_clock_pi / 180, [](const unsigned char *p_pixel) {
 			return p_pixel[2] >= 160 && p_pixel[0] <= 96 && p_pixel[1] <= 96;
 		})) {
 			r_s_reason = s_Printf("no red ring at %d degrees", n_degrees);
@@ -476,8 +474,8 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	// measured as (sin, cos) from the centre in the file's coordinates, where
 	// the run draws (sin, -cos) of its angle: the angle is pi less the fit
 	TClockHands t_angles;
-	t_angles.f_hour_angle = f_pi - t_hands.f_hour;
-	t_angles.f_minute_angle = f_pi - t_hands.f_minute;
+	t_angles.f_hour_angle = f_clock_pi - t_hands.f_hour;
+	t_angles.f_minute_angle = f_clock_pi - t_hands.f_minute;
 	if(!b_CheckClockPixels(r_image, r_noise, t_angles, r_s_reason))
 		return false;
 	if(p_hands)
