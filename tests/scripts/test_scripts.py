@@ -9,6 +9,7 @@ runs these tests on its plain build, so run.sh rebuilds nothing), with no
 DISPLAY, so that it starts an X server of its own, and no standard input.
 """
 
+import json
 import os
 import re
 import shutil
@@ -178,6 +179,36 @@ class RunDirectoryTest(ScriptTestCase):
         self.assertEqual(run.status, 0, run.stderr[-2000:])
         self.assertIn('platform: egl\n', run.stdout)
         self.assertEqual(run.servers, set(), 'run.sh started an X server for the EGL platform')
+
+
+class AllDriversEGLTest(ScriptTestCase):
+    """./run.sh DIR --all-drivers --platform egl runs each EGL device: Mesa's
+    software device once per Mesa driver, any other device once as it is,
+    each in DIR/NAME with its own record; none of them is "not available" on
+    this machine. The machine with one device that is no software device is
+    the surfaceless platform."""
+
+    def test_every_device_is_run_with_each_driver_it_offers(self):
+        drivers = ['llvmpipe', 'softpipe', 'zink']
+        cases = [
+            ('device platform', {}, [(d + '-device0', d, '0: software (EGL_MESA_device_software)') for d in drivers]),
+            ('one surfaceless device', {'KESTRAVA_EGL_SURFACELESS': '1'},
+             [('llvmpipe-device0', '', '0: surfaceless (EGL_MESA_platform_surfaceless)')]),
+        ]
+        for case, env, runs in cases:
+            with self.subTest(case):
+                cwd = self.directory(case.replace(' ', '-'))
+                run = Run(['out', '--all-drivers', '--platform', 'egl', '--portable-filter'], cwd, env=env)
+                self.assertEqual(run.status, 0, run.stdout[-3000:] + run.stderr[-2000:])
+                self.assertNotIn('not available', run.stdout)
+                self.assertEqual(run.servers, set(), 'an X server for the EGL platform')
+                self.assertEqual(re.findall(r'(?m)^=== ([^:]+): ', run.stdout), [name for name, _, _ in runs])
+                for name, driver, device in runs:
+                    with open(os.path.join(cwd, 'out', name, 'results.json')) as f:
+                        record = json.load(f)
+                    self.assertEqual((record['status'], record['platform'], record['device']), (0, 'egl', device))
+                    if driver:
+                        self.assertTrue(record['gl']['GL_RENDERER'].startswith(driver), record['gl'])
 
 
 class RunStampTest(ScriptTestCase):
