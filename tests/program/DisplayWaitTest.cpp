@@ -125,6 +125,9 @@ TEST(DisplayWait, AnAlarmTheProgramWasStartedWithSurvivesTheWait)
 {
 	if(b_ProgramOnEGL())
 		GTEST_SKIP() << "on EGL the program waits for no display";
+	const char *p_s_driver = std::getenv("KESTRAVA_EXPECT_RENDERER");
+	if(p_s_driver && std::strcmp(p_s_driver, "llvmpipe"))
+		GTEST_SKIP() << "the wait is the same on every driver: run on llvmpipe's suite only";
 	// the program's standard output is a full pipe that nobody reads: its
 	// first progress line, after the wait, blocks it until the alarm it
 	// came with ends it, as the alarm would have without the wait

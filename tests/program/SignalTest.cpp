@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -163,6 +164,9 @@ TEST(Signals, ASignalIgnoredWhenTheProgramStartsStaysIgnored)
 	// under nohup SIGHUP is ignored, and a script's background job ignores
 	// SIGINT: the signal arrives during the first write into a temporary
 	// file (as above) and the run goes on to its normal end
+	const char *p_s_driver = std::getenv("KESTRAVA_EXPECT_RENDERER");
+	if(p_s_driver && std::strcmp(p_s_driver, "llvmpipe"))
+		GTEST_SKIP() << "the signals are the same on every driver: run on llvmpipe's suites only";
 	for(const int n_signal : {SIGHUP, SIGINT}) {
 		SCOPED_TRACE(strsignal(n_signal));
 		TProgramRun t_run;
