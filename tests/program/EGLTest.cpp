@@ -163,6 +163,8 @@ TEST(EGL, EachWayToGetNoContextIsOneErrorLineStatus255AndNoFile)
 
 TEST(EGL, TheDeviceIndexEqualToTheCountIsRefusedAndTheLastOneRuns)
 {
+	// on whatever devices the machine has: the index one past the last is
+	// refused, the last one is not
 	TProgramRun t_list;
 	RunProgram(t_list, {}, "", v_egl + std::vector<std::string>{"--list-devices"});
 	ASSERT_EQ(0, t_list.n_status) << t_list.s_stderr;
@@ -175,12 +177,15 @@ TEST(EGL, TheDeviceIndexEqualToTheCountIsRefusedAndTheLastOneRuns)
 	EXPECT_EQ("", t_past.s_stdout);
 	EXPECT_NE(std::string::npos, t_past.s_stderr.find("error: no EGL device " + s_count + " (EGL lists " + s_count +
 		", ")) << t_past.s_stderr;
-	// the last device listed is one that can be picked
+	// the last device listed is one that can be picked (a device may lack a
+	// context for reasons of its own, never for its index)
 	const std::string s_line = v_Lines(t_list.s_stdout).back();
-	if(s_line.find(", no context: ") != std::string::npos)
-		return;
+	EXPECT_EQ(std::string::npos, s_line.find("no EGL device")) << s_line;
 	TProgramRun t_last;
 	RunProgram(t_last, {}, "", v_egl + std::vector<std::string>{"--device", s_last, "--gl-info"});
+	EXPECT_EQ(std::string::npos, t_last.s_stderr.find("error: no EGL device")) << t_last.s_stderr;
+	if(s_line.find(", no context: ") != std::string::npos)
+		return;
 	EXPECT_EQ(0, t_last.n_status) << t_last.s_stderr;
 	EXPECT_NE(std::string::npos, t_last.s_stdout.find("\ndevice: " + s_line.substr(7, s_line.find(", GL_RENDERER: ") - 7) +
 		"\n")) << t_last.s_stdout;
