@@ -143,17 +143,19 @@ def key_of(record):
     return '%s-%s' % (record.get('driver') or 'unknown', record.get('platform') or 'unknown')
 
 
-def judge_cell(outcome, expectation):
-    """(verdict, detail) of a cell whose outcome is OUTCOME, EXPECTATION the line that holds or None."""
+def judge_cell(outcome, reason, expectation):
+    """(verdict, detail) of a cell whose outcome is OUTCOME (for REASON),
+    EXPECTATION the line that holds or None."""
+    shown = '%s: %s' % (outcome, reason) if reason else outcome
     if outcome == SKIPPED and (expectation is None or expectation.verdict == SKIPPED):
         return (SKIP, expectation.why if expectation else None)
     if expectation is None:
-        return (PASSED, None) if outcome in PASSES else (FAILED, 'expected to pass')
+        return (PASSED, None) if outcome in PASSES else (FAILED, '%s, expected to pass' % shown)
     if outcome == expectation.verdict:
         return (EXPECTED, expectation.why)
     if outcome in PASSES:
         return (UNEXPECTED_PASS, 'expected %s (%s, %s)' % (expectation.verdict, expectation.why, expectation.where))
-    return (FAILED, 'expected %s (%s)' % (expectation.verdict, expectation.where))
+    return (FAILED, '%s, expected %s (%s)' % (shown, expectation.verdict, expectation.where))
 
 
 def judge(table, record, cells, rerun_cells=None):
@@ -172,7 +174,7 @@ def judge(table, record, cells, rerun_cells=None):
                 judged[row] = (KNOWN_FLAKE, '%s (known: %s)' % (detail, why)) if why else (FLAKE, detail)
                 continue
         if row in cells:
-            judged[row] = judge_cell(first, table.expected(record, row))
+            judged[row] = judge_cell(first, cells[row][1], table.expected(record, row))
     return judged
 
 
