@@ -29,6 +29,7 @@ verdict differs between the two, flake (known flake when listed).
 
 import html
 import os
+import xml.etree.ElementTree as ET
 
 RERUN_NAME = 'rerun'  # the second run of a driver, inside the first run's directory
 FLAKES_NAME = 'flakes.txt'
@@ -40,6 +41,8 @@ SKIPPED = 'not available'
 PASSED, EXPECTED, FAILED, UNEXPECTED_PASS, FLAKE, KNOWN_FLAKE, SKIP = (
     'passed', 'expected failure', 'failed', 'unexpected pass', 'flake', 'known flake', 'skipped')
 VERDICTS = (FAILED, UNEXPECTED_PASS, FLAKE, KNOWN_FLAKE, EXPECTED, PASSED, SKIP)
+# The verdicts each cell of which the summary names on its output.
+NAMED = (FAILED, UNEXPECTED_PASS, FLAKE, KNOWN_FLAKE)
 
 
 class ExpectationsError(Exception):
@@ -193,7 +196,6 @@ def junit_case(case, verdict, detail, outcome_text, fail_on_flakes):
     """Marks a JUnit testcase element by the cell's verdict; returns 'failures',
     'skipped' or None, the count it adds to. A flake is a testcase that passes
     with the flake said in its output, unless --fail-on-flakes makes it a failure."""
-    import xml.etree.ElementTree as ET
     message = '%s: %s%s' % (verdict, outcome_text, ' (%s)' % detail if detail else '')
     if failing(verdict, fail_on_flakes):
         failure = ET.SubElement(case, 'failure', message=message, type=verdict)
@@ -232,4 +234,5 @@ td[data-change="expected failure"] { outline: 3px solid #888; outline-offset: -3
 td[data-change="failed"], td[data-change="unexpected pass"] { outline: 3px solid #c62828; outline-offset: -3px; }
 td[data-change="flake"], td[data-change="known flake"] { outline: 3px dashed #b26a00; outline-offset: -3px; }
 td[data-change] .change { font-weight: 700; color: inherit; }
+#flakes { border-left-color: #b26a00; background: #fff8e8; }
 '''

@@ -470,8 +470,8 @@ def main(argv):
         return 2
     for line in ['summary: %s' % os.path.join(args.out, 'index.html')] + [
             'regressed: %s: %s' % (label, row) for (label, row), c in (changes or {}).items() if c == 'regressed'] + [
-            '%s: %s: %s%s' % (v, label, row, ' (%s)' % d if d else '') for (label, row), (v, d) in (judged or {}).items()
-            if v in (expectations.FAILED, expectations.UNEXPECTED_PASS, expectations.FLAKE, expectations.KNOWN_FLAKE)]:
+            '%s: %s: %s%s' % (v, label, row, ' (%s)' % d if d else '')
+            for (label, row), (v, d) in (judged or {}).items() if v in expectations.NAMED]:
         sys.stdout.buffer.write((shown(line) + '\n').encode('utf-8'))
     return status
 

@@ -146,7 +146,8 @@ class SummaryTest(unittest.TestCase):
     def test_known_failures_pass_and_a_flake_passes_with_it_said(self):
         runs = os.path.join(self.dir, 'runs')
         self.write(os.path.join(runs, 'llvmpipe'), default_run('llvmpipe'))
-        self.write(os.path.join(runs, 'softpipe'), default_run('softpipe', files={'2_noise.tga': ('inconsistent', 'n')}))
+        self.write(os.path.join(runs, 'softpipe'),
+                   default_run('softpipe', files={'2_noise.tga': ('inconsistent', 'n')}))
         self.write(os.path.join(runs, 'softpipe', expectations.RERUN_NAME), default_run('softpipe'))
         self.write(os.path.join(runs, 'zink'), unavailable('zink', 'no Vulkan'))
         done, out = self.summary()
