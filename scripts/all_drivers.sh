@@ -90,6 +90,7 @@ try() {
 	echo "=== $name: $renderer"
 	runs+=("$out/$name")
 	# a rerun left by an earlier run would tell flakes that this run never had
+	# (DIR/DRIVER/rerun: RERUN_NAME in scripts/expectations.py)
 	[ -z "$expected" ] || rm -rf -- "$out/$name/rerun"
 	# shellcheck disable=SC2086
 	env $env "$KESTRAVA_ROOT/run.sh" "$out/$name" "${options[@]}" "$@"

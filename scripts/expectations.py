@@ -37,6 +37,7 @@ FLAKES_NAME = 'flakes.txt'
 PASSES = ('consistent', 'passed', 'complete')
 NOT_PASSES = ('inconsistent', 'missing', 'left', 'failed', 'stopped', 'unknown')
 SKIPPED = 'not available'
+AVAILABLE_ROW = 'available'  # the one cell of a driver that is not available
 # The verdicts of a cell, in the order the page counts them.
 PASSED, EXPECTED, FAILED, UNEXPECTED_PASS, FLAKE, KNOWN_FLAKE, SKIP = (
     'passed', 'expected failure', 'failed', 'unexpected pass', 'flake', 'known flake', 'skipped')
@@ -156,7 +157,7 @@ def judge_cell(outcome, reason, expectation):
         return (PASSED, None) if outcome in PASSES else (FAILED, '%s, expected to pass' % shown)
     if outcome == expectation.verdict:
         return (EXPECTED, expectation.why)
-    if outcome in PASSES:
+    if outcome in PASSES or outcome == 'available':
         return (UNEXPECTED_PASS, 'expected %s (%s, %s)' % (expectation.verdict, expectation.why, expectation.where))
     return (FAILED, '%s, expected %s (%s)' % (shown, expectation.verdict, expectation.where))
 
@@ -178,6 +179,11 @@ def judge(table, record, cells, rerun_cells=None):
                 continue
         if row in cells:
             judged[row] = judge_cell(first, cells[row][1], table.expected(record, row))
+    # a driver listed as not available that ran: the list wants mending
+    if record.get('available') is not False and AVAILABLE_ROW not in judged:
+        expectation = table.expected(record, AVAILABLE_ROW)
+        if expectation is not None and expectation.verdict == SKIPPED:
+            judged[AVAILABLE_ROW] = judge_cell('available', None, expectation)
     return judged
 
 

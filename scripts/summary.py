@@ -436,7 +436,7 @@ def judge_expected(runs, directory, again):
         rerun = None
         if run.available and os.path.isfile(os.path.join(rerun_dir, results.RESULTS_NAME)):
             rerun = collect([rerun_dir], again)[0]
-        cells = run.cells if run.available else {'available': run.outcome('available')}
+        cells = run.cells if run.available else {expectations.AVAILABLE_ROW: run.outcome(expectations.AVAILABLE_ROW)}
         for row, verdict in expectations.judge(table, run.record, cells, rerun and rerun.cells).items():
             judged[(run.label, row)] = verdict
     return judged

@@ -87,6 +87,9 @@ class JudgeTest(unittest.TestCase):
             (default_run('softpipe'), {'6_clock_box_arbfp.tga': 'missing'}, {'6_clock_box_arbfp.tga': 'failed'}),
             (dict(record('zink'), platform='egl'), {'available': 'not available'}, {'available': 'skipped'}),
             (dict(record('zink'), platform='glx'), {'available': 'not available'}, {'available': 'skipped'}),
+            # listed as not available, and it ran
+            (dict(record('zink'), platform='egl'), {'0_empty.tga': 'consistent'},
+             {'0_empty.tga': 'passed', 'available': 'unexpected pass'}),
         ]
         for run, cells, wanted in cases:
             with self.subTest(driver=run['driver'], cells=cells):
