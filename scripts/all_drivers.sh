@@ -7,37 +7,67 @@
 #   scripts/all_drivers.sh DIR [OPTIONS...]     (--all-drivers among them is dropped)
 #
 # Mesa's drivers: llvmpipe, softpipe, and zink over lavapipe (with a private
-# XDG_RUNTIME_DIR). Each is asked for its context first (kestrava-bench
-# --gl-info) and run only when GL_RENDERER names it; otherwise it is listed as
-# not available, with why. With --platform egl, the EGL devices are gone over
-# too (kestrava-bench --platform egl --list-devices): the software device once
-# per Mesa driver, any other device once as it is. The status is 0 when every
-# available run ended with status 0 and every file is consistent, 1 otherwise
-# (2 when the page or the JUnit file cannot be written).
+# XDG_RUNTIME_DIR); KESTRAVA_DRIVERS="NAME..." names others. Each is asked
+# for its context first (kestrava-bench --gl-info) and run only when
+# GL_RENDERER names it; otherwise it is listed as not available, with why.
+# With --platform egl, the EGL devices are gone over too (kestrava-bench
+# --platform egl --list-devices): the software device (or the surfaceless
+# platform's one device) once per Mesa driver, any other device once as it
+# is; --device N keeps device N alone. The status is summary.py's: 0 when
+# every available run ended with status 0 and every file is consistent, 1
+# otherwise (2 when the page or the JUnit file cannot be written). An error of
+# the command line or of the environment (an option refused, --help or
+# --list-devices, no display, no EGL device list, a GALLIUM_DRIVER of the
+# caller's, which would pick the driver for every run) is status 2 with one
+# line, before any run. The earlier pages of DIR go first.
 set -u
 . "$(dirname "$0")/common.sh"
+kestrava_output_is_a_log
 out=$1; shift
-options=() egl=0
+options=() egl=0 device= previous=
 for arg; do
-	[ "$arg" = --all-drivers ] || options+=("$arg")
+	if [ "$previous" = --device ]; then
+		device=$arg
+		unset 'options[${#options[@]}-1]'
+	elif [ "$arg" != --all-drivers ]; then
+		options+=("$arg")
+	fi
+	previous=$arg
 done
+options=("${options[@]}")
 kestrava_wants_egl "${options[@]}" && egl=1
 
+# fail NAME...: a refused command line or environment, one line, status 2
+fail() {
+	echo "run.sh: $*" >&2
+	exit 2
+}
+for arg in "${options[@]}"; do
+	case $arg in --help|--list-devices) fail "$arg answers for one driver: give it without --all-drivers";; esac
+done
+[ -n "${GALLIUM_DRIVER+set}" ] &&
+	fail "GALLIUM_DRIVER=$GALLIUM_DRIVER would pick the driver of every run: unset it, --all-drivers picks each"
+[ -n "$device" ] && [ $egl -eq 0 ] && fail "--device needs --platform egl"
+
+kestrava_remove_pages "$out"
 kestrava_install_packages || exit 1
 kestrava_build_run "$KESTRAVA_BUILD" || exit 1
 [ $egl -eq 1 ] || kestrava_start_x || exit 1
 out=$(kestrava_make_dir "$out") || exit 1
+out=${out%.}
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-drivers.XXXXXX") || exit 1
 kestrava_at_exit rm -rf "$work"
 bench=$KESTRAVA_BUILD/kestrava-bench
 
-# driver_env DRIVER: the environment that selects a Mesa driver, in env's form
+# driver_env DRIVER: the environment that selects a Mesa driver, in env's
+# form, into the array driver_vars (words with spaces kept whole)
 driver_env() {
 	case $1 in
 	zink)
 		mkdir -p -m 700 "$work/xdg-zink"
-		echo "LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=zink XDG_RUNTIME_DIR=$work/xdg-zink";;
-	*) echo "GALLIUM_DRIVER=$1";;
+		driver_vars=(LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=zink "XDG_RUNTIME_DIR=$work/xdg-zink");;
+	'') driver_vars=();;
+	*) driver_vars=("GALLIUM_DRIVER=$1");;
 	esac
 }
 
@@ -51,16 +81,25 @@ unavailable() {
 	echo "$1: not available: $3"
 }
 
+# probe DRIVER EXTRA_OPTIONS...: the context's GL_RENDERER, the program's
+# standard error in $work/probe.err, its status as the function's
+probe() {
+	local driver=$1 driver_vars=() status; shift
+	driver_env "$driver"
+	mkdir -p "$work/probe"
+	(cd "$work/probe" && env "${driver_vars[@]}" "$bench" "${options[@]}" "$@" --gl-info \
+		>"$work/probe.out" 2>"$work/probe.err")
+	status=$?
+	renderer=$(sed -n 's/^GL_RENDERER: //p' "$work/probe.out")
+	return $status
+}
+
 # try NAME DRIVER DEVICE EXTRA_OPTIONS...: checks that the context is DRIVER's,
 # then runs it in DIR/NAME (an empty DRIVER takes whatever the device gives;
 # DEVICE is "N: DESCRIPTION" on EGL, empty on GLX)
 try() {
-	local name=$1 driver=$2 device=$3 renderer env; shift 3
-	env=$( [ -n "$driver" ] && driver_env "$driver")
-	mkdir -p "$work/probe"
-	# shellcheck disable=SC2086  # env holds words of the form NAME=VALUE
-	renderer=$(cd "$work/probe" && env $env "$bench" "${options[@]}" "$@" --gl-info 2>"$work/probe.err" |
-		sed -n 's/^GL_RENDERER: //p')
+	local name=$1 driver=$2 device=$3 renderer driver_vars=(); shift 3
+	probe "$driver" "$@"
 	if [ -z "$renderer" ]; then
 		unavailable "$name" "${driver:-$name}" "no context: $(head -c 300 "$work/probe.err" | tr '\n' ' ')" "$device"
 		return
@@ -71,27 +110,38 @@ try() {
 	fi
 	echo "=== $name: $renderer"
 	runs+=("$out/$name")
-	# shellcheck disable=SC2086
-	env $env "$KESTRAVA_ROOT/run.sh" "$out/$name" "${options[@]}" "$@"
+	driver_env "$driver"
+	env "${driver_vars[@]}" "$KESTRAVA_ROOT/run.sh" "$out/$name" "${options[@]}" "$@"
 }
 
-drivers=(llvmpipe softpipe zink) runs=()
+read -r -a drivers <<<"${KESTRAVA_DRIVERS:-llvmpipe softpipe zink}"
+runs=()
 if [ $egl -eq 0 ]; then
+	# the command line and the display, once, with whatever driver comes
+	probe "" || case $? in
+		2) fail "the program refused the command line: $(grep -m 1 . "$work/probe.err")";;
+		*) fail "no OpenGL context with these options: $(grep -m 1 . "$work/probe.err")";;
+	esac
 	for driver in "${drivers[@]}"; do
 		try "$driver" "$driver" ""
 	done
-elif ! "$bench" "${options[@]}" --list-devices >"$work/devices" 2>"$work/devices.err"; then
-	unavailable egl egl "no EGL device list: $(head -n 1 "$work/devices.err" | cut -c1-300)"
 else
+	"$bench" "${options[@]}" --list-devices >"$work/devices" 2>"$work/devices.err" ||
+		fail "no EGL device list: $(grep -m 1 . "$work/devices.err")"
+	if [ -n "$device" ]; then
+		grep -q "^device $device: " "$work/devices" ||
+			fail "no EGL device $device: the list is $(cut -d, -f1 "$work/devices" | paste -sd ';')"
+	fi
 	# "device N: DESCRIPTION, GL_RENDERER: RENDERER" or "device N: DESCRIPTION, no context: REASON"
 	# (on descriptor 3: the runs inside must not read the list)
 	while IFS= read -r line <&3; do
 		n=${line#device }; n=${n%%:*}
 		rest=${line#device "$n": }
+		[ -n "$device" ] && [ "$n" != "$device" ] && continue
 		case $rest in
 		*", no context: "*)
 			unavailable "device$n" "device$n" "no context on ${rest%%, no context: *}: ${rest#*, no context: }";;
-		"software (EGL_MESA_device_software)"*)
+		"software (EGL_MESA_device_software)"* | "surfaceless (EGL_MESA_platform_surfaceless)"*)
 			for driver in "${drivers[@]}"; do
 				try "$driver-device$n" "$driver" "$n: ${rest%%, *}" --device "$n"
 			done;;

@@ -31,7 +31,7 @@ kestrava_at_exit() {
 		KESTRAVA_AT_EXIT_SHELL=$BASHPID
 		KESTRAVA_AT_EXIT=()
 		trap kestrava_run_at_exit EXIT
-		for signal in HUP INT PIPE TERM; do
+		for signal in HUP INT $([ -n "${KESTRAVA_OUTPUT_IS_A_LOG:-}" ] || echo PIPE) TERM; do
 			# shellcheck disable=SC2064 # the signal's name goes in now
 			trap "kestrava_exit_by_signal $signal" "$signal"
 		done
@@ -59,25 +59,72 @@ kestrava_exit_by_signal() {
 	exit $((128 + $(kill -l "$1")))
 }
 
-# kestrava_wants_egl OPTIONS...: whether the program's options ask for the
-# EGL platform (--platform egl), on which it needs no X server.
-kestrava_wants_egl() {
-	local previous= arg
+# kestrava_output_is_a_log: what run.sh prints is a log, the files are the
+# result, so a standard output that goes away must change neither the run nor
+# its status: SIGPIPE is ignored (a reader gone, `| head -n 1`, is a failed
+# write, not the end of the script; kestrava_at_exit leaves it so), and a
+# standard output or error closed at the start is opened on /dev/null (or the
+# first file opened would take its number). KESTRAVA_STDOUT_CLOSED=1 then
+# remembers that no answer could reach the caller. Call it first.
+kestrava_output_is_a_log() {
+	KESTRAVA_OUTPUT_IS_A_LOG=1
+	trap '' PIPE
+	KESTRAVA_STDOUT_CLOSED=
+	{ true >&1; } 2>/dev/null || { exec 1>/dev/null; KESTRAVA_STDOUT_CLOSED=1; }
+	{ true >&2; } 2>/dev/null || exec 2>/dev/null
+}
+
+# kestrava_answers OPTIONS...: whether the options ask the program for an
+# answer on standard output (--help, --gl-info, --list-devices) rather than a run.
+kestrava_answers() {
+	local arg
 	for arg; do
-		[ "$previous" = --platform ] && [ "$arg" = egl ] && return 0
-		previous=$arg
+		case $arg in --help|--gl-info|--list-devices) return 0;; esac
 	done
 	return 1
 }
 
-# kestrava_make_dir DIR: makes DIR when missing and prints its physical path;
+# kestrava_wants_egl OPTIONS...: whether the program's options ask for the
+# EGL platform (--platform egl), on which it needs no X server; of several
+# --platform options the last counts, as for the program.
+kestrava_wants_egl() {
+	local previous= arg platform=glx
+	for arg; do
+		[ "$previous" = --platform ] && platform=$arg
+		previous=$arg
+	done
+	[ "$platform" = egl ]
+}
+
+# kestrava_make_dir DIR: makes DIR when missing and prints its physical path
+# followed by "." (so that a name ending in a newline survives the command
+# substitution: take it with out=$(kestrava_make_dir "$out") && out=${out%.});
 # a DIR that cannot be made or entered fails with a message.
 kestrava_make_dir() {
 	local path
 	mkdir -p -- "$1" || { echo "run.sh: cannot make the directory $1" >&2; return 1; }
-	path=$(cd -P -- "$1" && pwd -P) && [ -n "$path" ] ||
+	path=$(cd -P -- "$1" && pwd -P && echo .) && path=${path%.} && path=${path%$'\n'} && [ -n "$path" ] ||
 		{ echo "run.sh: cannot enter the directory $1" >&2; return 1; }
-	echo "$path"
+	printf '%s.' "$path"
+}
+
+# kestrava_stamp DIR: makes the stamp of a run, KESTRAVA_STAMP, in DIR
+# itself, on DIR's own filesystem and clock (a stamp made in $TMPDIR,
+# compared with the times of a filesystem that keeps whole seconds, ext2 or
+# some network ones, made this run's files older than it); it goes when the
+# script exits. Its name starts with a dot: no listing or verdict sees it.
+kestrava_stamp() {
+	KESTRAVA_STAMP=$(mktemp "$1/.kestrava-stamp.XXXXXX" && echo .) || return 1
+	KESTRAVA_STAMP=${KESTRAVA_STAMP%.}
+	KESTRAVA_STAMP=${KESTRAVA_STAMP%$'\n'}
+	kestrava_at_exit rm -f -- "$KESTRAVA_STAMP"
+}
+
+# kestrava_remove_pages DIR: before a run, the pages, record and JUnit file
+# an earlier run left in DIR go, so that a run that does not finish leaves
+# none of them claiming an earlier success beside its own files.
+kestrava_remove_pages() {
+	rm -f -- "$1/report.html" "$1/results.json" "$1/index.html" "$1/results.xml" 2>/dev/null
 }
 
 # Installs the packages of scripts/packages.txt (what ./run.sh needs) and of
@@ -194,15 +241,15 @@ kestrava_list_written() {
 # and error are in LOG/stdout and LOG/stderr: asks the program for its OpenGL
 # context, the verifier for its verdicts in JSON (expected images into
 # LOG/expected), then scripts/results.py for the run's record and
-# scripts/report.py for its page. LOG/stamp, run.sh's stamp file touched just
-# before the program started, makes the files in DIR older than it left from
-# an earlier run; without it (the report of a directory as it stands) every
-# file is judged. kestrava_report DIR STATUS STARTED LOG
+# scripts/report.py for its page. KESTRAVA_STAMP (kestrava_stamp; else
+# LOG/stamp), run.sh's stamp file made just before the program started, makes
+# the files in DIR older than it left from an earlier run; without it (the
+# report of a directory as it stands) every file is judged. kestrava_report DIR STATUS STARTED LOG
 # [OPTIONS...] (the program's options). Returns the first failing status.
 kestrava_report() {
-	local dir=$1 status=$2 started=$3 log=$4 verify_status since=(); shift 4
+	local dir=$1 status=$2 started=$3 log=$4 verify_status since=() stamp=${KESTRAVA_STAMP:-$4/stamp}; shift 4
 	mkdir -p "$log/gl-info" "$log/expected" || return 1
-	[ -e "$log/stamp" ] && since=(--written-since "$log/stamp")
+	[ -e "$stamp" ] && since=(--written-since "$stamp")
 	# in a directory of its own: a program without the option would run its stages
 	(cd "$log/gl-info" && "$KESTRAVA_BUILD/kestrava-bench" --gl-info "$@" >"$log/gl-info.txt" 2>/dev/null)
 	"$KESTRAVA_BUILD/kestrava-verify" --json "${since[@]}" --expected-dir "$log/expected" "$dir" \

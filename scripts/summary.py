@@ -30,6 +30,7 @@ input or output, with a message.
 """
 
 import argparse
+import concurrent.futures
 import datetime
 import os
 import re
@@ -49,6 +50,18 @@ STATUS_ROW = 'exit status'
 # What each outcome counts as: a pass, a failure, or neither (skipped).
 PASSES = ('consistent', 'passed', 'complete')
 FAILURES = ('inconsistent', 'failed', 'stopped', 'unknown')
+# The JUnit file's logs (standard output and error of every run) share this
+# many characters, at most PER_LOG_MOST and at least PER_LOG_LEAST per log:
+# CI engines refuse reports of tens of megabytes. The record keeps them whole.
+LOGS_BUDGET = 4 * 1024 * 1024
+PER_LOG_MOST = 256 * 1024
+PER_LOG_LEAST = 2 * 1024
+REASON_MOST = 2000
+
+
+def natural_key(text):
+    """Orders host2 before host10: digits compare as numbers."""
+    return [(0, int(part), '') if part.isdigit() else (1, 0, part) for part in re.split(r'(\d+)', text) if part]
 
 
 class InputError(Exception):
@@ -69,6 +82,20 @@ class Run:
     def key(self):
         return (self.machine, self.name)
 
+    def what_was_run(self):
+        """What a run is matched by against a baseline, whatever the machine's
+        name: the driver (and EGL device) and the platform."""
+        return (self.name, self.record.get('platform'))
+
+    def options(self):
+        return tuple(self.record.get('options') or ())
+
+    def ran_stages(self):
+        """Whether the run ended 0 having run its stages, so that it must
+        have written every file (--gl-info and --help write none)."""
+        return self.available and self.record['status'] == 0 and \
+            not {'--gl-info', '--help', '--list-devices'} & set(self.options())
+
     def outcome(self, row):
         """(outcome, reason) of a row, None when the run has no such row; every
         row of a driver that is not available is "not available", with why."""
@@ -80,7 +107,7 @@ def find_runs(path):
     if os.path.isfile(os.path.join(path, results.RESULTS_NAME)):
         return [Run(path, load(path))]
     try:
-        names = sorted(os.listdir(path))
+        names = sorted(os.listdir(path), key=natural_key)
     except OSError as error:
         raise InputError('%s: %s' % (shown(path), error.strerror or error)) from None
     runs = [Run(os.path.join(path, n), load(os.path.join(path, n))) for n in names
@@ -151,23 +178,48 @@ def fill_cells(run, again):
 
 def collect(paths, again):
     runs = [run for path in paths for run in find_runs(path)]
-    with tempfile.TemporaryDirectory(prefix='kestrava-summary.') as scratch:
-        for index, run in enumerate(runs):
-            expected = os.path.join(scratch, str(index))
-            os.mkdir(expected)
-            fill_cells(run, judge_again(run, expected) if again and run.available else None)
+    if again:
+        judged = [run for run in runs if run.available]
+        with tempfile.TemporaryDirectory(prefix='kestrava-summary.') as scratch, \
+                concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+            def judge(indexed):
+                index, run = indexed
+                expected = os.path.join(scratch, str(index))
+                os.mkdir(expected)
+                return judge_again(run, expected)
+            for run, verdicts in zip(judged, pool.map(judge, enumerate(judged))):
+                fill_cells(run, verdicts)
+    else:
+        for run in runs:
+            fill_cells(run, None)
+    name_columns(runs)
+    return runs
+
+
+def name_columns(runs):
+    """Gives every run a column name of its own: the driver, with the machine
+    when the runs come from several machines, and where that is still shared
+    (one machine's runs twice, CI hosts that report one hostname), the run's
+    directory as given, and last its place."""
     machines = {run.machine for run in runs}
     for run in runs:
-        if len(machines) > 1:
-            run.label = '%s/%s' % (run.machine, run.name)
+        run.label = '%s/%s' % (run.machine, run.name) if len(machines) > 1 else run.name
+    for tell in (lambda run: os.path.basename(os.path.normpath(run.directory)),
+                 lambda run: os.path.normpath(run.directory)):
+        seen = {}
+        for run in runs:
+            seen.setdefault(run.label, []).append(run)
+        for same in seen.values():
+            if len(same) > 1 and len({tell(run) for run in same}) == len(same):
+                for run in same:
+                    run.label += ' (%s)' % shown(tell(run))
     seen = {}
-    for run in runs:  # the same column twice: told apart by directory
-        seen.setdefault(run.key(), []).append(run)
+    for run in runs:
+        seen.setdefault(run.label, []).append(run)
     for same in seen.values():
         if len(same) > 1:
-            for run in same:
-                run.label += ' (%s)' % shown(os.path.basename(os.path.normpath(run.directory)))
-    return runs
+            for place, run in enumerate(same, 1):
+                run.label += ' #%d' % place
 
 
 def rows_of(runs):
@@ -182,21 +234,36 @@ def outcome_class(outcome):
     return 'pass' if outcome in PASSES else 'fail' if outcome in FAILURES else 'skip'
 
 
-def counterpart(run, baseline):
-    """The baseline's run of the same driver: on the same machine, or the one
-    run of that driver in the baseline (CI machines are named anew each time)."""
-    same = [b for b in baseline if b.key() == run.key()]
-    if not same:
-        same = [b for b in baseline if b.name == run.name]
-    return same[0] if len(same) == 1 else None
+def pair(runs, baseline):
+    """{id(run): its baseline run}: each run is matched with one baseline run
+    of the same driver and platform, whatever the machines are called; of
+    several, the one on the same machine with the same options first, then the
+    same machine, then the same options, then in natural order (two renamed
+    machines' runs meet two of the baseline's one to one)."""
+    ordered = sorted(baseline, key=lambda b: natural_key(b.label))
+    taken, pairs = set(), {}
+    preferences = [lambda r, b: r.machine == b.machine and r.options() == b.options(),
+                   lambda r, b: r.machine == b.machine,
+                   lambda r, b: r.options() == b.options(),
+                   lambda r, b: True]
+    for prefer in preferences:
+        for run in sorted(runs, key=lambda r: natural_key(r.label)):
+            if id(run) in pairs:
+                continue
+            for before in ordered:
+                if id(before) not in taken and before.what_was_run() == run.what_was_run() and prefer(run, before):
+                    pairs[id(run)], taken = before, taken | {id(before)}
+                    break
+    return pairs
 
 
 def compare(runs, baseline):
-    """{(run label, row): change} and the gone cells [(label, row, base outcome)]."""
-    changes, gone, matched = {}, [], set()
+    """{(run label, row): change} and the gone cells [(label, row, base
+    outcome)] of the baseline's runs that have no counterpart."""
+    changes, gone = {}, []
+    pairs = pair(runs, baseline)
     for run in runs:
-        before = counterpart(run, baseline)
-        matched.add(id(before))
+        before = pairs.get(id(run))
         for row in rows_of(runs + ([before] if before else [])):
             now = run.outcome(row)
             then = before.outcome(row) if before else None
@@ -212,10 +279,54 @@ def compare(runs, baseline):
                 changes[(run.label, row)] = 'fixed'
             else:
                 changes[(run.label, row)] = 'unchanged'
+    matched = {id(b) for b in pairs.values()}
     for run in baseline:
         if id(run) not in matched:
-            gone.extend((run.label, row, cell[0]) for row, cell in run.cells.items())
+            cells = run.cells.items() if run.available else [('available', ('not available', run.record.get('why')))]
+            gone.extend((run.label, row, cell[0]) for row, cell in cells)
     return changes, gone
+
+
+def judgement(run, row, changes, all_unavailable=False):
+    """What a cell is in the JUnit file and for the status: ('failure' |
+    'skipped' | 'passed', why beyond its outcome or None). The status is 1
+    exactly when some cell is a failure (or a baseline run is gone)."""
+    outcome = run.outcome(row)[0] if run.outcome(row) else 'not run'
+    kind = outcome_class(outcome)
+    if changes is not None:
+        change = changes.get((run.label, row))
+        if change == 'regressed':
+            return 'failure', None
+        if kind != 'pass' and change == 'unchanged':
+            return 'skipped', 'failing in the baseline too'
+        if kind != 'pass' and change == 'new':
+            return 'skipped', 'not in the baseline'
+        if kind != 'pass' and change == 'gone':
+            return 'skipped', 'in the baseline, not in this run'
+        return 'passed' if kind == 'pass' or change == 'fixed' else 'skipped', None
+    if kind == 'fail':
+        return 'failure', None
+    if kind == 'skip':
+        if not run.available:
+            return ('failure', 'no driver could be run') if all_unavailable else ('skipped', None)
+        if row in results.STAGE_FILES and run.ran_stages():
+            return 'failure', 'the run ended 0, so it must have written the file'
+        return 'skipped', None
+    return 'passed', None
+
+
+def cases_of(run):
+    return run.cells.items() if run.available else [('available', ('not available', run.record.get('why')))]
+
+
+def cut(text, most):
+    """TEXT within MOST characters: its start and its end, the cut said."""
+    text = text or ''
+    if len(text) <= most:
+        return text
+    keep = most // 2
+    return '%s\n[... %d characters cut here; the run\'s results.json holds the whole log ...]\n%s' % (
+        text[:keep], len(text) - 2 * keep, text[-keep:])
 
 
 # Characters XML 1.0 cannot carry; the C0 controls become their control
@@ -232,10 +343,17 @@ def cell_text(outcome, reason):
     return '%s: %s' % (outcome, reason) if reason else outcome
 
 
-def junit(runs, changes):
-    """The JUnit document: a testsuite per run, a testcase per cell."""
+def junit(runs, changes, gone=()):
+    """The JUnit document: a testsuite per run, a testcase per cell, and one
+    failing testsuite per baseline run that is gone; the logs cut to share
+    LOGS_BUDGET. Every count attribute is the count of its cases."""
     suites = ET.Element('testsuites', name='kestrava')
     totals = {'tests': 0, 'failures': 0, 'skipped': 0}
+    per_log = max(PER_LOG_LEAST, min(PER_LOG_MOST, LOGS_BUDGET // max(1, 2 * len(runs))))
+    all_unavailable = not any(run.available for run in runs)
+    gone_runs = {}
+    for label, row, outcome in gone:
+        gone_runs.setdefault(label, []).append((row, outcome))
     for run in runs:
         suite = ET.SubElement(suites, 'testsuite', name=xml_text(run.label), hostname=xml_text(run.machine))
         counts = {'tests': 0, 'failures': 0, 'skipped': 0}
@@ -245,27 +363,35 @@ def junit(runs, changes):
                 ('workarounds', ' '.join(run.record.get('workarounds', [])))]:
             if value:
                 ET.SubElement(properties, 'property', name=key, value=xml_text(value))
-        cases = run.cells.items() if run.available else [('available', ('not available', run.record.get('why')))]
-        for row, (outcome, reason) in cases:
+        for row, (outcome, reason) in cases_of(run):
             case = ET.SubElement(suite, 'testcase', name=xml_text(row), classname=xml_text('kestrava.' + run.label))
             counts['tests'] += 1
             change = changes.get((run.label, row)) if changes is not None else None
-            failing = change == 'regressed' if changes is not None else outcome_class(outcome) == 'fail'
-            message = xml_text(cell_text(outcome, reason) + (' (%s)' % change if change else ''))
-            if failing:
+            kind, why = judgement(run, row, changes, all_unavailable)
+            message = xml_text(cut(cell_text(outcome, reason), REASON_MOST) + (' (%s)' % change if change else '') +
+                               (' (%s)' % why if why else ''))
+            if kind == 'failure':
                 failure = ET.SubElement(case, 'failure', message=message, type=xml_text(outcome))
                 failure.text = message
                 counts['failures'] += 1
-            elif outcome_class(outcome) == 'skip':
+            elif kind == 'skipped':
                 ET.SubElement(case, 'skipped', message=message)
                 counts['skipped'] += 1
         if run.available:
-            ET.SubElement(suite, 'system-out').text = xml_text(run.record.get('stdout'))
-            ET.SubElement(suite, 'system-err').text = xml_text(run.record.get('stderr'))
+            ET.SubElement(suite, 'system-out').text = xml_text(cut(run.record.get('stdout'), per_log))
+            ET.SubElement(suite, 'system-err').text = xml_text(cut(run.record.get('stderr'), per_log))
         for key, value in counts.items():
             suite.set(key, str(value))
             totals[key] += value
         suite.set('errors', '0')
+    for label, cells in gone_runs.items():
+        suite = ET.SubElement(suites, 'testsuite', name=xml_text('gone: ' + label), tests='1', failures='1',
+                              skipped='0', errors='0')
+        case = ET.SubElement(suite, 'testcase', name='run', classname=xml_text('kestrava.' + label))
+        message = xml_text('gone: the baseline\'s run %s has no run of the same driver and platform here' % label)
+        ET.SubElement(case, 'failure', message=message, type='gone').text = message
+        totals['tests'] += 1
+        totals['failures'] += 1
     for key, value in totals.items():
         suites.set(key, str(value))
     suites.set('errors', '0')
@@ -380,12 +506,29 @@ def page(runs, out, changes, gone, status):
     return html_page('Kestrava results', STYLE, body)
 
 
-def plain_status(runs):
-    """0 when some run was made and every cell of every available run passed."""
-    made = [run for run in runs if run.available]
-    if not made:
+def status_of(runs, changes, gone):
+    """1 when some cell is a JUnit failure or a baseline run is gone, else 0."""
+    all_unavailable = not any(run.available for run in runs)
+    if gone:
         return 1
-    return 0 if all(outcome_class(o) == 'pass' for run in made for o, _ in run.cells.values()) else 1
+    return 1 if any(judgement(run, row, changes, all_unavailable)[0] == 'failure'
+                    for run in runs for row, _ in cases_of(run)) else 0
+
+
+def say(line):
+    """A line of the summary's log on standard output; a standard output that
+    cannot take it (a full disk, a reader gone, closed) changes nothing: the
+    pages are the result."""
+    try:
+        sys.stdout.buffer.write((shown(line) + '\n').encode('utf-8', 'backslashreplace'))
+        sys.stdout.flush()
+    except (OSError, ValueError, AttributeError):
+        try:  # nothing more goes there, and the exit's own flush finds nothing
+            null = os.open(os.devnull, os.O_WRONLY)
+            os.dup2(null, 1)
+            os.close(null)
+        except OSError:
+            pass
 
 
 def parse_args(argv):
@@ -403,13 +546,10 @@ def main(argv):
         runs = collect(args.runs, not args.as_recorded)
         baseline = collect([args.baseline], False) if args.baseline else None
         changes, gone = compare(runs, baseline) if baseline is not None else (None, [])
-        if changes is not None:
-            status = 1 if 'regressed' in changes.values() else 0
-        else:
-            status = plain_status(runs)
+        status = status_of(runs, changes, gone)
         os.makedirs(args.out, exist_ok=True)
         results.write_atomically(os.path.join(args.out, 'index.html'), page(runs, args.out, changes, gone, status))
-        results.write_atomically(os.path.join(args.out, 'results.xml'), junit(runs, changes))
+        results.write_atomically(os.path.join(args.out, 'results.xml'), junit(runs, changes, gone))
     except InputError as error:
         sys.stderr.write('summary.py: %s\n' % error)
         return 2
@@ -418,7 +558,7 @@ def main(argv):
         return 2
     for line in ['summary: %s' % os.path.join(args.out, 'index.html')] + [
             'regressed: %s: %s' % (label, row) for (label, row), c in (changes or {}).items() if c == 'regressed']:
-        sys.stdout.buffer.write((shown(line) + '\n').encode('utf-8'))
+        say(line)
     return status
 
 

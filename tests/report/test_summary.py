@@ -142,9 +142,10 @@ class SummaryTest(unittest.TestCase):
                 self.assertEqual(page.cells[(column, row)], (outcome, change))
         regressed = {(c, r) for c, r, _, change in cases if change == 'regressed'}
         self.assertEqual(set(page.regressions), regressed)
+        # the baseline's gonepipe has no run here: a lost column fails too
         self.assertEqual({(s.name, c) for s in junit for c, kind in self.outcomes(s).items() if kind == 'failure'},
-                         regressed)
-        self.assertEqual([s.name for s in junit], ['llvmpipe', 'softpipe', 'zink'])
+                         regressed | {('gone: gonepipe', 'run')})
+        self.assertEqual([s.name for s in junit], ['llvmpipe', 'softpipe', 'zink', 'gone: gonepipe'])
         with open(os.path.join(out, 'index.html'), encoding='utf-8') as f:
             self.assertIn('gonepipe', f.read())
         # CI machines get new names: the baseline's one run of a driver is its counterpart
@@ -166,15 +167,19 @@ class SummaryTest(unittest.TestCase):
                                   '7_clock_box_glsl.tga': ('missing', None)}, status=255)], 1,
              {('llvmpipe', '6_clock_box_arbfp.tga'): 'skipped', ('llvmpipe', '7_clock_box_glsl.tga'): 'skipped',
               ('llvmpipe', 'exit status'): 'failure'}),
+            # a run that ended 0 must have written every file: one left or missing fails
             ([record('llvmpipe', {'2_noise.tga': ('left', results.LEFT_REASON)})], 1,
-             {('llvmpipe', '2_noise.tga'): 'skipped'}),
+             {('llvmpipe', '2_noise.tga'): 'failure'}),
+            ([record('llvmpipe', {'7_clock_box_glsl.tga': ('missing', None)})], 1,
+             {('llvmpipe', '7_clock_box_glsl.tga'): 'failure'}),
             ([record('llvmpipe', {'2_noise.tga': ('inconsistent', 'noise differs')})], 1,
              {('llvmpipe', '2_noise.tga'): 'failure'}),
             ([record('llvmpipe', checks=[('objects released after the cleanup', 'failed', 'texture 3 left')])], 1,
              {('llvmpipe', 'objects released after the cleanup'): 'failure'}),
             ([record('llvmpipe'), unavailable('zink', 'asked for zink, got llvmpipe')],
              0, {('zink', 'available'): 'skipped'}),
-            ([unavailable('zink', 'no context')], 1, {('zink', 'available'): 'skipped'}),
+            # no driver could be run at all: that is the failure
+            ([unavailable('zink', 'no context')], 1, {('zink', 'available'): 'failure'}),
         ]
         for index, (records, status, faults) in enumerate(cases):
             with self.subTest(case=index):
