@@ -102,17 +102,19 @@ class Run:
         return self.cells.get(row) if self.available else ('not available', self.record.get('why'))
 
 
-def find_runs(path):
-    """The runs of a RUN argument: it, or its subdirectories holding a record."""
+def find_runs(path, depth=3):
+    """The runs of a RUN argument: it, or the directories below it (to DEPTH
+    levels: a fleet's machines, each with its drivers) holding a record, in
+    natural order."""
     if os.path.isfile(os.path.join(path, results.RESULTS_NAME)):
         return [Run(path, load(path))]
     try:
-        names = sorted(os.listdir(path), key=natural_key)
+        names = sorted(os.listdir(path), key=natural_key) if depth > 1 else []
     except OSError as error:
         raise InputError('%s: %s' % (shown(path), error.strerror or error)) from None
-    runs = [Run(os.path.join(path, n), load(os.path.join(path, n))) for n in names
-            if os.path.isfile(os.path.join(path, n, results.RESULTS_NAME))]
-    if not runs:
+    runs = [run for name in names if os.path.isdir(os.path.join(path, name))
+            for run in find_runs(os.path.join(path, name), depth - 1)]
+    if not runs and depth == 3:
         raise InputError('%s: no results.json in it or in its subdirectories' % shown(path))
     return runs
 
