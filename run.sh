@@ -35,7 +35,8 @@ done
 
 kestrava_remove_pages "$out"
 kestrava_install_packages || exit 1
-kestrava_build_run "$KESTRAVA_BUILD" || exit 1
+kestrava_build_run "$KESTRAVA_BUILD" | kestrava_log_filter
+[ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 kestrava_wants_egl "$@" || kestrava_start_x || exit 1
 out=$(kestrava_make_dir "$out") || exit 1
 out=${out%.}
@@ -55,8 +56,10 @@ statuses=("${PIPESTATUS[@]}")
 status=${statuses[0]}
 echo "exit status: $status"
 kestrava_list_written "$out" "$KESTRAVA_STAMP"
-"$KESTRAVA_BUILD/kestrava-verify" --written-since "$KESTRAVA_STAMP" "$out"
+# the verdicts' lines are a log too: the status is the verifier's, not the terminal's
+"$KESTRAVA_BUILD/kestrava-verify" --written-since "$KESTRAVA_STAMP" "$out" >"$log/verdicts"
 verify_status=$?
+cat "$log/verdicts" 2>/dev/null
 kestrava_report "$out" "$status" "$started" "$log" "$@"
 # why the run stopped at the box filter's first pass, as the report says it
 "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/filter_refusal.py" --status "$status" \

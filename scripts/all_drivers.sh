@@ -51,7 +51,8 @@ done
 
 kestrava_remove_pages "$out"
 kestrava_install_packages || exit 1
-kestrava_build_run "$KESTRAVA_BUILD" || exit 1
+kestrava_build_run "$KESTRAVA_BUILD" | kestrava_log_filter
+[ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 [ $egl -eq 1 ] || kestrava_start_x || exit 1
 out=$(kestrava_make_dir "$out") || exit 1
 out=${out%.}

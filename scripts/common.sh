@@ -70,8 +70,18 @@ kestrava_output_is_a_log() {
 	KESTRAVA_OUTPUT_IS_A_LOG=1
 	trap '' PIPE
 	KESTRAVA_STDOUT_CLOSED=
-	{ true >&1; } 2>/dev/null || { exec 1>/dev/null; KESTRAVA_STDOUT_CLOSED=1; }
-	{ true >&2; } 2>/dev/null || exec 2>/dev/null
+	( exec 3>&1 ) 2>/dev/null || { exec 1>/dev/null; KESTRAVA_STDOUT_CLOSED=1; }
+	( exec 3>&2 ) 2>/dev/null || exec 2>/dev/null
+}
+
+# kestrava_log_filter: copies its input to standard output line by line and
+# reads on when that fails, so that a program writing into it (the build,
+# whose tools restore SIGPIPE for their children) never dies of a reader gone.
+kestrava_log_filter() {
+	local line
+	while IFS= read -r line || [ -n "$line" ]; do
+		printf '%s\n' "$line" 2>/dev/null
+	done
 }
 
 # kestrava_answers OPTIONS...: whether the options ask the program for an

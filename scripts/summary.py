@@ -42,7 +42,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import results  # noqa: E402  (the shared record, beside this script)
-from report import escape, html_page  # noqa: E402
+from report import escape, html_page, say  # noqa: E402
 from results import shown  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -515,22 +515,6 @@ def status_of(runs, changes, gone):
         return 1
     return 1 if any(judgement(run, row, changes, all_unavailable)[0] == 'failure'
                     for run in runs for row, _ in cases_of(run)) else 0
-
-
-def say(line):
-    """A line of the summary's log on standard output; a standard output that
-    cannot take it (a full disk, a reader gone, closed) changes nothing: the
-    pages are the result."""
-    try:
-        sys.stdout.buffer.write((shown(line) + '\n').encode('utf-8', 'backslashreplace'))
-        sys.stdout.flush()
-    except (OSError, ValueError, AttributeError):
-        try:  # nothing more goes there, and the exit's own flush finds nothing
-            null = os.open(os.devnull, os.O_WRONLY)
-            os.dup2(null, 1)
-            os.close(null)
-        except OSError:
-            pass
 
 
 def parse_args(argv):
