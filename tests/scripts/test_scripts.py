@@ -308,6 +308,7 @@ class RunTruthTest(ScriptTestCase):
             ('a full disk', '"$@" >/dev/full', EGL_RUN, 0),
             ('closed', '"$@" >&-', EGL_RUN, 0),
             ('a reader gone', '"$@" | head -n 1 >/dev/null', EGL_RUN, 0),
+            ('every driver to a full disk', '"$@" >/dev/full', ['--all-drivers', '--platform', 'egl', '--gl-info'], 0),
             ('an answer to a full disk', '"$@" >/dev/full', ['--platform', 'egl', '--gl-info'], 2),
             ('an answer closed', '"$@" >&-', ['--platform', 'egl', '--gl-info'], 2),
         ]
@@ -318,7 +319,10 @@ class RunTruthTest(ScriptTestCase):
                                        out] + options, env=environment(), stdin=subprocess.DEVNULL,
                                       capture_output=True, text=True, timeout=300)
                 self.assertEqual(done.stderr.splitlines()[-1], 'status %d' % status, done.stderr[-3000:])
-                if status == 0:
+                if '--all-drivers' in options:
+                    self.assertEqual(list(junit_suites(os.path.join(out, 'results.xml'))),
+                                     ['llvmpipe-device0', 'softpipe-device0', 'zink-device0'])
+                elif status == 0:
                     self.assertEqual(report_verdicts(os.path.join(out, 'report.html')),
                                      dict.fromkeys(STAGE_FILES, 'consistent'))
                 else:
@@ -372,9 +376,9 @@ class AllDriversTest(ScriptTestCase):
             (['--platform', 'egl'], {'GALLIUM_DRIVER': 'softpipe'}, 'GALLIUM_DRIVER'),
             (['--platform', 'egl', '--device', '7'], {}, 'no EGL device 7'),
         ]
-        for options, env, line in cases:
+        for index, (options, env, line) in enumerate(cases):
             with self.subTest(options=options, env=env):
-                out = os.path.join(self.work, 'out')
+                out = os.path.join(self.work, 'out%d' % index)
                 done = subprocess.run([RUN, out, '--all-drivers'] + options, env=environment(env),
                                       stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=300)
                 self.assertEqual(done.returncode, 2, done.stdout[-2000:] + done.stderr[-2000:])
