@@ -4,29 +4,34 @@
     summary.py -o OUT [--baseline BASE] [--as-recorded] RUN...
 
 Each RUN is a run directory (holding results.json: a single ./run.sh DIR) or
-a directory of them (./run.sh DIR --all-drivers: one subdirectory per
-driver), from this machine or copied from others. The files of every run are
-judged again with kestrava-verify (the clock against the time recorded in
-results.json, so a copy that lost the files' times is judged as the
-original); a file the run did not write ("left from an earlier run") keeps
-that verdict and is not judged again. With --as-recorded nothing is judged
-again: the verdicts are the records' (./run.sh DIR --all-drivers writes its
-own DIR/index.html and DIR/results.xml so).
+a directory of them, down to two levels (./run.sh DIR --all-drivers: one
+subdirectory per driver; a fleet: one per machine, each with its drivers),
+from this machine or copied from others, in natural order. The files of
+every run are judged again with kestrava-verify, in parallel (the clock
+against the time recorded in results.json, so a copy that lost the files'
+times is judged as the original); a file the run did not write ("left from
+an earlier run") keeps that verdict and is not judged again. With
+--as-recorded nothing is judged again: the verdicts are the records'
+(./run.sh DIR --all-drivers writes its own DIR/index.html and
+DIR/results.xml so).
 
 Writes OUT/index.html (a row per file, per check of --check-state and for
 the exit status; a column per run, named after its driver, or machine and
-driver when the runs come from several machines) and OUT/results.xml (JUnit:
-a testsuite per run, a testcase per cell).
+driver when the runs come from several machines, always distinct) and
+OUT/results.xml (JUnit: a testsuite per run, a testcase per cell, the logs
+cut to a few megabytes).
 
-Without --baseline, a file that is not consistent, a failed check or an exit
-status other than 0 is a JUnit failure (a missing file, one left from an
-earlier run and a driver that is not available are skipped testcases), and
-the status is 0 only when some run was made and every cell passed. With
---baseline BASE (the same forms as RUN, taken as recorded), each cell is
-unchanged, fixed, regressed, new or gone against the same column in BASE;
-the page leads with the regressions, only regressions are JUnit failures,
-and the status is 1 when anything regressed, 0 otherwise. Status 2: unusable
-input or output, with a message.
+The status is 1 exactly when the JUnit file has a failure (judgement()).
+Without --baseline: a file that is not consistent, a failed check, an exit
+status other than 0, a file missing or left in a run that ended 0 having run
+its stages, and no driver available at all. With --baseline BASE (the same
+forms as RUN, taken as recorded), each run meets the baseline's run of the
+same driver and platform whatever the machines are called (pair()), each
+cell is unchanged, fixed, regressed, new or gone against it; the page leads
+with the regressions, and the failures are the regressions and the baseline
+runs left without a counterpart; a cell failing in both is skipped, never a
+plain pass. Status 2: unusable input (a malformed record: one line naming
+the file and the field) or output, with a message.
 """
 
 import argparse
@@ -477,7 +482,7 @@ def lead(runs, changes, gone, status):
             'every run complete and consistent' if status == 0 else 'not every run complete and consistent')
     counts = {c: list(changes.values()).count(c) for c in ('regressed', 'fixed', 'new', 'unchanged', 'gone')}
     counts['gone'] += len(gone)
-    colour = {'regressed': 'bad', 'fixed': 'ok'}
+    colour = {'regressed': 'bad', 'fixed': 'ok', 'gone': 'bad' if gone else ''}
     parts = ['<p class="summary">%s</p>' % ''.join('<span class="%s">%d %s</span>' % (
         colour.get(c, '') if n else '', n, c) for c, n in counts.items())]
     by_label = {run.label: run for run in runs}
