@@ -428,6 +428,9 @@ td.regressed { outline: 3px solid #c62828; outline-offset: -3px; }
 td.fixed { outline: 3px solid #1e7d32; outline-offset: -3px; }
 .regressions { border-left: .4em solid #c62828; background: #fff0f0; padding: .5em 1em; margin-bottom: 1em; }
 .regressions li { font-family: monospace; }
+td.group .deviation { font-size: .85em; margin-top: .2em; }
+td.group .deviation a { font-weight: 700; color: inherit; }
+details#every-run { margin-top: 1.5em; } details#every-run summary { cursor: pointer; font-weight: 700; }
 '''
 
 
@@ -496,17 +499,99 @@ def lead(runs, changes, gone, status):
     return ''.join(parts)
 
 
+# The configuration table names at most this many deviating runs per cell.
+NAMED_MOST = 20
+# Over more runs than this, the table of every run is folded.
+UNFOLDED_RUNS = 12
+
+
+def configuration(run):
+    """What runs that should agree share: the driver, GL_RENDERER, GL_VERSION,
+    the platform and the active workarounds (a driver that is not available:
+    its name and why)."""
+    if not run.available:
+        return (run.name, 'not available', run.record.get('why') or '', '', '')
+    gl = run.record.get('gl', {})
+    return (run.name, gl.get('GL_RENDERER', ''), gl.get('GL_VERSION', ''), run.record.get('platform') or '',
+            ', '.join(run.record.get('workarounds', [])))
+
+
+def verdict_key(run, row, changes):
+    """A run's verdict of a row as the configuration table counts it."""
+    value = run.outcome(row)
+    outcome = value[0] if value else 'not run'
+    change = changes.get((run.label, row)) if changes is not None else None
+    return outcome + (' (%s)' % change if change in ('regressed', 'fixed', 'new', 'gone') else '')
+
+
+def group_cell(name, group, row, out, changes):
+    counts = {}
+    for run in group:
+        counts.setdefault(verdict_key(run, row, changes), []).append(run)
+    usual = max(counts, key=lambda k: len(counts[k]))
+    classes = {outcome_class(k.split(' (')[0]) for k in counts}
+    kind = 'fail' if 'fail' in classes or any('regressed' in k for k in counts) else \
+        'skip' if 'skip' in classes else 'pass'
+    parts = ['<span class="count">%d %s</span>' % (len(counts[usual]), escape(usual))]
+    for key, deviating in sorted(counts.items(), key=lambda item: len(item[1])):
+        if key == usual:
+            continue
+        named = ', '.join('<a href="%s" title="%s">%s</a>' % (
+            escape(link(run, out, row)), escape(cell_text(*(run.outcome(row) or ('not run', None)))),
+            escape(run.label)) for run in deviating[:NAMED_MOST])
+        more = ' and %d more' % (len(deviating) - NAMED_MOST) if len(deviating) > NAMED_MOST else ''
+        parts.append('<div class="deviation" data-verdict="%s">%d %s: %s%s</div>' % (
+            escape(key), len(deviating), escape(key), named, more))
+    return '<td class="group %s" data-group="%s" data-row="%s" data-counts="%s">%s</td>' % (
+        kind, escape(name), escape(row),
+        escape(' '.join('%s=%d' % (k.replace(' ', '_'), len(v)) for k, v in sorted(counts.items()))), ''.join(parts))
+
+
+def groups_table(runs, out, changes):
+    """Runs grouped by configuration: per group and row the count of runs of
+    each verdict and only the runs that deviate named; the groups that do not
+    all pass first."""
+    groups = {}
+    for run in runs:
+        groups.setdefault(configuration(run), []).append(run)
+    def troubled(group):
+        return any(outcome_class(verdict_key(run, row, changes).split(' (')[0]) != 'pass'
+                   or 'regressed' in verdict_key(run, row, changes) for run in group for row in rows_of(group))
+    ordered = sorted(groups.items(), key=lambda item: (not troubled(item[1]), natural_key(' '.join(item[0]))))
+    heads, names = [], []
+    for config, group in ordered:
+        machines = len({run.machine for run in group})
+        name = group[0].label if len(group) == 1 else group[0].name
+        if name in names:  # the same driver in another configuration
+            name += ' (%d)' % (sum(n.split(' (')[0] == name for n in names) + 1)
+        names.append(name)
+        heads.append('<th data-group="%s"><span class="name">%s</span>%d run%s on %d machine%s<br>%s</th>' % (
+            escape(name), escape(name), len(group), '' if len(group) == 1 else 's', machines,
+            '' if machines == 1 else 's', '<br>'.join(escape(part) for part in config[1:] if part)))
+    lines = []
+    for row in rows_of(runs):
+        cells = ''.join(group_cell(name, group, row, out, changes) for name, (_, group) in zip(names, ordered))
+        lines.append('<tr><th>%s</th>%s</tr>' % (escape(row), cells))
+    return ('<h2>Configurations</h2><table class="matrix groups" id="groups"><thead><tr><th></th>%s</tr></thead>'
+            '<tbody>%s</tbody></table>' % (''.join(heads), ''.join(lines)))
+
+
 def page(runs, out, changes, gone, status):
     rows = rows_of(runs)
     body = ['<h1>Kestrava results</h1>', lead(runs, changes, gone, status)]
+    if len(runs) > UNFOLDED_RUNS:
+        body.append(groups_table(runs, out, changes))
     head = ''.join(column_head(run, out) for run in runs)
     lines = []
     for row in rows:
         cells = ''.join(cell(run, row, out, changes.get((run.label, row)) if changes is not None else None)
                         for run in runs)
         lines.append('<tr><th>%s</th>%s</tr>' % (escape(row), cells))
-    body.append('<table class="matrix"><thead><tr><th></th>%s</tr></thead><tbody>%s</tbody></table>'
-                % (head, ''.join(lines)))
+    table = '<table class="matrix" id="runs"><thead><tr><th></th>%s</tr></thead><tbody>%s</tbody></table>' % (
+        head, ''.join(lines))
+    if len(runs) > UNFOLDED_RUNS:
+        table = '<details id="every-run"><summary>every run: %d columns</summary>%s</details>' % (len(runs), table)
+    body.append(table)
     if gone:
         body.append('<h2>Gone</h2><ul id="gone">%s</ul>' % ''.join(
             '<li>%s: %s (was %s)</li>' % (escape(label), escape(row), escape(outcome)) for label, row, outcome in gone))
