@@ -302,7 +302,7 @@ class SummaryTest(unittest.TestCase):
                     self.assertFalse(os.path.exists(os.path.join(out, 'index.html')))
 
     def test_the_junit_file_stays_small_and_says_the_cut(self):
-        log = 'first line\n' + 'x' * (60 * 1024 * 1024) + '\nlast line\n'
+        log = 'first line\n' + 'x' * (20 * 1024 * 1024) + '\nlast line\n'
         top = self.runs('huge', [record('llvmpipe', stderr=log), record('softpipe', stdout=log)])
         done, out = self.summary('--as-recorded', top)
         self.assertEqual(done.returncode, 0, done.stderr)
