@@ -77,6 +77,11 @@ class Run:
     """One column: a run's record, where it is, and its verdicts."""
 
     def __init__(self, directory, record):
+        # the logs, cut at once to what the JUnit file can hold, bound the
+        # memory a run takes whatever its record's size
+        for stream in ('stdout', 'stderr'):
+            if isinstance(record.get(stream), str):
+                record[stream] = cut(record[stream], PER_LOG_MOST)
         self.directory, self.record = directory, record
         self.available = record.get('available') is not False
         self.machine = record.get('machine') or 'unknown machine'
