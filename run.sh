@@ -47,6 +47,7 @@ echo "running the benchmark in $out"
 started=$(date '+%Y-%m-%d %H:%M:%S %Z')
 # a file in DIR older than the stamp was not written by this run
 kestrava_stamp "$out" || exit 1
+kestrava_keep_earlier "$out" || exit 1
 # stdout and stderr still reach the terminal, and are kept for the report
 # (tee goes on into its file when the terminal's side fails)
 ( (cd "$out" && "$KESTRAVA_BUILD/kestrava-bench" "$@") 2>&1 >&3 3>&- |
@@ -55,9 +56,10 @@ kestrava_stamp "$out" || exit 1
 statuses=("${PIPESTATUS[@]}")
 status=${statuses[0]}
 echo "exit status: $status"
-kestrava_list_written "$out" "$KESTRAVA_STAMP"
+kestrava_list_written "$out" "$KESTRAVA_STAMP" "$KESTRAVA_EARLIER"
 # the verdicts' lines are a log too: the status is the verifier's, not the terminal's
-"$KESTRAVA_BUILD/kestrava-verify" --written-since "$KESTRAVA_STAMP" "$out" >"$log/verdicts"
+"$KESTRAVA_BUILD/kestrava-verify" --written-since "$KESTRAVA_STAMP" --earlier "$KESTRAVA_EARLIER" "$out" \
+	>"$log/verdicts"
 verify_status=$?
 cat "$log/verdicts" 2>/dev/null
 kestrava_report "$out" "$status" "$started" "$log" "$@"

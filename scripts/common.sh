@@ -130,6 +130,23 @@ kestrava_stamp() {
 	kestrava_at_exit rm -f -- "$KESTRAVA_STAMP"
 }
 
+# kestrava_keep_earlier DIR: hard links of the TGA files in DIR as they are
+# before a run, in KESTRAVA_EARLIER (a directory in DIR, gone when the script
+# exits): a file that is still the very same one after the run is not this
+# run's, whatever its time (a clock stepped back since an earlier run dates
+# its files in the future). Where a file cannot be linked, its time decides.
+kestrava_keep_earlier() {
+	local file
+	KESTRAVA_EARLIER=$(mktemp -d "$1/.kestrava-earlier.XXXXXX" && echo .) || return 1
+	KESTRAVA_EARLIER=${KESTRAVA_EARLIER%.}
+	KESTRAVA_EARLIER=${KESTRAVA_EARLIER%$'\n'}
+	kestrava_at_exit rm -rf -- "$KESTRAVA_EARLIER"
+	for file in "$1"/*.tga; do
+		[ -f "$file" ] && ln -- "$file" "$KESTRAVA_EARLIER/" 2>/dev/null
+	done
+	return 0
+}
+
 # kestrava_remove_pages DIR: before a run, the pages, record and JUnit file
 # an earlier run left in DIR go, so that a run that does not finish leaves
 # none of them claiming an earlier success beside its own files.
@@ -231,13 +248,18 @@ kestrava_build_run() {
 }
 
 # Lists the run's TGA files in DIR with ls -l: those written since the stamp
-# file STAMP (touched just before the program started), then apart those
-# older than it, left from an earlier run. kestrava_list_written DIR STAMP
+# file STAMP (made just before the program started), then apart those older
+# than it or, with EARLIER (kestrava_keep_earlier), the very files that were
+# there before, left from an earlier run. kestrava_list_written DIR STAMP [EARLIER]
 kestrava_list_written() {
 	local file written=() left=()
 	for file in "$1"/*.tga; do
 		[ -e "$file" ] || continue
-		if [ "$file" -ot "$2" ]; then left+=("$file"); else written+=("$file"); fi
+		if [ "$file" -ot "$2" ] || { [ -n "${3:-}" ] && [ "$file" -ef "$3/${file##*/}" ]; }; then
+			left+=("$file")
+		else
+			written+=("$file")
+		fi
 	done
 	echo "files written:"
 	if [ ${#written[@]} -eq 0 ]; then echo "  (none)"; else ls -l -- "${written[@]}"; fi
@@ -260,6 +282,7 @@ kestrava_report() {
 	local dir=$1 status=$2 started=$3 log=$4 verify_status since=() stamp=${KESTRAVA_STAMP:-$4/stamp}; shift 4
 	mkdir -p "$log/gl-info" "$log/expected" || return 1
 	[ -e "$stamp" ] && since=(--written-since "$stamp")
+	[ -n "${KESTRAVA_EARLIER:-}" ] && since+=(--earlier "$KESTRAVA_EARLIER")
 	# in a directory of its own: a program without the option would run its stages
 	(cd "$log/gl-info" && "$KESTRAVA_BUILD/kestrava-bench" --gl-info "$@" >"$log/gl-info.txt" 2>/dev/null)
 	"$KESTRAVA_BUILD/kestrava-verify" --json "${since[@]}" --expected-dir "$log/expected" "$dir" \

@@ -288,6 +288,30 @@ class RunTruthTest(ScriptTestCase):
                                  dict.fromkeys(STAGE_FILES, 'consistent'))
         self.assertEqual([n for n in os.listdir(os.path.join(mount, 'out')) if n.startswith('.')], [])
 
+    def test_files_dated_in_the_future_stay_an_earlier_runs(self):
+        cwd = self.directory('caller')
+        out = os.path.join(cwd, 'out')
+        cases = [  # later runs after the clock was stepped back a day: options, environment, files written
+            (['--gl-info'], {}, []),
+            ([], {'MESA_EXTENSION_OVERRIDE': '-GL_EXT_framebuffer_object'}, BEFORE_CLOCK),
+        ]
+        for options, env, written in cases:
+            with self.subTest(options=options, env=env):
+                complete = Run(['out'] + EGL_RUN, cwd)
+                self.assertEqual(complete.status, 0, complete.stderr[-2000:])
+                tomorrow = time.time() + 24 * 3600
+                for name in STAGE_FILES:
+                    os.utime(os.path.join(out, name), (tomorrow, tomorrow))
+                run = Run(['out', '--platform', 'egl'] + options, cwd, env=env)
+                left = [name for name in STAGE_FILES if name not in written]
+                self.assertEqual(run.section('files written:'), written or ['(none)'])
+                self.assertEqual(run.section('left from an earlier run (not this run\'s):'), left)
+                verdicts, page = run.verdicts(), report_verdicts(os.path.join(out, 'report.html'))
+                for name in STAGE_FILES:
+                    self.assertEqual(verdicts.get(name), 'consistent' if name in written else
+                                     'left from an earlier run', name)
+                    self.assertEqual(page.get(name), 'consistent' if name in written else 'left', name)
+
     def test_no_page_of_an_earlier_run_survives_one_that_does_not_finish(self):
         cwd = self.directory('caller')
         out = os.path.join(cwd, 'out')
