@@ -24,7 +24,7 @@ set -u
 . "$(dirname "$0")/common.sh"
 kestrava_output_is_a_log
 out=$1; shift
-options=() egl=0 device= previous=
+options=() egl=0 device='' previous=''
 for arg; do
 	if [ "$previous" = --device ]; then
 		device=$arg
