@@ -216,15 +216,16 @@ def name_columns(runs):
     machines = {run.machine for run in runs}
     for run in runs:
         run.label = '%s/%s' % (run.machine, run.name) if len(machines) > 1 else run.name
-    for tell in (lambda run: os.path.basename(os.path.normpath(run.directory)),
-                 lambda run: os.path.normpath(run.directory)):
+    for tell in (lambda run, same: os.path.basename(os.path.normpath(run.directory)),
+                 lambda run, same: os.path.relpath(run.directory, os.path.commonpath(
+                     [os.path.abspath(r.directory) for r in same]))):
         seen = {}
         for run in runs:
             seen.setdefault(run.label, []).append(run)
         for same in seen.values():
-            if len(same) > 1 and len({tell(run) for run in same}) == len(same):
+            if len(same) > 1 and len({tell(run, same) for run in same}) == len(same):
                 for run in same:
-                    run.label += ' (%s)' % shown(tell(run))
+                    run.label += ' (%s)' % shown(tell(run, same))
     seen = {}
     for run in runs:
         seen.setdefault(run.label, []).append(run)

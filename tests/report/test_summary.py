@@ -226,7 +226,7 @@ class SummaryTest(unittest.TestCase):
                               'base/job2/llvmpipe': record('llvmpipe', machine='runner')},
              {'now/job1/llvmpipe': record('llvmpipe', machine='runner'),
               'now/job2/llvmpipe': record('llvmpipe', noise, machine='runner')},
-             [('now/job2/llvmpipe', '2_noise.tga')], []),
+             [('llvmpipe (job2/llvmpipe)', '2_noise.tga')], []),
             # two machines of one driver, renamed since the baseline
             ('renamed machines', {'base/a/llvmpipe': record('llvmpipe', machine='ci-a'),
                                   'base/b/llvmpipe': record('llvmpipe', machine='ci-b')},
@@ -251,7 +251,7 @@ class SummaryTest(unittest.TestCase):
                 found = [(column, row) for column, row in page.regressions]
                 self.assertEqual(len(found), len(regressions), found)
                 for (column, row), (part, wanted) in zip(found, regressions):
-                    self.assertIn(part, column)
+                    self.assertIn(part, column)  # the column says which run it is
                     self.assertEqual(row, wanted)
                 self.assertEqual({change for key, (_, change) in page.cells.items()
                                   if key not in page.regressions} - {'unchanged'}, set())
