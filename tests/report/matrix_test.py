@@ -10,7 +10,10 @@ DIR/index.html in headless Chromium. Then a copy of DIR, made as a CI job
 collects artifacts (the files' times lost), with a few pixels of softpipe's
 2_noise.tga changed, is summarised with scripts/summary.py against DIR:
 exactly that cell must regress, status 1, and the page must lead with it.
-Last, a run where zink cannot load must list it as not available, with why.
+Then a fleet of 300 hard-linked copies of the llvmpipe run, one pixel of one
+machine's noise changed: the page must name exactly that machine and cell on
+its first screen and count the rest. Last, a run where zink cannot load must
+list it as not available, with why.
 --screenshot writes that summary page as the README shows it. Prints
 "N passed, N failed".
 """

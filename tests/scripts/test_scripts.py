@@ -1,6 +1,8 @@
-"""Tests of run.sh and of what the scripts share (scripts/common.sh), run for
-real: real directories, a real path longer than PATH_MAX, an exported CDPATH,
-real signals and a real X server.
+"""Tests of run.sh, of ./run.sh DIR --all-drivers and of what the scripts share
+(scripts/common.sh), run for real: real directories, a real path longer than
+PATH_MAX, an exported CDPATH, real signals and a real X server, a loop-mounted
+ext2 image, standard output closed, full or gone, and an LD_PRELOAD shim of
+the tests' own (fault_shim.c) for a driver or C library that misbehaves.
 
     KESTRAVA_BUILD_DIR=build /usr/bin/python3 -m unittest discover -s tests/scripts
 
