@@ -12,7 +12,8 @@
 # program's own status is in DIR/results.json. A DIR that cannot be made or
 # entered, or any other step that fails before the program, ends the script
 # with a message and status 1, and nothing is written outside DIR. The
-# earlier run's pages and record in DIR go first. Files in DIR older than the
+# earlier run's pages and record in DIR go first; until the report is written
+# DIR/report.html says that the run has not finished. Files in DIR older than the
 # program's start (a stamp in DIR, on its own filesystem) are left from an
 # earlier run, not this run's. What the script prints is a log: a standard
 # output that is full, closed or gone changes neither the run nor its status
@@ -40,6 +41,7 @@ kestrava_build_run "$KESTRAVA_BUILD" | kestrava_log_filter
 kestrava_wants_egl "$@" || kestrava_start_x || exit 1
 out=$(kestrava_make_dir "$out") || exit 1
 out=${out%.}
+kestrava_mark_unfinished "$out" report.html || exit 1
 log=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-run.XXXXXX") || exit 1
 kestrava_at_exit rm -rf "$log"
 

@@ -54,8 +54,6 @@ kestrava_install_packages || exit 1
 kestrava_build_run "$KESTRAVA_BUILD" | kestrava_log_filter
 [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 [ $egl -eq 1 ] || kestrava_start_x || exit 1
-out=$(kestrava_make_dir "$out") || exit 1
-out=${out%.}
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-drivers.XXXXXX") || exit 1
 kestrava_at_exit rm -rf "$work"
 bench=$KESTRAVA_BUILD/kestrava-bench
@@ -117,15 +115,13 @@ try() {
 
 read -r -a drivers <<<"${KESTRAVA_DRIVERS:-llvmpipe softpipe zink}"
 runs=()
+# the command line and the environment, once, before DIR is touched
 if [ $egl -eq 0 ]; then
-	# the command line and the display, once, with whatever driver comes
+	# with whatever driver comes
 	probe "" || case $? in
 		2) fail "the program refused the command line: $(grep -m 1 . "$work/probe.err")";;
 		*) fail "no OpenGL context with these options: $(grep -m 1 . "$work/probe.err")";;
 	esac
-	for driver in "${drivers[@]}"; do
-		try "$driver" "$driver" ""
-	done
 else
 	"$bench" "${options[@]}" --list-devices >"$work/devices" 2>"$work/devices.err" ||
 		fail "no EGL device list: $(grep -m 1 . "$work/devices.err")"
@@ -133,6 +129,16 @@ else
 		grep -q "^device $device: " "$work/devices" ||
 			fail "no EGL device $device: the list is $(cut -d, -f1 "$work/devices" | paste -sd ';')"
 	fi
+fi
+out=$(kestrava_make_dir "$out") || exit 1
+out=${out%.}
+kestrava_mark_unfinished "$out" index.html junit || exit 1
+
+if [ $egl -eq 0 ]; then
+	for driver in "${drivers[@]}"; do
+		try "$driver" "$driver" ""
+	done
+else
 	# "device N: DESCRIPTION, GL_RENDERER: RENDERER" or "device N: DESCRIPTION, no context: REASON"
 	# (on descriptor 3: the runs inside must not read the list)
 	while IFS= read -r line <&3; do

@@ -154,6 +154,24 @@ kestrava_remove_pages() {
 	rm -f -- "$1/report.html" "$1/results.json" "$1/index.html" "$1/results.xml" 2>/dev/null
 }
 
+# kestrava_mark_unfinished DIR PAGE [JUNIT]: in place of the pages until the
+# run replaces them, DIR/PAGE says that the run has not finished, and with
+# JUNIT, DIR/results.xml holds one failing testcase that says so: a CI job
+# that uploads its artifacts whatever happened then publishes a failure.
+kestrava_mark_unfinished() {
+	local when
+	when=$(date '+%Y-%m-%d %H:%M:%S %Z')
+	printf '%s\n' '<!DOCTYPE html>' '<html lang="en"><head><meta charset="utf-8"><title>Kestrava run not finished</title></head>' \
+		"<body><h1>Kestrava run not finished</h1><p id=\"unfinished\">The run started $when has not finished:" \
+		'it is still running, or it was stopped before it could write its pages.</p></body></html>' >"$1/$2" || return 1
+	[ -n "${3:-}" ] || return 0
+	printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+		'<testsuites name="kestrava" tests="1" failures="1" skipped="0" errors="0">' \
+		'<testsuite name="run" tests="1" failures="1" skipped="0" errors="0"><testcase name="finished" classname="kestrava.run">' \
+		"<failure message=\"the run started $when has not finished\" type=\"unfinished\"/></testcase></testsuite></testsuites>" \
+		>"$1/results.xml"
+}
+
 # Installs the packages of scripts/packages.txt (what ./run.sh needs) and of
 # any further lists given (files of the same form, e.g.
 # scripts/test-packages.txt) that are missing. Without root it prints the

@@ -327,7 +327,18 @@ class RunTruthTest(ScriptTestCase):
             descendants(table, pid, 'kestrava-bench')))
         self.assertTrue(interrupted.interrupted)
         self.assertEqual(interrupted.status, -signal.SIGINT)
-        self.assertEqual([name for name in pages if os.path.exists(os.path.join(out, name))], [])
+        self.assertEqual([name for name in pages if os.path.exists(os.path.join(out, name))], ['report.html'])
+        with open(os.path.join(out, 'report.html')) as f:
+            self.assertIn('id="unfinished"', f.read())
+        # every driver: its page and JUnit file say it did not finish until it does
+        interrupted = Run(['out', '--all-drivers'] + EGL_RUN, cwd, when=lambda run, pid, table: os.path.exists(
+            os.path.join(out, 'llvmpipe-device0', 'report.html')))
+        self.assertTrue(interrupted.interrupted)
+        self.assertEqual(interrupted.status, -signal.SIGINT)
+        self.assertEqual(junit_suites(os.path.join(out, 'results.xml')), {'run': {'finished': 'failure'}})
+        with open(os.path.join(out, 'index.html')) as f:
+            self.assertIn('id="unfinished"', f.read())
+        self.assertFalse(os.path.exists(os.path.join(out, 'results.json')))
 
     def test_lost_output_changes_no_status_but_an_answers(self):
         cases = [  # how standard output is lost, the options, the status
