@@ -24,7 +24,8 @@ namespace {
  * Makes the standard streams safe before anything opens a descriptor: a
  * closed descriptor 0, 1 or 2 is opened on /dev/null, or the first file or
  * connection opened (the X connection) would take its number and receive the
- * messages meant for it. A file-size limit makes an ordinary failed write
+ * messages meant for it; an answer (--help, --gl-info, --list-devices) then
+ * counts as lost. A file-size limit makes an ordinary failed write
  * rather than a kill (SIGXFSZ ignored). Standard output is line-buffered,
  * so that every progress line printed survives a kill or a crash, also in a
  * file or a pipe. Signals: see InstallSignalHandlers.
@@ -34,6 +35,8 @@ void PrepareProcess()
 	for(int n_fd = STDIN_FILENO; n_fd <= STDERR_FILENO; ++ n_fd) {
 		if(fcntl(n_fd, F_GETFD) != -1 || errno != EBADF)
 			continue;
+		if(n_fd == STDOUT_FILENO)
+			StandardOutputWasClosed(); // an answer written to /dev/null is lost all the same
 		// the lowest free number is n_fd itself: those below it are open
 		const int n_null = open("/dev/null", (n_fd == STDIN_FILENO)? O_RDONLY : O_WRONLY);
 		if(n_null >= 0 && n_null != n_fd) {

@@ -101,7 +101,11 @@ def main(argv):
     kind = refusal(args.status, read_text(args.stdout), read_text(args.stderr), args.options)
     if kind:
         line = message(kind, args.dir, args.options, os.environ)
-        sys.stdout.buffer.write(line.encode('utf-8', errors='surrogateescape') + b'\n')
+        try:  # a log line: a standard output gone changes nothing
+            sys.stdout.buffer.write(line.encode('utf-8', errors='surrogateescape') + b'\n')
+            sys.stdout.flush()
+        except (OSError, AttributeError):
+            os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
     return 0
 
 

@@ -260,6 +260,22 @@ def html_page(title, style, body):
             % (escape(title), style, '\n'.join(body)))
 
 
+def say(line):
+    """A line of a script's log on standard output; a standard output that
+    cannot take it (a full disk, a reader gone, closed) changes nothing: the
+    pages are the result."""
+    try:
+        sys.stdout.buffer.write((results.shown(line) + '\n').encode('utf-8', 'backslashreplace'))
+        sys.stdout.flush()
+    except (OSError, ValueError, AttributeError):
+        try:  # nothing more goes there, and the exit's own flush finds nothing
+            null = os.open(os.devnull, os.O_WRONLY)
+            os.dup2(null, 1)
+            os.close(null)
+        except OSError:
+            pass
+
+
 def main(argv):
     if len(argv) != 2 or argv[1].startswith('-'):
         sys.stderr.write('usage: report.py DIR (the run\'s directory, holding results.json)\n')
@@ -275,7 +291,7 @@ def main(argv):
     except OSError as error:
         sys.stderr.write('report.py: cannot write %s: %s\n' % (results.shown(target), error.strerror or error))
         return 1
-    sys.stdout.buffer.write(('report: %s\n' % results.shown(target)).encode('utf-8'))
+    say('report: %s' % target)
     return 0
 
 

@@ -34,6 +34,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import filter_refusal  # noqa: E402  (beside this script)
+import record_check  # noqa: E402
 from filter_refusal import read_text  # noqa: E402
 
 RESULTS_NAME = 'results.json'
@@ -259,7 +260,8 @@ class ResultsError(Exception):
 
 
 def load(directory):
-    """The record of a run directory; raises ResultsError when it has none usable."""
+    """The record of a run directory; raises ResultsError, naming the file and
+    its first bad field, when it has none usable."""
     path = os.path.join(directory, RESULTS_NAME)
     try:
         with open(path, 'rb') as f:
@@ -268,16 +270,12 @@ def load(directory):
         raise ResultsError('%s: %s' % (shown(path), error.strerror or error)) from None
     except ValueError as error:
         raise ResultsError('%s: not a results record (%s)' % (shown(path), error)) from None
-    if not isinstance(record, dict) or record.get('format') != FORMAT:
-        raise ResultsError('%s: not a results record of this version' % shown(path))
-    if record.get('available') is False:
-        return record
-    files = record.get('files')
-    if not isinstance(files, list) or [f.get('name') if isinstance(f, dict) else None
-                                       for f in files] != STAGE_FILES \
-            or not isinstance(record.get('status'), int) or not isinstance(record.get('checks'), list):
-        raise ResultsError('%s: not a results record of this version' % shown(path))
-    return record
+    except RecursionError:
+        raise ResultsError('%s: not a results record (nested too deeply)' % shown(path)) from None
+    try:
+        return record_check.check(record, FORMAT, STAGE_FILES, VERDICTS + ('unknown',), ('passed', 'failed'))
+    except record_check.RecordError as error:
+        raise ResultsError('%s: not a results record of this version: %s' % (shown(path), error)) from None
 
 
 def parse_args(argv):

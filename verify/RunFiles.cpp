@@ -41,6 +41,8 @@ void KeepModification(const struct stat &r_stat, TVerifyInput &r_input)
 {
 	r_input.b_has_modified = true;
 	r_input.t_modified = r_stat.st_mtim;
+	r_input.n_device = r_stat.st_dev;
+	r_input.n_inode = r_stat.st_ino;
 }
 
 } // namespace

@@ -680,9 +680,15 @@ double f_DisagreementError(const TVerifyImage &r_image, const TVerifyImage &r_ot
 	return f_sum;
 }
 
-/** Whether a file is older than the run (its time known, and strictly before p_since). */
+/**
+ * Whether a file is not the run's: the very file that stood there before it,
+ * whatever its time (a clock stepped back dates earlier files in the future),
+ * or older than the run (its time known, and strictly before p_since).
+ */
 bool b_IsLeft(const TVerifyInput &r_input, const struct timespec *p_since)
 {
+	if(r_input.b_earlier)
+		return true;
 	if(!p_since || !r_input.b_has_modified)
 		return false;
 	const struct timespec &r_t = r_input.t_modified;

@@ -1,6 +1,8 @@
-"""Tests of run.sh and of what the scripts share (scripts/common.sh), run for
-real: real directories, a real path longer than PATH_MAX, an exported CDPATH,
-real signals and a real X server.
+"""Tests of run.sh, of ./run.sh DIR --all-drivers and of what the scripts share
+(scripts/common.sh), run for real: real directories, a real path longer than
+PATH_MAX, an exported CDPATH, real signals and a real X server, a loop-mounted
+ext2 image, standard output closed, full or gone, and an LD_PRELOAD shim of
+the tests' own (fault_shim.c) for a driver or C library that misbehaves.
 
     KESTRAVA_BUILD_DIR=build /usr/bin/python3 -m unittest discover -s tests/scripts
 
@@ -15,10 +17,12 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import types
 import unittest
+import xml.etree.ElementTree as ET
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 RUN = os.path.join(ROOT, 'run.sh')
@@ -186,14 +190,14 @@ class AllDriversEGLTest(ScriptTestCase):
     software device once per Mesa driver, any other device once as it is,
     each in DIR/NAME with its own record; none of them is "not available" on
     this machine. The machine with one device that is no software device is
-    the surfaceless platform."""
+    the surfaceless platform, whose device gives each Mesa driver too."""
 
     def test_every_device_is_run_with_each_driver_it_offers(self):
         drivers = ['llvmpipe', 'softpipe', 'zink']
         cases = [
             ('device platform', {}, [(d + '-device0', d, '0: software (EGL_MESA_device_software)') for d in drivers]),
             ('one surfaceless device', {'KESTRAVA_EGL_SURFACELESS': '1'},
-             [('llvmpipe-device0', '', '0: surfaceless (EGL_MESA_platform_surfaceless)')]),
+             [(d + '-device0', d, '0: surfaceless (EGL_MESA_platform_surfaceless)') for d in drivers]),
         ]
         for case, env, runs in cases:
             with self.subTest(case):
@@ -245,6 +249,268 @@ class RunStampTest(ScriptTestCase):
                     self.assertEqual(verdicts.get(name), 'consistent', name)
                 for name in left:
                     self.assertNotIn(report_verdicts(report).get(name), ('consistent', 'inconsistent'), name)
+
+
+def environment(env=None):
+    """run.sh's environment as Run gives it: the build tree, no DISPLAY."""
+    found = dict(os.environ, KESTRAVA_BUILD_DIR=BUILD)
+    found.pop('DISPLAY', None)
+    found.update(env or {})
+    return found
+
+
+def load_record(directory):
+    with open(os.path.join(directory, 'results.json'), encoding='utf-8') as f:
+        return json.load(f)
+
+
+def junit_suites(path):
+    """{suite name: {case name: 'failure' | 'skipped' | 'passed'}} of a JUnit file."""
+    return {suite.get('name'): {case.get('name'): 'failure' if case.find('failure') is not None else
+                                'skipped' if case.find('skipped') is not None else 'passed'
+                                for case in suite.findall('testcase')}
+            for suite in ET.parse(path).getroot().findall('testsuite')}
+
+
+SHIM_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fault_shim.c')
+
+
+def shim(work):
+    """The tests' LD_PRELOAD shim (fault_shim.c), built in WORK."""
+    path = os.path.join(work, 'fault_shim.so')
+    subprocess.run(['gcc', '-shared', '-fPIC', '-o', path, SHIM_SOURCE], check=True)
+    return path
+
+
+# a complete run that needs no X server
+EGL_RUN = ['--platform', 'egl', '--portable-filter']
+
+
+class RunTruthTest(ScriptTestCase):
+    """What a single ./run.sh says is the truth: its status carries the
+    verdict, its files are told from earlier ones on DIR's own filesystem,
+    no page of an earlier run survives a run that does not finish, and its
+    status does not depend on whether its own output could be written."""
+
+    def test_the_status_carries_the_verdict(self):
+        cwd = self.directory('caller')
+        env = {'LD_PRELOAD': shim(self.work), 'KESTRAVA_SHIM_RAND': '1'}  # a noise that is not rand()'s
+        run = Run(['out'] + EGL_RUN, cwd, env=env)
+        self.assertEqual(run.status, 1, run.stdout[-2000:] + run.stderr[-2000:])
+        record = load_record(os.path.join(cwd, 'out'))
+        self.assertEqual(record['status'], 0)  # the program's own
+        self.assertEqual(record['files'][2]['verdict'], 'inconsistent')
+
+    def test_a_filesystem_of_whole_seconds_keeps_the_runs_files_its_own(self):
+        if os.geteuid() != 0:
+            self.skipTest('loop-mounting an ext2 image needs root')
+        image, mount = os.path.join(self.work, 'ext2.img'), self.directory('mnt')
+        subprocess.run(['truncate', '-s', '16M', image], check=True)
+        # 128-byte inodes: ext2 keeps whole seconds
+        subprocess.run(['mkfs.ext2', '-q', '-F', '-I', '128', image], check=True, capture_output=True)
+        subprocess.run(['mount', '-o', 'loop', image, mount], check=True)
+        self.addCleanup(subprocess.run, ['umount', mount])
+        for attempt in ('first', 'again'):
+            with self.subTest(attempt):
+                run = Run([os.path.join(mount, 'out')] + EGL_RUN, self.work)
+                self.assertEqual(run.status, 0, run.stdout[-2000:] + run.stderr[-2000:])
+                self.assertEqual(run.section('files written:'), STAGE_FILES)
+                self.assertEqual(run.section('left from an earlier run (not this run\'s):'), [])
+                self.assertEqual(set(run.verdicts().values()), {'consistent'})
+                self.assertEqual(report_verdicts(os.path.join(mount, 'out', 'report.html')),
+                                 dict.fromkeys(STAGE_FILES, 'consistent'))
+        self.assertEqual([n for n in os.listdir(os.path.join(mount, 'out')) if n.startswith('.')], [])
+
+    def test_files_dated_in_the_future_stay_an_earlier_runs(self):
+        cwd = self.directory('caller')
+        out = os.path.join(cwd, 'out')
+        cases = [  # later runs after the clock was stepped back a day: options, environment, files written
+            (['--gl-info'], {}, []),
+            ([], {'MESA_EXTENSION_OVERRIDE': '-GL_EXT_framebuffer_object'}, BEFORE_CLOCK),
+        ]
+        for options, env, written in cases:
+            with self.subTest(options=options, env=env):
+                complete = Run(['out'] + EGL_RUN, cwd)
+                self.assertEqual(complete.status, 0, complete.stderr[-2000:])
+                tomorrow = time.time() + 24 * 3600
+                for name in STAGE_FILES:
+                    os.utime(os.path.join(out, name), (tomorrow, tomorrow))
+                run = Run(['out', '--platform', 'egl'] + options, cwd, env=env)
+                left = [name for name in STAGE_FILES if name not in written]
+                self.assertEqual(run.section('files written:'), written or ['(none)'])
+                self.assertEqual(run.section('left from an earlier run (not this run\'s):'), left)
+                verdicts, page = run.verdicts(), report_verdicts(os.path.join(out, 'report.html'))
+                for name in STAGE_FILES:
+                    self.assertEqual(verdicts.get(name), 'consistent' if name in written else
+                                     'left from an earlier run', name)
+                    self.assertEqual(page.get(name), 'consistent' if name in written else 'left', name)
+
+    def test_no_page_of_an_earlier_run_survives_one_that_does_not_finish(self):
+        cwd = self.directory('caller')
+        out = os.path.join(cwd, 'out')
+        run = Run(['out'] + EGL_RUN, cwd)
+        self.assertEqual(run.status, 0, run.stderr[-2000:])
+        pages = ['report.html', 'results.json', 'index.html', 'results.xml']
+        for name in pages[2:]:  # as an earlier --all-drivers run in the same DIR leaves them
+            with open(os.path.join(out, name), 'w') as f:
+                f.write('status 0, all consistent')
+        interrupted = Run(['out'] + EGL_RUN, cwd, when=lambda run, pid, table: bool(
+            descendants(table, pid, 'kestrava-bench')))
+        self.assertTrue(interrupted.interrupted)
+        self.assertEqual(interrupted.status, -signal.SIGINT)
+        self.assertEqual([name for name in pages if os.path.exists(os.path.join(out, name))], ['report.html'])
+        with open(os.path.join(out, 'report.html')) as f:
+            self.assertIn('id="unfinished"', f.read())
+        # every driver: its page and JUnit file say it did not finish until it does
+        interrupted = Run(['out', '--all-drivers'] + EGL_RUN, cwd, when=lambda run, pid, table: os.path.exists(
+            os.path.join(out, 'llvmpipe-device0', 'report.html')))
+        self.assertTrue(interrupted.interrupted)
+        self.assertEqual(interrupted.status, -signal.SIGINT)
+        self.assertEqual(junit_suites(os.path.join(out, 'results.xml')), {'run': {'finished': 'failure'}})
+        with open(os.path.join(out, 'index.html')) as f:
+            self.assertIn('id="unfinished"', f.read())
+        self.assertFalse(os.path.exists(os.path.join(out, 'results.json')))
+
+    def test_lost_output_changes_no_status_but_an_answers(self):
+        cases = [  # how standard output is lost, the options, the status
+            ('a full disk', '"$@" >/dev/full', EGL_RUN, 0),
+            ('closed', '"$@" >&-', EGL_RUN, 0),
+            ('a reader gone', '"$@" | head -n 1 >/dev/null', EGL_RUN, 0),
+            ('every driver to a full disk', '"$@" >/dev/full', ['--all-drivers', '--platform', 'egl', '--gl-info'], 0),
+            ('an answer to a full disk', '"$@" >/dev/full', ['--platform', 'egl', '--gl-info'], 2),
+            ('an answer closed', '"$@" >&-', ['--platform', 'egl', '--gl-info'], 2),
+        ]
+        for name, command, options, status in cases:
+            with self.subTest(name):
+                out = os.path.join(self.work, name.replace(' ', '-'))
+                done = subprocess.run(['bash', '-c', command + '; echo "status ${PIPESTATUS[0]}" >&2', 'bash', RUN,
+                                       out] + options, env=environment(), stdin=subprocess.DEVNULL,
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.stderr.splitlines()[-1], 'status %d' % status, done.stderr[-3000:])
+                if '--all-drivers' in options:
+                    self.assertEqual(list(junit_suites(os.path.join(out, 'results.xml'))),
+                                     ['llvmpipe-device0', 'softpipe-device0', 'zink-device0'])
+                elif status == 0:
+                    self.assertEqual(report_verdicts(os.path.join(out, 'report.html')),
+                                     dict.fromkeys(STAGE_FILES, 'consistent'))
+                else:
+                    self.assertIn('run.sh: cannot write to standard output', done.stderr)
+
+    def test_the_directory_and_platform_are_the_ones_given(self):
+        cwd = self.directory('caller')
+        run = Run(['out\n', '--platform', 'egl', '--gl-info'], cwd)  # a name ending in a newline
+        self.assertEqual(run.status, 0, run.stderr[-2000:])
+        self.assertEqual(sorted(os.listdir(cwd)), ['out\n'])
+        cases = [  # the options, whether an X server is needed, the platform the program takes
+            (['--platform', 'egl', '--platform', 'glx'], True, 'glx'),
+            (['--platform', 'glx', '--platform', 'egl'], False, 'egl'),
+        ]
+        for options, x_server, platform in cases:
+            with self.subTest(options=options):
+                run = Run(['out'] + options + ['--gl-info'], cwd)
+                self.assertEqual(run.status, 0, run.stderr[-2000:])
+                self.assertIn('platform: %s\n' % platform, run.stdout)
+                self.assertEqual(bool(run.servers), x_server)
+                self.assertEqual(run.servers_left(), [])
+
+
+class ProgramAnswerTest(unittest.TestCase):
+    """An answer of the program's (--help, --gl-info, --list-devices) that
+    cannot reach the caller, standard output being closed, is status 2."""
+
+    def test_an_answer_to_a_closed_standard_output_is_status_2(self):
+        for options in (['--help'], ['--platform', 'egl', '--gl-info'], ['--platform', 'egl', '--list-devices']):
+            with self.subTest(options=options), tempfile.TemporaryDirectory() as cwd:
+                done = subprocess.run(['bash', '-c', '"$@" >&-', 'bash', os.path.join(BUILD, 'kestrava-bench')] +
+                                      options, cwd=cwd, env=environment(), capture_output=True, text=True,
+                                      timeout=120)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn('error: cannot write to standard output', done.stderr)
+
+
+class AllDriversTest(ScriptTestCase):
+    """./run.sh DIR --all-drivers: each driver in a column of its own,
+    whatever the environment, and an error of the command line or the
+    environment said in one line with status 2, not shown as skips."""
+
+    DRIVERS = ['llvmpipe', 'softpipe', 'zink']
+
+    def test_an_error_of_the_command_line_or_environment_is_status_2(self):
+        cases = [  # the options, the environment, what the line says
+            (['--no-such-option'], {}, "unknown option '--no-such-option'"),
+            (['--help'], {}, '--help'),
+            (['--list-devices'], {}, '--list-devices'),
+            ([], {'DISPLAY': ':3999'}, 'no OpenGL context'),
+            (['--platform', 'egl'], {'GALLIUM_DRIVER': 'softpipe'}, 'GALLIUM_DRIVER'),
+            (['--platform', 'egl', '--device', '7'], {}, 'no EGL device 7'),
+        ]
+        for index, (options, env, line) in enumerate(cases):
+            with self.subTest(options=options, env=env):
+                out = os.path.join(self.work, 'out%d' % index)
+                done = subprocess.run([RUN, out, '--all-drivers'] + options, env=environment(env),
+                                      stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 2, done.stdout[-2000:] + done.stderr[-2000:])
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertTrue(done.stderr.startswith('run.sh: '), done.stderr)
+                self.assertIn(line, done.stderr)
+                self.assertEqual(os.listdir(out) if os.path.exists(out) else [], [])
+
+    def test_every_driver_of_egl_in_a_column_of_its_own(self):
+        spaced = self.directory('temporary files')
+        renderer = 'llvmpipe (LLVM, named by every driver)'
+        cases = [  # name, environment, the drivers that must be available
+            ('a TMPDIR with a space', {'TMPDIR': spaced}, self.DRIVERS),
+            ('the surfaceless platform', {'KESTRAVA_EGL_SURFACELESS': '1'}, self.DRIVERS),
+            ('drivers that name another renderer', {'LD_PRELOAD': shim(self.work), 'KESTRAVA_SHIM_RENDERER': renderer},
+             ['llvmpipe']),
+        ]
+        for name, env, available in cases:
+            with self.subTest(name):
+                out = os.path.join(self.work, name.replace(' ', '-'))
+                if name == cases[0][0]:  # a single run first in the same DIR
+                    single = Run([out, '--platform', 'egl', '--gl-info'], self.work)
+                    self.assertEqual(single.status, 0, single.stderr[-2000:])
+                done = subprocess.run([RUN, out, '--all-drivers', '--platform', 'egl', '--gl-info'],
+                                      env=environment(env), stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                      timeout=300)
+                self.assertEqual(done.returncode, 0, done.stdout[-3000:] + done.stderr[-3000:])
+                columns = [driver + '-device0' for driver in self.DRIVERS]
+                suites = junit_suites(os.path.join(out, 'results.xml'))
+                self.assertEqual(list(suites), columns)
+                self.assertFalse(os.path.exists(os.path.join(out, 'results.json')))
+                for driver, column in zip(self.DRIVERS, columns):
+                    record = load_record(os.path.join(out, column))
+                    self.assertEqual(record.get('available') is not False, driver in available, (column, record))
+                    if driver not in available:
+                        self.assertEqual(record['why'], 'asked for %s, the context is %s' % (driver, renderer))
+                        self.assertEqual(suites[column], {'available': 'skipped'})
+                # and the summary of DIR reads these runs, not an earlier one
+                summary = subprocess.run([sys.executable, os.path.join(ROOT, 'scripts', 'summary.py'), '-o',
+                                          os.path.join(out, 'again'), '--as-recorded', out], capture_output=True)
+                self.assertEqual(summary.returncode, 0, summary.stderr)
+                self.assertEqual(list(junit_suites(os.path.join(out, 'again', 'results.xml'))), columns)
+
+
+class SummaryClockTest(ScriptTestCase):
+    """The clock of a run made in a time zone far from UTC, copied without its
+    files' times and summarised in another zone, is judged at the time the
+    run recorded."""
+
+    def test_the_clock_is_judged_in_the_runs_own_zone(self):
+        out = os.path.join(self.work, 'out')
+        run = Run([out] + EGL_RUN, self.work, env={'TZ': 'Pacific/Kiritimati'})  # UTC+14
+        self.assertEqual(run.status, 0, run.stderr[-2000:])
+        copy = os.path.join(self.work, 'copy')
+        shutil.copytree(out, copy, copy_function=shutil.copy)  # the files' times lost
+        later = time.time() + 5 * 3600
+        for name in STAGE_FILES:
+            os.utime(os.path.join(copy, name), (later, later))
+        for zone in ('America/Adak', 'UTC'):  # UTC-10, and UTC itself
+            with self.subTest(zone=zone):
+                done = subprocess.run([sys.executable, os.path.join(ROOT, 'scripts', 'summary.py'), '-o',
+                                       os.path.join(self.work, 'summary-' + zone.replace('/', '-')), copy],
+                                      env=dict(environment(), TZ=zone), capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
 
 
 class RunSignalTest(ScriptTestCase):
