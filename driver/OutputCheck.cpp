@@ -1,6 +1,8 @@
 // The check of the answer's output (see OutputCheck.h).
 #include "driver/OutputCheck.h"
 
+#include "driver/RunRecord.h"
+
 #include <cstdio>
 
 int n_CheckOutput(int n_status)
@@ -10,6 +12,6 @@ int n_CheckOutput(int n_status)
 	// reason is gone with them
 	if(std::fflush(stdout) == 0 && !std::ferror(stdout))
 		return n_status;
-	std::fprintf(stderr, "error: cannot write to standard output\n");
+	b_RunError("output", "cannot write to standard output");
 	return (n_status)? n_status : n_lost_output_status;
 }
