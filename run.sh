@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark and runs it in out/ (or in the directory given), then
-# lists what it wrote, verifies it and writes DIR/report.html.
+# lists what it wrote, verifies it and writes DIR/results.json and
+# DIR/report.html (docs/record.md: the program's own record goes into it).
 #
 #   ./run.sh [DIR] [OPTIONS...]
 #
@@ -37,15 +38,16 @@ echo "running the benchmark in $out"
 started=$(date '+%Y-%m-%d %H:%M:%S %Z')
 # a file in DIR older than the stamp was not written by this run
 touch "$log/stamp" || exit 1
-# stdout and stderr still reach the terminal, and are kept for the report
-( (cd "$out" && "$KESTRAVA_BUILD/kestrava-bench" "$@") 2>&1 >&3 3>&- | tee "$log/stderr" >&2 3>&-
+# stdout and stderr still reach the terminal, and are kept for the report;
+# the program's own record of the run goes with them
+( (cd "$out" && "$KESTRAVA_BUILD/kestrava-bench" "$@" --record "$log/record.json") 2>&1 >&3 3>&- |
+	tee "$log/stderr" >&2 3>&-
 	exit "${PIPESTATUS[0]}" ) 3>&1 | tee "$log/stdout"
 status=${PIPESTATUS[0]}
 echo "exit status: $status"
 kestrava_list_written "$out" "$log/stamp"
-"$KESTRAVA_BUILD/kestrava-verify" --written-since "$log/stamp" "$out"
+# the verifier once; its verdicts are printed from the record
 kestrava_report "$out" "$status" "$started" "$log" "$@"
 # why the run stopped at the box filter's first pass, as the report says it
-"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/filter_refusal.py" --status "$status" \
-	--stdout "$log/stdout" --stderr "$log/stderr" --dir "$out" -- "$@"
+[ -e "$out/results.json" ] && "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/filter_refusal.py" "$out"
 exit $status

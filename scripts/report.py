@@ -113,7 +113,7 @@ def difference_figure(image, wanted):
 def filter_note(record):
     """Why the run stopped at the box filter's first pass, or None."""
     options = record['options']
-    kind = filter_refusal.refusal(record['status'], record['stdout'], record['stderr'], options)
+    kind = filter_refusal.of_record(record)
     if kind == filter_refusal.REFUSED_PORTABLE:
         text = ('The run stopped because the OpenGL driver refused the box filter\'s assembly program, '
                 'although it was run with <code>%s</code>.' % filter_refusal.PORTABLE_FILTER_OPTION)
