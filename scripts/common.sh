@@ -70,6 +70,14 @@ kestrava_wants_egl() {
 	return 1
 }
 
+# kestrava_renderer_is DRIVER RENDERER: whether the GL_RENDERER string
+# RENDERER is Mesa driver DRIVER's (its first word, up to a space, "(" or
+# ","; "zink Vulkan 1.3(llvmpipe ...)" is zink's), so that a driver that did
+# not load never passes for one that did.
+kestrava_renderer_is() {
+	[ -n "$2" ] && [ "${2%%[ (,]*}" = "$1" ]
+}
+
 # kestrava_make_dir DIR: makes DIR when missing and prints its physical path;
 # a DIR that cannot be made or entered fails with a message.
 kestrava_make_dir() {
