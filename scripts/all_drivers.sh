@@ -6,8 +6,8 @@
 #
 #   scripts/all_drivers.sh DIR [OPTIONS...]     (--all-drivers among them is dropped)
 #
-# Mesa's drivers: llvmpipe, softpipe, and zink over lavapipe (with a private
-# XDG_RUNTIME_DIR). Each is asked for its context first (kestrava-bench
+# The drivers of run/drivers.txt (Mesa's llvmpipe, softpipe, and zink over
+# lavapipe with a private XDG_RUNTIME_DIR). Each is asked for its context first (kestrava-bench
 # --gl-info) and run only when GL_RENDERER names it; otherwise it is listed as
 # not available, with why. With --platform egl, the EGL devices are gone over
 # too (kestrava-bench --platform egl --list-devices): the software device once
@@ -31,14 +31,25 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-drivers.XXXXXX") || exit 1
 kestrava_at_exit rm -rf "$work"
 bench=$KESTRAVA_BUILD/kestrava-bench
 
-# driver_env DRIVER: the environment that selects a Mesa driver, in env's form
+# the drivers and what selects each, from run/drivers.txt: name, renderer, environment
+drivers=()
+declare -A driver_renderers driver_envs
+while read -r name renderer env; do
+	case $name in ''|'#'*) continue;; esac
+	drivers+=("$name")
+	driver_renderers[$name]=$renderer
+	driver_envs[$name]=$env
+done <"$KESTRAVA_ROOT/run/drivers.txt"
+
+# driver_env DRIVER: the environment that selects a driver, in env's form
+# (a private runtime directory where the table asks for one)
 driver_env() {
-	case $1 in
-	zink)
-		mkdir -p -m 700 "$work/xdg-zink"
-		echo "LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=zink XDG_RUNTIME_DIR=$work/xdg-zink";;
-	*) echo "GALLIUM_DRIVER=$1";;
+	local env=${driver_envs[$1]}
+	case $env in *@RUNTIME_DIR@*)
+		mkdir -p -m 700 "$work/runtime-$1"
+		env=${env//@RUNTIME_DIR@/$work/runtime-$1};;
 	esac
+	echo "$env"
 }
 
 # unavailable NAME DRIVER WHY [DEVICE]: the record of a driver that was not run
@@ -65,7 +76,7 @@ try() {
 		unavailable "$name" "${driver:-$name}" "no context: $(head -c 300 "$work/probe.err" | tr '\n' ' ')" "$device"
 		return
 	fi
-	if [ -n "$driver" ] && [ "${renderer%%[ (]*}" != "$driver" ]; then
+	if [ -n "$driver" ] && ! kestrava_renderer_is "${driver_renderers[$driver]}" "$renderer"; then
 		unavailable "$name" "$driver" "asked for $driver, the context is $renderer" "$device"
 		return
 	fi
@@ -75,7 +86,7 @@ try() {
 	env $env "$KESTRAVA_ROOT/run.sh" "$out/$name" "${options[@]}" "$@"
 }
 
-drivers=(llvmpipe softpipe zink) runs=()
+runs=()
 if [ $egl -eq 0 ]; then
 	for driver in "${drivers[@]}"; do
 		try "$driver" "$driver" ""
