@@ -6,6 +6,7 @@
 #include "driver/RunRecord.h"
 #include "driver/StageBoxFilter.h"
 #include "driver/StageSnapshot.h"
+#include "driver/TraceMarks.h"
 
 #include "run/RunLayout.h"
 
@@ -64,9 +65,10 @@ bool b_Checked(const TRun &r_run)
 	return !r_run.p_check || r_run.p_check->b_StateConsistent();
 }
 
-/** The record's mark of the stage n_stage (of RunLayout.h), where the run has a record. */
+/** The beginning of the stage n_stage (of RunLayout.h): the record's, where there is one, and the trace's mark. */
 void Begin(int n_stage)
 {
+	MarkStage(p_s_run_stage_list[n_stage]);
 	if(p_run_record)
 		p_run_record->StageBegun(p_s_run_stage_list[n_stage]);
 }

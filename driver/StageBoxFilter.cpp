@@ -8,6 +8,7 @@
 #include "driver/RunCheck.h"
 #include "driver/ShaderLog.h"
 #include "driver/StageSnapshot.h"
+#include "driver/TraceMarks.h"
 
 #include "run/RunLayout.h"
 
@@ -215,6 +216,7 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 {
 	std::printf("bulid box filter shader, using CGLShaderObject\n");
 	for(int n_pass = 0; n_pass < 2; ++ n_pass) {
+		MarkStage(p_s_run_stage_list[stage_BoxFilterPass0 + n_pass]);
 		if(p_run_record)
 			p_run_record->StageBegun(p_s_run_stage_list[stage_BoxFilterPass0 + n_pass]);
 		CGLShaderObject *p_object = nullptr;
