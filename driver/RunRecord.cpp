@@ -5,6 +5,7 @@
 
 #include "gl/extensions/DriverWorkarounds.h"
 #include "image/FileReplacement.h"
+#include "run/RunLayout.h"
 
 #include <GL/gl.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 CRunRecord *p_run_record = nullptr;
 
@@ -54,6 +56,12 @@ CRunRecord::CRunRecord(const char *p_s_filename)
 	t_record["failure"] = nullptr;
 	t_record["opengl_errors"] = false;
 	t_record["files"] = TJSON::array();
+	// the run's layout, so that readers take the file list and the stages from here
+	TJSON t_layout;
+	t_layout["files"] = TJSON(std::vector<std::string>(p_s_run_file_list, p_s_run_file_list + n_run_file_num));
+	t_layout["file_size"] = n_run_file_size;
+	t_layout["stages"] = TJSON(std::vector<std::string>(p_s_run_stage_list, p_s_run_stage_list + stage_Count));
+	t_record["layout"] = std::move(t_layout);
 	t_sections = TJSON::object();
 }
 

@@ -31,7 +31,6 @@ import filter_refusal  # noqa: E402  (the shared scripts, beside this one)
 import results  # noqa: E402
 import tga2png  # noqa: E402
 
-STAGE_FILES = results.STAGE_FILES
 
 # C0 controls (but tab and line feed) and DEL have no place in an HTML page:
 # they are shown as their Unicode control pictures.

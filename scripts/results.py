@@ -42,9 +42,6 @@ from filter_refusal import read_text  # noqa: E402
 
 RESULTS_NAME = 'results.json'
 FORMAT = 1
-# The files of a run in the order its stages write them.
-STAGE_FILES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga',
-               '4_left.tga', '5_right.tga', '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
 VERDICTS = ('consistent', 'inconsistent', 'missing', 'left')
 LEFT_REASON = 'left from an earlier run'
 GL_INFO_KEYS = ('GL_VENDOR', 'GL_RENDERER', 'GL_VERSION')
@@ -207,7 +204,9 @@ def make_record(args):
     verdicts, problem = verifier_findings(args)
     written = {f.get('name'): f.get('written') for f in facts.get('files') or [] if isinstance(f, dict)}
     files = []
-    for name in STAGE_FILES:
+    # the run's files in their order: the verifier's list, else the program's layout
+    names = list(verdicts) or [n for n in (facts.get('layout') or {}).get('files') or [] if isinstance(n, str)]
+    for name in names:
         verdict, reason, expected = verdicts.get(name, ('unknown', None, None))
         if verdict == 'left' and not reason:
             reason = LEFT_REASON
@@ -237,6 +236,11 @@ def make_record(args):
         'program': program,
         'program_problem': program_problem,
     }
+
+
+def file_names(record):
+    """The names of a record's files, in the run's order."""
+    return [f['name'] for f in record.get('files') or [] if isinstance(f, dict) and 'name' in f]
 
 
 def verdict_lines(record):
@@ -292,8 +296,8 @@ def load(directory):
     if record.get('available') is False:
         return record
     files = record.get('files')
-    if not isinstance(files, list) or [f.get('name') if isinstance(f, dict) else None
-                                       for f in files] != STAGE_FILES \
+    if not isinstance(files, list) or not all(isinstance(f, dict) and isinstance(f.get('name'), str)
+                                              for f in files) \
             or not isinstance(record.get('status'), int) or not isinstance(record.get('checks'), list):
         raise ResultsError('%s: not a results record of this version' % shown(path))
     return record

@@ -18,8 +18,10 @@ import unittest.mock
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
 sys.path.insert(0, SCRIPTS)
+sys.path.insert(0, os.path.join(SCRIPTS, '..', 'run'))
 import report  # noqa: E402
 import results  # noqa: E402
+import run_layout  # noqa: E402
 import tga2png  # noqa: E402
 
 from PIL import Image  # noqa: E402
@@ -98,12 +100,13 @@ class RunFixture:
         self.dir = os.path.join(self.root, 'run')
         os.mkdir(self.dir)
         self.entries = [{'name': n, 'verdict': 'missing', 'reason': None, 'expected': None}
-                        for n in report.STAGE_FILES]
+                        for n in run_layout.FILES]
         self.stdout, self.stderr = b'create state guard\n', b''
         # the program's own record (kestrava-bench --record), None: it wrote none
         self.program = {'format': 1, 'platform': 'glx', 'device': None,
                         'gl': {'GL_VENDOR': 'Vendor', 'GL_RENDERER': 'Renderer', 'GL_VERSION': '4.5 (Core)'},
-                        'workarounds': [], 'stages': [], 'checks': [], 'failure': None, 'files': []}
+                        'workarounds': [], 'stages': [], 'checks': [], 'failure': None, 'files': [],
+                        'layout': {'files': run_layout.FILES, 'stages': run_layout.STAGES}}
         self.json = None  # None: made from self.entries
         self.verify_status = 1
 
@@ -280,7 +283,7 @@ class ReportTest(unittest.TestCase):
         run.add('2_noise.tga', solid(4, 4, (1, 2, 3, 255)), 'inconsistent', 'noise differs', expected=b'')
         run.entries[2]['expected'] += '.absent'
         page = run.page()
-        self.assertEqual(list(page.files), report.STAGE_FILES)
+        self.assertEqual(list(page.files), run_layout.FILES)
         cases = [  # name, verdict shown, pictures (image or box)
             ('0_empty.tga', 'consistent', {'image': 'img', 'alpha': 'img'}),
             ('3_clock.tga', 'consistent', {'image': 'div', 'alpha': 'div'}),
@@ -326,7 +329,7 @@ class ReportTest(unittest.TestCase):
                 run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)))
                 run.json, run.verify_status = document, status
                 page = run.page()
-                for name in report.STAGE_FILES:
+                for name in run_layout.FILES:
                     self.assertEqual(page.files[name]['verdict'], 'no verdict from the verifier')
                 self.assertIn('no verdicts: ', run.text)
                 self.assertIn('exit status %d: kestrava-verify: usage' % status, run.text)

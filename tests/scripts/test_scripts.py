@@ -15,6 +15,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -23,8 +24,10 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 RUN = os.path.join(ROOT, 'run.sh')
 COMMON = os.path.join(ROOT, 'scripts', 'common.sh')
 BUILD = os.path.abspath(os.environ.get('KESTRAVA_BUILD_DIR') or os.path.join(ROOT, 'build'))
-STAGE_FILES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga', '4_left.tga', '5_right.tga',
-               '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
+sys.path.insert(0, os.path.join(ROOT, 'run'))
+import run_layout  # noqa: E402
+
+STAGE_FILES = run_layout.FILES
 # a run without frame buffer objects stops at the clock, after these
 BEFORE_CLOCK = STAGE_FILES[:3]
 
