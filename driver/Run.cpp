@@ -19,6 +19,11 @@
 
 CGLState *p_state = nullptr;
 
+void PrintProgress(int n_line)
+{
+	std::fputs(p_s_run_progress_list[n_line], stdout);
+}
+
 void CheckErrors()
 {
 	// an error a snapshot took (it was pending before its readback) counts too
@@ -32,7 +37,7 @@ void CheckErrors()
 
 void Cleanup(TRun &r_run)
 {
-	std::printf("cleanup\n");
+	PrintProgress(progress_Cleanup);
 	Release(r_run);
 }
 

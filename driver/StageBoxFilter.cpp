@@ -1,11 +1,11 @@
 // The box filter stage: the clock texture filtered into texture 0 by a shader
 // object, once as an assembly fragment program and once as GLSL.
 #include "driver/StageBoxFilter.h"
-#include "driver/RunRecord.h"
 
 #include "driver/BoxFilterSources.h"
 #include "driver/RenderTarget.h"
 #include "driver/RunCheck.h"
+#include "driver/RunRecord.h"
 #include "driver/ShaderLog.h"
 #include "driver/StageSnapshot.h"
 #include "driver/TraceMarks.h"
@@ -160,10 +160,10 @@ bool b_BuildFilter(int n_pass, const char *p_s_arbfp_source, CGLShaderObject *&r
 	CGLShaderInfo t_info;
 	if(n_pass == 0) {
 		t_info = CGLShaderInfo("filter", 1, p_s_arbfp_source, "v_pix:l:0", "n_tex");
-		std::printf("\tusing low-level GL_ARB_fragment_program\n");
+		PrintProgress(progress_BoxFilterPass0);
 	} else {
 		t_info = CGLShaderInfo("filter", 1, p_s_box_filter_glsl_source, "n_tex");
-		std::printf("\tusing high-level OpenGL 2.0 core fragment shader\n");
+		PrintProgress(progress_BoxFilterPass1);
 	}
 
 	CGLShaderObject *p_object = new(std::nothrow) CGLShaderObject(nullptr, nullptr, &t_info);
@@ -214,7 +214,7 @@ bool b_Stage_BoxFilter(TRun &r_run)
 
 bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 {
-	std::printf("bulid box filter shader, using CGLShaderObject\n");
+	PrintProgress(progress_BoxFilter);
 	for(int n_pass = 0; n_pass < 2; ++ n_pass) {
 		MarkStage(p_s_run_stage_list[stage_BoxFilterPass0 + n_pass]);
 		if(p_run_record)

@@ -2,8 +2,8 @@
 // the noise of the clock texture through a frame buffer object with a depth
 // buffer; the texture's mipmaps are rebuilt from the result.
 #include "driver/Stages.h"
-#include "driver/RunRecord.h"
 #include "driver/RenderTarget.h"
+#include "driver/RunRecord.h"
 #include "driver/StageSnapshot.h"
 
 #include "run/ClockGeometry.h"
@@ -90,7 +90,7 @@ void DrawClock(CGLState *p_guard, int n_hour, int n_minute, int n_second)
 
 bool b_Stage_Clock(TRun &r_run)
 {
-	std::printf("create render-buffer for r2t (with depth buffer)\n");
+	PrintProgress(progress_ClockTarget);
 	if(!CGLFrameBuffer::b_Supported()) {
 		return b_RunError("unsupported", "CGLFrameBuffer not supported");
 	}
@@ -103,7 +103,7 @@ bool b_Stage_Clock(TRun &r_run)
 	CGLFrameBuffer &r_fbo = *r_run.p_clock_fbo;
 	CGLTexture_2D &r_texture = *r_run.p_clock_texture;
 
-	std::printf("render something to the texture\n");
+	PrintProgress(progress_ClockRender);
 	if(!r_fbo.b_Status() || !r_fbo.Bind() || !r_fbo.BindColorTexture(r_texture, GL_TEXTURE_2D, 0)) {
 		return b_RunError("framebuffer", "failed to bind FBO for r2t");
 	}

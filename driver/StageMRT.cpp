@@ -1,8 +1,8 @@
 // The multiple render target stage: one fragment shader fills textures 0 and
 // 1 at once through a frame buffer with two colour attachments.
 #include "driver/Stages.h"
-#include "driver/RunRecord.h"
 #include "driver/RenderTarget.h"
+#include "driver/RunRecord.h"
 #include "driver/ShaderLog.h"
 #include "driver/StageSnapshot.h"
 
@@ -46,7 +46,7 @@ bool b_BuildShader(CGL_Core_shader *p_shader)
 
 bool b_Stage_MultipleRenderTargets(TRun &r_run)
 {
-	std::printf("create render-buffer for multi r2t (with depth buffer)\n");
+	PrintProgress(progress_MRTTarget);
 	// frame buffer support was tested by the clock stage
 	CGLFrameBuffer *p_fbo = new(std::nothrow) CGLFrameBuffer(256, 256, 2, true, GL_RGBA8,
 		true, false, GL_DEPTH_COMPONENT24, false, false, 0);
@@ -55,7 +55,7 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run)
 	}
 	r_run.p_mrt_fbo = p_fbo;
 
-	std::printf("bulid very simple shader, using CGLShader\n");
+	PrintProgress(progress_MRTShader);
 	if(!CGL_Core_shader::b_Supported(true, true)) {
 		return b_RunError("unsupported", "CGL_Core_shader not supported");
 	}

@@ -34,11 +34,11 @@ bool b_OutOfMemory()
 
 bool b_Stage_StateAndTextures(TRun &r_run)
 {
-	std::printf("create state guard\n");
+	PrintProgress(progress_StateGuard);
 	if(!(p_state = new(std::nothrow) CGLState()))
 		return b_OutOfMemory();
 
-	std::printf("create empty texture\n");
+	PrintProgress(progress_EmptyTexture);
 	if(!(r_run.p_texture0 = p_NewTexture(nullptr)))
 		return b_OutOfMemory();
 	if(!(r_run.p_texture1 = p_NewTexture(nullptr)))
@@ -47,7 +47,7 @@ bool b_Stage_StateAndTextures(TRun &r_run)
 	   !b_StageSnapshot(p_s_run_file_list[file_Empty1], r_run.p_texture1))
 		return false;
 
-	std::printf("create noise texture\n");
+	PrintProgress(progress_NoiseTexture);
 	unsigned char *p_noise = new(std::nothrow) unsigned char[n_noise_size];
 	if(!p_noise)
 		return b_OutOfMemory();

@@ -67,6 +67,24 @@ inline const char *const p_s_run_progress_list[] = {
 	"cleanup\n"                                                  // 11
 };
 
+/** Indices in p_s_run_progress_list. */
+enum {
+	progress_StateGuard = 0,
+	progress_EmptyTexture,
+	progress_NoiseTexture,
+	progress_ClockTarget,
+	progress_ClockRender,
+	progress_MRTTarget,
+	progress_MRTShader,
+	progress_BoxFilter,
+	progress_BoxFilterPass0,
+	progress_BoxFilterPass1,
+	progress_Cleanup,
+	progress_Count
+};
+static_assert(progress_Count == sizeof(p_s_run_progress_list) / sizeof(p_s_run_progress_list[0]),
+	"one index per progress line");
+
 /** Number of progress lines of a complete run. */
 const int n_run_progress_num = int(sizeof(p_s_run_progress_list) / sizeof(p_s_run_progress_list[0]));
 
