@@ -193,20 +193,32 @@ TJSON &CRunRecord::r_Section(const std::string &s_name)
 	return t_sections[s_name];
 }
 
-int CRunRecord::n_Write(int n_status)
+std::string CRunRecord::s_Text(int n_status) const
 {
-	if(b_written)
-		return n_status;
-	b_written = true;
-	t_record["status"] = (n_status == n_status_unknown)? TJSON() : TJSON(n_status & 0xff);
 	TJSON t_whole = t_record;
+	t_whole["status"] = (n_status == n_status_unknown)? TJSON() : TJSON(n_status & 0xff);
 	for(auto &r_section : t_sections.items()) {
 		if(!t_whole.contains(r_section.key())) // a section never hides one of the record's own fields
 			t_whole[r_section.key()] = r_section.value();
 	}
 	t_whole["finished"] = t_Time();
 	// bytes that are not UTF-8 (a driver's log, a file name) become U+FFFD
-	const std::string s_text = t_whole.dump(1, '\t', false, TJSON::error_handler_t::replace) + "\n";
+	return t_whole.dump(1, '\t', false, TJSON::error_handler_t::replace) + "\n";
+}
+
+std::string CRunRecord::s_TextOnFailure(int n_status, const char *p_s_kind, const std::string &s_message) const
+{
+	CRunRecord t_copy(*this);
+	t_copy.Failure(p_s_kind, s_message);
+	return t_copy.s_Text(n_status);
+}
+
+int CRunRecord::n_Write(int n_status)
+{
+	if(b_written)
+		return n_status;
+	b_written = true;
+	const std::string s_text = s_Text(n_status);
 	CFileReplacement t_file(s_filename.c_str());
 	if(t_file.b_Opened() && t_file.b_Write(s_text.data(), s_text.size()) && t_file.b_Commit())
 		return n_status;

@@ -91,6 +91,14 @@ public:
 	 */
 	int n_Write(int n_status);
 
+	/**
+	 * The text n_Write would write had the run ended now with status
+	 * n_status after the failure p_s_kind, s_message (in the current
+	 * stage); the record itself stays as it is. For an end that cannot make
+	 * it then (the display wait's handler).
+	 */
+	std::string s_TextOnFailure(int n_status, const char *p_s_kind, const std::string &s_message) const;
+
 	/** Whether n_Write was called. */
 	bool b_Written() const { return b_written; }
 
@@ -101,6 +109,9 @@ public:
 	static const int n_record_failed_status = 2;
 
 protected:
+	/** The record's text with the status n_status (n_Write's rule). */
+	std::string s_Text(int n_status) const;
+
 	/** Seconds since the record was made, and the wall clock as ISO 8601 UTC. */
 	nlohmann::ordered_json t_Time() const;
 

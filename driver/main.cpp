@@ -93,6 +93,10 @@ int main(int n_arg_num, char **p_arg_list)
 	if(t_options.n_Platform == platform_EGL)
 		return n_Finish(n_MainOnEGL(n_arg_num, p_arg_list, t_options));
 	StartDisplayWait(n_arg_num, p_arg_list);
+	if(p_run_record) {
+		SetDisplayWaitRecord(t_options.p_s_Record,
+			p_run_record->s_TextOnFailure(-1, "display", s_DisplayWaitMessage()));
+	}
 	glutInit(&n_arg_num, p_arg_list); // takes GLUT's own arguments out of the list
 	if(b_address_sanitized)
 		PinLoadedModules(); // a refused word below exits before the window exists
@@ -105,7 +109,7 @@ int main(int n_arg_num, char **p_arg_list)
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH); // 18
 	glutInitWindowSize(1, 1);
 	glutCreateWindow("Kestrava OpenGL objects memory consistency benchmark");
-	EndDisplayWait();
+	EndDisplayWait(); // the record of the wait's end is no longer the run's
 	if(b_address_sanitized)
 		PinLoadedModules(); // the leak check at exit then names the driver's own blocks
 	// no event loop: the window only provides the context, current from here on
