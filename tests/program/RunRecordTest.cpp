@@ -165,35 +165,46 @@ TEST(RunRecord, EndsBeforeAnyStageAreRecordedToo)
 {
 	const struct {
 		const char *p_s_case;
-		std::vector<std::string> v_args;
+		std::vector<std::string> v_env, v_args;
 		int n_stdout;
 		int n_status;
-		const char *p_s_stderr;
+		TJSON t_recorded_status;  ///< the record's: null where GLUT exits on its own
+		const char *p_s_stderr;   ///< null: not compared
 		const char *p_s_kind;
+		bool b_message_printed;   ///< the failure's message is the error line's
+		bool b_glx_only;
 	} p_case_list[] = {
 		// the answer of --gl-info lost on a full disk
-		{"lost answer", {"--gl-info"}, out_DevFull, 2, "error: cannot write to standard output\n", "output"},
-		{"no such device", {"--platform", "egl", "--device", "99"}, out_Captured, 255, nullptr, "context"}
+		{"lost answer", {}, {"--gl-info"}, out_DevFull, 2, 2, "error: cannot write to standard output\n", "output",
+			true, false},
+		{"no such device", {}, {"--platform", "egl", "--device", "99"}, out_Captured, 255, 255, nullptr, "context",
+			true, false},
+		// freeglut prints its own line and exits with 1 from inside glutInit
+		{"no display", {"DISPLAY=:1999"}, {}, out_Captured, 1, TJSON(), nullptr, "context", false, true}
 	};
 	for(const auto &r_case : p_case_list) {
 		SCOPED_TRACE(r_case.p_s_case);
+		if(r_case.b_glx_only && b_ProgramOnEGL())
+			continue;
 		std::vector<std::string> v_args = r_case.v_args;
 		v_args.insert(v_args.end(), {"--record", p_s_record_name});
 		TProgramRun t_run;
-		RunProgram(t_run, {}, "", v_args, r_case.n_stdout);
+		RunProgram(t_run, r_case.v_env, "", v_args, r_case.n_stdout);
 		EXPECT_EQ(r_case.n_status, t_run.n_status) << t_run.s_stderr;
 		if(r_case.p_s_stderr) {
 			EXPECT_EQ(r_case.p_s_stderr, t_run.s_stderr);
 		}
 		const TJSON t_record = t_Record(t_run);
 		ASSERT_TRUE(t_record.is_object());
-		EXPECT_EQ(TJSON(r_case.n_status), t_record["status"]);
+		EXPECT_EQ(r_case.t_recorded_status, t_record["status"]);
 		ASSERT_TRUE(t_record["failure"].is_object());
 		EXPECT_EQ(r_case.p_s_kind, t_record["failure"].value("kind", ""));
-		// the message is the error line's, as standard error shows it
-		EXPECT_NE(std::string::npos,
-			t_run.s_stderr.find("error: " + t_record["failure"].value("message", "(none)") + "\n"));
+		if(r_case.b_message_printed) {
+			EXPECT_NE(std::string::npos,
+				t_run.s_stderr.find("error: " + t_record["failure"].value("message", "(none)") + "\n"));
+		}
 		EXPECT_TRUE(t_record["stages"].empty());
+		EXPECT_TRUE(t_record["files"].empty());
 	}
 }
 
