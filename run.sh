@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark and runs it in out/ (or in the directory given), then
-# lists what it wrote, verifies it and writes DIR/report.html.
+# lists what it wrote, verifies it and writes DIR/results.json and
+# DIR/report.html (docs/record.md: the program's own record goes into it).
 #
 #   ./run.sh [DIR] [OPTIONS...]
 #
@@ -51,28 +52,25 @@ started=$(date '+%Y-%m-%d %H:%M:%S %Z')
 kestrava_stamp "$out" || exit 1
 kestrava_keep_earlier "$out" || exit 1
 # stdout and stderr still reach the terminal, and are kept for the report
-# (tee goes on into its file when the terminal's side fails)
-( (cd "$out" && "$KESTRAVA_BUILD/kestrava-bench" "$@") 2>&1 >&3 3>&- |
+# (tee goes on into its file when the terminal's side fails); the program's
+# own record of the run goes with them
+( (cd "$out" && "$KESTRAVA_BUILD/kestrava-bench" "$@" --record "$log/record.json") 2>&1 >&3 3>&- |
 	tee --output-error=warn "$log/stderr" >&2 3>&-
 	exit "${PIPESTATUS[0]}" ) 3>&1 | tee --output-error=warn "$log/stdout"
 statuses=("${PIPESTATUS[@]}")
 status=${statuses[0]}
 echo "exit status: $status"
 kestrava_list_written "$out" "$KESTRAVA_STAMP" "$KESTRAVA_EARLIER"
-# the verdicts' lines are a log too: the status is the verifier's, not the terminal's
-"$KESTRAVA_BUILD/kestrava-verify" --written-since "$KESTRAVA_STAMP" --earlier "$KESTRAVA_EARLIER" "$out" \
-	>"$log/verdicts"
-verify_status=$?
-cat "$log/verdicts" 2>/dev/null
+# the verifier once; its verdicts are printed from the record, and its status
+# (KESTRAVA_VERIFY_STATUS) is the verdict's, not the terminal's
 kestrava_report "$out" "$status" "$started" "$log" "$@"
 # why the run stopped at the box filter's first pass, as the report says it
-"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/filter_refusal.py" --status "$status" \
-	--stdout "$log/stdout" --stderr "$log/stderr" --dir "$out" -- "$@"
+[ -e "$out/results.json" ] && "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/filter_refusal.py" "$out"
 if [ "$status" -eq 0 ] && kestrava_answers "$@" && { [ -n "$KESTRAVA_STDOUT_CLOSED" ] || [ "${statuses[1]}" -ne 0 ]; }; then
 	echo "run.sh: cannot write to standard output" >&2
 	exit 2
 fi
 [ "$status" -ne 0 ] && exit "$status"
-[ $verify_status -eq 0 ] && exit 0
-[ $verify_status -eq 1 ] && exit 1
+[ "$KESTRAVA_VERIFY_STATUS" -eq 0 ] && exit 0
+[ "$KESTRAVA_VERIFY_STATUS" -eq 1 ] && exit 1
 exit 2

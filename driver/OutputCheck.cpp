@@ -1,6 +1,8 @@
 // The check of the answer's output (see OutputCheck.h).
 #include "driver/OutputCheck.h"
 
+#include "driver/RunRecord.h"
+
 #include <cstdio>
 
 namespace {
@@ -21,6 +23,6 @@ int n_CheckOutput(int n_status)
 	// reason is gone with them
 	if(std::fflush(stdout) == 0 && !std::ferror(stdout) && !b_closed_at_start)
 		return n_status;
-	std::fprintf(stderr, "error: cannot write to standard output\n");
+	b_RunError("output", "cannot write to standard output");
 	return (n_status)? n_status : n_lost_output_status;
 }

@@ -6,8 +6,9 @@
 #
 #   scripts/all_drivers.sh DIR [OPTIONS...]     (--all-drivers among them is dropped)
 #
-# Mesa's drivers: llvmpipe, softpipe, and zink over lavapipe (with a private
-# XDG_RUNTIME_DIR); KESTRAVA_DRIVERS="NAME..." names others. Each is asked
+# The drivers of run/drivers.txt (Mesa's llvmpipe, softpipe, and zink over
+# lavapipe with a private XDG_RUNTIME_DIR); KESTRAVA_DRIVERS="NAME..." names
+# others. Each is asked
 # for its context first (kestrava-bench --gl-info) and run only when
 # GL_RENDERER names it; otherwise it is listed as not available, with why.
 # With --platform egl, the EGL devices are gone over too (kestrava-bench
@@ -77,16 +78,32 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-drivers.XXXXXX") || exit 1
 kestrava_at_exit rm -rf "$work"
 bench=$KESTRAVA_BUILD/kestrava-bench
 
-# driver_env DRIVER: the environment that selects a Mesa driver, in env's
-# form, into the array driver_vars (words with spaces kept whole)
+# the drivers and what selects each, from run/drivers.txt: name, renderer, environment
+drivers=()
+declare -A driver_renderers driver_envs
+while read -r name renderer env; do
+	case $name in ''|'#'*) continue;; esac
+	drivers+=("$name")
+	driver_renderers[$name]=$renderer
+	driver_envs[$name]=$env
+done <"$KESTRAVA_ROOT/run/drivers.txt"
+
+# driver_env DRIVER: the environment that selects a driver, in env's form,
+# into the array driver_vars (words with spaces kept whole; a private runtime
+# directory where the table asks for one; a driver the table does not list
+# is Mesa's GALLIUM_DRIVER of that name)
 driver_env() {
-	case $1 in
-	zink)
-		mkdir -p -m 700 "$work/xdg-zink"
-		driver_vars=(LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=zink "XDG_RUNTIME_DIR=$work/xdg-zink");;
-	'') driver_vars=();;
-	*) driver_vars=("GALLIUM_DRIVER=$1");;
-	esac
+	local word
+	driver_vars=()
+	[ -n "$1" ] || return 0
+	[ -n "${driver_envs[$1]+set}" ] || { driver_vars=("GALLIUM_DRIVER=$1"); return 0; }
+	for word in ${driver_envs[$1]}; do
+		case $word in *@RUNTIME_DIR@*)
+			mkdir -p -m 700 "$work/runtime-$1"
+			word=${word//@RUNTIME_DIR@/$work/runtime-$1};;
+		esac
+		driver_vars+=("$word")
+	done
 }
 
 # unavailable NAME DRIVER WHY [DEVICE]: the record of a driver that was not run
@@ -122,7 +139,7 @@ try() {
 		unavailable "$name" "${driver:-$name}" "no context: $(head -c 300 "$work/probe.err" | tr '\n' ' ')" "$device"
 		return
 	fi
-	if [ -n "$driver" ] && [ "${renderer%%[ (]*}" != "$driver" ]; then
+	if [ -n "$driver" ] && ! kestrava_renderer_is "${driver_renderers[$driver]:-$driver}" "$renderer"; then
 		unavailable "$name" "$driver" "asked for $driver, the context is $renderer" "$device"
 		return
 	fi
@@ -143,7 +160,7 @@ try() {
 	fi
 }
 
-read -r -a drivers <<<"${KESTRAVA_DRIVERS:-llvmpipe softpipe zink}"
+[ -n "${KESTRAVA_DRIVERS:-}" ] && read -r -a drivers <<<"$KESTRAVA_DRIVERS"
 [ "${drivers[*]}" = none ] && drivers=()
 runs=()
 # the command line and the environment, once, before DIR is touched

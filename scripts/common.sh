@@ -106,6 +106,14 @@ kestrava_wants_egl() {
 	[ "$platform" = egl ]
 }
 
+# kestrava_renderer_is DRIVER RENDERER: whether the GL_RENDERER string
+# RENDERER is Mesa driver DRIVER's (its first word, up to a space, "(" or
+# ","; "zink Vulkan 1.3(llvmpipe ...)" is zink's), so that a driver that did
+# not load never passes for one that did.
+kestrava_renderer_is() {
+	[ -n "$2" ] && [ "${2%%[ (,]*}" = "$1" ]
+}
+
 # kestrava_make_dir DIR: makes DIR when missing and prints its physical path
 # followed by "." (so that a name ending in a newline survives the command
 # substitution: take it with out=$(kestrava_make_dir "$out") && out=${out%.});
@@ -288,28 +296,40 @@ kestrava_list_written() {
 }
 
 # Writes DIR/results.json and DIR/report.html of a run whose standard output
-# and error are in LOG/stdout and LOG/stderr: asks the program for its OpenGL
-# context, the verifier for its verdicts in JSON (expected images into
-# LOG/expected), then scripts/results.py for the run's record and
-# scripts/report.py for its page. KESTRAVA_STAMP (kestrava_stamp; else
-# LOG/stamp), run.sh's stamp file made just before the program started, makes
-# the files in DIR older than it left from an earlier run; without it (the
-# report of a directory as it stands) every file is judged. kestrava_report DIR STATUS STARTED LOG
-# [OPTIONS...] (the program's options). Returns the first failing status.
+# and error are in LOG/stdout and LOG/stderr and whose own record
+# (kestrava-bench --record) is LOG/record.json: asks the verifier once for its
+# verdicts in JSON (the expected images of inconsistent files (NAME.expected.tga) into
+# DIR/expected/, emptied first, so that every path of the record names a file
+# that stays), then scripts/results.py merges the two into the run's record
+# and prints the verifier's line for each file, and scripts/report.py writes
+# its page. Without LOG/record.json (the report of a directory as it stands)
+# the program is asked for its context alone (--gl-info, in a directory of its
+# own). KESTRAVA_STAMP (kestrava_stamp; else LOG/stamp), run.sh's stamp file
+# made just before the program started, makes the files in DIR older than it
+# left from an earlier run; without it every file is judged. The verifier's
+# status is left in KESTRAVA_VERIFY_STATUS. kestrava_report DIR STATUS STARTED
+# LOG [OPTIONS...] (the program's options). Returns the first failing status.
 kestrava_report() {
 	local dir=$1 status=$2 started=$3 log=$4 verify_status since=() stamp=${KESTRAVA_STAMP:-$4/stamp}; shift 4
-	mkdir -p "$log/gl-info" "$log/expected" || return 1
+	mkdir -p "$dir/expected" || return 1
+	rm -f -- "$dir"/expected/*.expected.tga
 	[ -e "$stamp" ] && since=(--written-since "$stamp")
 	[ -n "${KESTRAVA_EARLIER:-}" ] && since+=(--earlier "$KESTRAVA_EARLIER")
-	# in a directory of its own: a program without the option would run its stages
-	(cd "$log/gl-info" && "$KESTRAVA_BUILD/kestrava-bench" --gl-info "$@" >"$log/gl-info.txt" 2>/dev/null)
-	"$KESTRAVA_BUILD/kestrava-verify" --json "${since[@]}" --expected-dir "$log/expected" "$dir" \
+	if [ ! -e "$log/record.json" ]; then
+		mkdir -p "$log/gl-info" || return 1
+		(cd "$log/gl-info" && "$KESTRAVA_BUILD/kestrava-bench" --gl-info "$@" --record "$log/record.json" \
+			>/dev/null 2>&1)
+	fi
+	"$KESTRAVA_BUILD/kestrava-verify" --json "${since[@]}" --expected-dir "$dir/expected" "$dir" \
 		>"$log/verify.json" 2>"$log/verify.err"
 	verify_status=$?
+	KESTRAVA_VERIFY_STATUS=$verify_status
+	# its messages (a directory it cannot read) reach the terminal, as they are
+	cat -- "$log/verify.err" >&2
 	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/results.py" --dir "$dir" --status "$status" \
-		--started "$started" --stdout "$log/stdout" --stderr "$log/stderr" --gl-info "$log/gl-info.txt" \
+		--started "$started" --stdout "$log/stdout" --stderr "$log/stderr" --record "$log/record.json" \
 		--verify-json "$log/verify.json" --verify-status "$verify_status" --verify-stderr "$log/verify.err" \
-		-- "$@" &&
+		--print-verdicts -- "$@" &&
 	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/report.py" "$dir"
 }
 

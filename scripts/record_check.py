@@ -66,7 +66,8 @@ def _text_map(mapping, field):
 
 def check(record, version, stage_files, verdicts, check_verdicts):
     """Raises RecordError naming the first field of RECORD that is not of the
-    form of a record of format VERSION; returns RECORD."""
+    form of a record of format VERSION; returns RECORD. STAGE_FILES, the
+    run's file names in order, or None where the record gives no layout."""
     if not isinstance(record, dict):
         raise RecordError('the record', 'not a JSON object')
     form = _field(record, 'format', (int,))
@@ -98,11 +99,12 @@ def check(record, version, stage_files, verdicts, check_verdicts):
     _field(verifier, 'status', (int, type(None)), 'verifier.')
     _field(verifier, 'problem', TEXT_OR_NONE, 'verifier.')
     files = _field(record, 'files', (list,))
-    if len(files) != len(stage_files):
+    if stage_files is not None and len(files) != len(stage_files):
         raise RecordError('files', '%d entries, a run has %d files' % (len(files), len(stage_files)))
-    for index, (entry, name) in enumerate(zip(files, stage_files)):
+    for index, entry in enumerate(files):
         where = 'files[%d].' % index
         _text(entry, where[:-1], (dict,))
+        name = stage_files[index] if stage_files is not None else entry.get('name')
         if _field(entry, 'name', TEXT, where) != name:
             raise RecordError(where + 'name', '%r where the run\'s file %r stands' % (entry['name'], name))
         if _field(entry, 'verdict', TEXT, where) not in verdicts:

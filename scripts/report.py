@@ -31,7 +31,6 @@ import filter_refusal  # noqa: E402  (the shared scripts, beside this one)
 import results  # noqa: E402
 import tga2png  # noqa: E402
 
-STAGE_FILES = results.STAGE_FILES
 
 # C0 controls (but tab and line feed) and DEL have no place in an HTML page:
 # they are shown as their Unicode control pictures.
@@ -113,7 +112,7 @@ def difference_figure(image, wanted):
 def filter_note(record):
     """Why the run stopped at the box filter's first pass, or None."""
     options = record['options']
-    kind = filter_refusal.refusal(record['status'], record['stdout'], record['stderr'], options)
+    kind = filter_refusal.of_record(record)
     if kind == filter_refusal.REFUSED_PORTABLE:
         text = ('The run stopped because the OpenGL driver refused the box filter\'s assembly program, '
                 'although it was run with <code>%s</code>.' % filter_refusal.PORTABLE_FILTER_OPTION)
@@ -260,20 +259,8 @@ def html_page(title, style, body):
             % (escape(title), style, '\n'.join(body)))
 
 
-def say(line):
-    """A line of a script's log on standard output; a standard output that
-    cannot take it (a full disk, a reader gone, closed) changes nothing: the
-    pages are the result."""
-    try:
-        sys.stdout.buffer.write((results.shown(line) + '\n').encode('utf-8', 'backslashreplace'))
-        sys.stdout.flush()
-    except (OSError, ValueError, AttributeError):
-        try:  # nothing more goes there, and the exit's own flush finds nothing
-            null = os.open(os.devnull, os.O_WRONLY)
-            os.dup2(null, 1)
-            os.close(null)
-        except OSError:
-            pass
+# a line of a script's log (the one definition is the shared record module's)
+say = results.say
 
 
 def main(argv):

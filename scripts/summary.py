@@ -246,7 +246,9 @@ def name_columns(runs):
 
 def rows_of(runs):
     """Files first, in stage order, then the checks in the order first seen, then the status."""
-    rows = list(results.STAGE_FILES)
+    rows = []
+    for run in runs:
+        rows.extend(name for name in results.file_names(run.record) if name not in rows)
     for run in runs:
         rows.extend(r for r in run.cells if r not in rows and r != STATUS_ROW)
     return rows + [STATUS_ROW]
@@ -331,7 +333,7 @@ def judgement(run, row, changes, all_unavailable=False):
     if kind == 'skip':
         if not run.available:
             return ('failure', 'no driver could be run') if all_unavailable else ('skipped', None)
-        if row in results.STAGE_FILES and run.ran_stages():
+        if row in results.file_names(run.record) and run.ran_stages():
             return 'failure', 'the run ended 0, so it must have written the file'
         return 'skipped', None
     return 'passed', None
@@ -477,7 +479,7 @@ def column_head(run, out):
 def link(run, out, row=None):
     """A relative URL of the run's report (bytes that are not UTF-8 percent-encoded, as a browser reads them)."""
     target = urllib.parse.quote(os.fsencode(os.path.relpath(os.path.join(run.directory, 'report.html'), out)))
-    return target + '#' + row if row in results.STAGE_FILES else target
+    return target + '#' + row if row in results.file_names(run.record) else target
 
 
 def cell(run, row, out, change):

@@ -29,7 +29,7 @@ def fleet(source, count, top):
     for index in range(1, count + 1):
         directory = os.path.join(top, 'host%d' % index, record.get('driver') or 'run')
         os.makedirs(directory)
-        for name in results.STAGE_FILES:
+        for name in results.file_names(record):
             if os.path.exists(os.path.join(source, name)):
                 os.link(os.path.join(source, name), os.path.join(directory, name))
         with open(os.path.join(directory, results.RESULTS_NAME), 'w', encoding='utf-8') as f:

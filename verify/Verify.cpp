@@ -2,7 +2,7 @@
 #include "verify/Verify.h"
 #include "verify/ClockModel.h"
 
-#include "driver/ClockGeometry.h"
+#include "run/ClockGeometry.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -632,25 +632,11 @@ bool b_CheckAgreement(const TVerifyImage &r_first, const TVerifyImage &r_second,
 
 const std::vector<std::string> &r_v_VerifyFileNames()
 {
-	static const std::vector<std::string> v_names = {
-		"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga", "4_left.tga",
-		"5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"
-	};
+	static const std::vector<std::string> v_names(p_s_run_file_list, p_s_run_file_list + n_run_file_num);
 	return v_names;
 }
 
 namespace {
-
-enum {
-	file_Empty0 = 0,
-	file_Empty1 = 1,
-	file_Noise = 2,
-	file_Clock = 3,
-	file_Left = 4,
-	file_Right = 5,
-	file_ARBfp = 6,
-	file_GLSL = 7
-};
 
 /** The colour of a render target's file (blue, green, red, alpha), or null. */
 const unsigned char *p_SolidColour(size_t n_file)

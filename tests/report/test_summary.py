@@ -21,9 +21,11 @@ from junitparser import Failure, JUnitXml, Skipped
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
 ROOT = os.path.abspath(os.path.join(SCRIPTS, '..'))
 sys.path.insert(0, SCRIPTS)
+sys.path.insert(0, os.path.join(SCRIPTS, '..', 'run'))
 import results  # noqa: E402
+import run_layout  # noqa: E402
 
-CONSISTENT = {name: ('consistent', None) for name in results.STAGE_FILES}
+CONSISTENT = {name: ('consistent', None) for name in run_layout.FILES}
 
 
 def record(driver, files=None, status=0, checks=(), machine='lab1', stdout='cleanup\n', stderr=''):
@@ -38,7 +40,7 @@ def record(driver, files=None, status=0, checks=(), machine='lab1', stdout='clea
         'checks': [{'name': n, 'verdict': v, 'reason': r} for n, v, r in checks],
         'verifier': {'status': 0, 'problem': None},
         'files': [{'name': n, 'verdict': verdicts[n][0], 'reason': verdicts[n][1], 'expected': None,
-                   'modified': None} for n in results.STAGE_FILES],
+                   'modified': None} for n in run_layout.FILES],
     }
 
 

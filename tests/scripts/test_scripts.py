@@ -28,8 +28,10 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 RUN = os.path.join(ROOT, 'run.sh')
 COMMON = os.path.join(ROOT, 'scripts', 'common.sh')
 BUILD = os.path.abspath(os.environ.get('KESTRAVA_BUILD_DIR') or os.path.join(ROOT, 'build'))
-STAGE_FILES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga', '4_left.tga', '5_right.tga',
-               '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
+sys.path.insert(0, os.path.join(ROOT, 'run'))
+import run_layout  # noqa: E402
+
+STAGE_FILES = run_layout.FILES
 # a run without frame buffer objects stops at the clock, after these
 BEFORE_CLOCK = STAGE_FILES[:3]
 
@@ -174,7 +176,7 @@ class RunDirectoryTest(ScriptTestCase):
         here = os.path.join(os.path.realpath(cwd), 'out')
         self.assertIn('running the benchmark in %s\n' % here, run.stdout)
         self.assertIn('GL_RENDERER: ', run.stdout)
-        self.assertEqual(sorted(os.listdir(here)), ['report.html', 'results.json'])
+        self.assertEqual(sorted(os.listdir(here)), ['expected', 'report.html', 'results.json'])
         self.assertEqual(os.listdir(os.path.join(elsewhere, 'out')), [])
 
     def test_on_egl_it_starts_no_x_server(self):
@@ -511,6 +513,48 @@ class SummaryClockTest(ScriptTestCase):
                                        os.path.join(self.work, 'summary-' + zone.replace('/', '-')), copy],
                                       env=dict(environment(), TZ=zone), capture_output=True, text=True)
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+
+class RunRecordTest(ScriptTestCase):
+    """One pass: the program's own record and the verifier's verdicts make
+    results.json, and every path in it names a file that stays."""
+
+    def test_the_record_holds_the_run_and_its_expected_images_stay(self):
+        cwd = self.directory('caller')
+        out = os.path.join(cwd, 'out')
+        run = self.run_sh(['out', '--portable-filter', '--check-state'], cwd)
+        self.assertEqual(run.status, 0, run.stderr[-2000:])
+        with open(os.path.join(out, 'results.json')) as f:
+            record = json.load(f)
+        program = record['program']
+        self.assertEqual((program['status'], program['failure'], record['failure']), (0, None, None))
+        self.assertEqual([f['name'] for f in program['files']], STAGE_FILES)
+        self.assertEqual(record['gl'], program['gl'])
+        self.assertIn('GL_RENDERER', record['gl'])
+        # the five state checks and the released one, all passed, as the program printed them
+        self.assertEqual([c['verdict'] for c in record['checks']], ['passed'] * 6)
+        self.assertEqual(run.stdout.count('\tstate record consistent with OpenGL'), 5)
+
+        # a file changed after the run: the report of the directory as it
+        # stands keeps the expected image in DIR/expected, after its log is gone
+        with open(os.path.join(out, '2_noise.tga'), 'r+b') as f:
+            f.seek(18)
+            f.write(bytes(4))
+        log = os.path.join(self.work, 'log')
+        os.makedirs(log)
+        for name in ('stdout', 'stderr'):
+            open(os.path.join(log, name), 'w').close()
+        command = '. "$1/scripts/common.sh" && kestrava_start_x && kestrava_report "$2" 0 started "$3"'
+        done = subprocess.run(['bash', '-c', command, 'report', ROOT, out, log], capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn('2_noise.tga: inconsistent: ', done.stdout)
+        shutil.rmtree(log)
+        with open(os.path.join(out, 'results.json')) as f:
+            record = json.load(f)
+        expected = [f['expected'] for f in record['files'] if f['expected']]
+        self.assertEqual(expected, [os.path.join(os.path.realpath(out), 'expected', '2_noise.expected.tga')])
+        self.assertTrue(os.path.isfile(expected[0]))
 
 
 class RunSignalTest(ScriptTestCase):
