@@ -27,11 +27,10 @@ for arg; do
 done
 
 kestrava_install_packages || exit 1
-kestrava_build_run "$KESTRAVA_BUILD" || exit 1
+kestrava_build run "$KESTRAVA_BUILD" kestrava-bench kestrava-verify || exit 1
 kestrava_wants_egl "$@" || kestrava_start_x || exit 1
 out=$(kestrava_make_dir "$out") || exit 1
-log=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-run.XXXXXX") || exit 1
-kestrava_at_exit rm -rf "$log"
+kestrava_temp_dir log run || exit 1
 
 echo "running the benchmark in $out"
 started=$(date '+%Y-%m-%d %H:%M:%S %Z')

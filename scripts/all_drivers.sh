@@ -24,11 +24,10 @@ done
 kestrava_wants_egl "${options[@]}" && egl=1
 
 kestrava_install_packages || exit 1
-kestrava_build_run "$KESTRAVA_BUILD" || exit 1
+kestrava_build run "$KESTRAVA_BUILD" kestrava-bench kestrava-verify || exit 1
 [ $egl -eq 1 ] || kestrava_start_x || exit 1
 out=$(kestrava_make_dir "$out") || exit 1
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-drivers.XXXXXX") || exit 1
-kestrava_at_exit rm -rf "$work"
+kestrava_temp_dir work drivers || exit 1
 bench=$KESTRAVA_BUILD/kestrava-bench
 
 # driver_env DRIVER: the environment that selects a Mesa driver, in env's form

@@ -7,7 +7,8 @@
 # The run works on a temporary copy of each corpus, so the inputs it finds
 # never enter the repository. A target that breaks an invariant or crashes
 # fails the script; its input is kept in BUILD/artifacts/. The build
-# directory is $KESTRAVA_FUZZ_BUILD (default build-fuzz/).
+# directory is $KESTRAVA_FUZZ_BUILD (default build-fuzz/), made with the fuzz
+# preset (CMakePresets.json).
 set -u
 . "$(dirname "$0")/common.sh"
 
@@ -21,11 +22,9 @@ kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 1
 command -v clang++ >/dev/null || { echo "clang++ not found" >&2; exit 1; }
 
 echo "=== building the fuzz targets in $build_dir"
-cmake -S "$KESTRAVA_ROOT/fuzz" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ >/dev/null &&
-cmake --build "$build_dir" -j"$(nproc)" >/dev/null || { echo "build of the fuzz targets failed"; exit 1; }
+kestrava_build fuzz "$build_dir" >/dev/null || { echo "build of the fuzz targets failed"; exit 1; }
 
-work=$(mktemp -d) || exit 1
-kestrava_at_exit rm -rf "$work"
+kestrava_temp_dir work fuzz || exit 1
 mkdir -p "$build_dir/artifacts"
 
 failed=0

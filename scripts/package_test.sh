@@ -10,8 +10,7 @@ set -u
 root=$KESTRAVA_ROOT
 build=$1
 compiler=${2:-}
-work=$(mktemp -d) || exit 1
-kestrava_at_exit rm -rf "$work"
+kestrava_temp_dir work package || exit 1
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "package: install failed"; exit 1; }
 for f in include/kestrava/gl/state/State.h lib/libkestrava.a lib/libkestrava_platform.a lib/libkestrava_platform_egl.a \
@@ -29,7 +28,7 @@ extra=$(cd "$work/prefix/include/kestrava" && ls -d driver verify tests 2>/dev/n
 cmake -S "$root/tests/package" -B "$work/use" -DCMAKE_PREFIX_PATH="$work/prefix" \
 	${compiler:+-DCMAKE_CXX_COMPILER="$compiler"} >"$work/configure.log" 2>&1 ||
 	{ cat "$work/configure.log"; echo "package: configuring the outside program failed"; exit 1; }
-cmake --build "$work/use" -j4 >"$work/build.log" 2>&1 ||
+cmake --build "$work/use" -j"$(kestrava_jobs)" >"$work/build.log" 2>&1 ||
 	{ cat "$work/build.log"; echo "package: building the outside program failed"; exit 1; }
 "$work/use/package_use" || { echo "package: the outside program failed"; exit 1; }
 # on EGL: no X server, and none of the window system's libraries, directly

@@ -4,9 +4,10 @@
 # uninitialised memory, bad free, ...) and on a definitely lost block whose
 # allocation stack holds the project's code.
 #
-#   scripts/valgrind.sh [BUILD_DIR]      (default build/; a plain build of any
-#                                         type, with or without debug information;
-#                                         not ASan)
+#   scripts/valgrind.sh [BUILD_DIR]      (default build/; a plain build with the
+#                                         tests, of any type, with or without debug
+#                                         information; not ASan. It is built as it
+#                                         stands, never configured again)
 #
 # 1. BUILD_DIR/kestrava-bench in a temporary directory. On Mesa it ends in
 #    the box filter stage with status 255 (Mesa refuses the assembly
@@ -37,12 +38,15 @@ if grep -q '^KESTRAVA_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null;
 	echo "$build_dir is a sanitizer build; valgrind needs a plain one" >&2
 	exit 1
 fi
+if ! grep -q '^KESTRAVA_TESTS:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null; then
+	echo "$build_dir is no build tree with the tests; make one with ./test.sh or cmake --preset dev" >&2
+	exit 1
+fi
 log_dir=$build_dir/valgrind
 mkdir -p "$log_dir"
 echo "=== building kestrava-bench and gl_tests in $build_dir"
-{ cmake -S "$KESTRAVA_ROOT" -B "$build_dir" -DKESTRAVA_TESTS=ON &&
-  cmake --build "$build_dir" -j"$(nproc)" --target kestrava-bench kestrava-verify gl_tests
-} >"$log_dir/build.log" 2>&1 || { tail -n 30 "$log_dir/build.log"; echo "build failed"; exit 1; }
+kestrava_build dev "$build_dir" kestrava-bench kestrava-verify gl_tests >"$log_dir/build.log" 2>&1 ||
+	{ tail -n 30 "$log_dir/build.log"; echo "build failed"; exit 1; }
 # the executables' directory as valgrind names their objects (symbolic links resolved)
 build_objects=$(cd "$build_dir" && pwd -P)
 
@@ -61,8 +65,7 @@ check_log() {
 }
 
 failed=0
-work=$(mktemp -d)
-kestrava_at_exit rm -rf "$work"
+kestrava_temp_dir work valgrind || exit 1
 
 # program_case NAME EXPECTED_STDERR_LINE [NAME=VALUE | -NAME | OPTION...]: one
 # exit path of the program, run with those environment settings (-NAME
