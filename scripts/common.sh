@@ -190,6 +190,44 @@ kestrava_temp_dir() {
 	printf -v "$1" '%s' "$path"
 }
 
+# kestrava_spawn COMMAND [ARGUMENT...]: starts COMMAND in the background,
+# its output kept apart, once fewer than kestrava_jobs of those spawned
+# before still run (it waits for one to end first otherwise). Then
+# kestrava_spawned_wait waits for all of them, prints the output of each in
+# the order they were started, and returns 1 when any of them failed, else
+# 0. For independent runs that each take one processor (valgrind, libFuzzer).
+KESTRAVA_SPAWNED=()
+kestrava_spawn() {
+	local running output
+	[ -n "${KESTRAVA_SPAWN_DIR:-}" ] || kestrava_temp_dir KESTRAVA_SPAWN_DIR spawn || return 1
+	while :; do
+		running=0
+		for output in "${KESTRAVA_SPAWNED[@]}"; do
+			[ -e "$output.status" ] || running=$((running + 1))
+		done
+		[ $running -lt "$(kestrava_jobs)" ] && break
+		sleep 0.1
+	done
+	output=$KESTRAVA_SPAWN_DIR/${#KESTRAVA_SPAWNED[@]}
+	KESTRAVA_SPAWNED+=("$output")
+	# the status file is written last, after the output is complete
+	( "$@" >"$output" 2>&1; echo $? >"$output.part" && mv "$output.part" "$output.status" ) </dev/null &
+	KESTRAVA_SPAWNED_PIDS+=($!)
+}
+
+KESTRAVA_SPAWNED_PIDS=()
+kestrava_spawned_wait() {
+	local output status=0
+	[ ${#KESTRAVA_SPAWNED_PIDS[@]} -eq 0 ] || wait "${KESTRAVA_SPAWNED_PIDS[@]}"
+	for output in "${KESTRAVA_SPAWNED[@]}"; do
+		cat "$output"
+		# no status: the command was killed before it could end
+		[ "$(cat "$output.status" 2>/dev/null)" = 0 ] || status=1
+	done
+	KESTRAVA_SPAWNED=() KESTRAVA_SPAWNED_PIDS=()
+	return $status
+}
+
 # Lists the run's TGA files in DIR with ls -l: those written since the stamp
 # file STAMP (touched just before the program started), then apart those
 # older than it, left from an earlier run. kestrava_list_written DIR STAMP

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang++ and runs each for
-# SECONDS (default 10), starting from its seed corpus fuzz/corpus/NAME/.
+# SECONDS (default 10), starting from its seed corpus fuzz/corpus/NAME/, as
+# many at once as there are build jobs (CMAKE_BUILD_PARALLEL_LEVEL, default
+# one per processor).
 #
 #   scripts/fuzz.sh [SECONDS]
 #
@@ -27,11 +29,11 @@ kestrava_build fuzz "$build_dir" >/dev/null || { echo "build of the fuzz targets
 kestrava_temp_dir work fuzz || exit 1
 mkdir -p "$build_dir/artifacts"
 
-failed=0
-for seeds in "$KESTRAVA_ROOT"/fuzz/corpus/*/; do
-	name=$(basename "$seeds")
+# fuzz_target NAME: one target on a copy of its seeds; says what it found
+fuzz_target() {
+	local name=$1 status runs
 	mkdir "$work/$name"
-	cp "$seeds"* "$work/$name/" 2>/dev/null
+	cp "$KESTRAVA_ROOT/fuzz/corpus/$name/"* "$work/$name/" 2>/dev/null
 	# the stop on leaks is libFuzzer's own (-detect_leaks with ASan)
 	"$build_dir/fuzz_$name" -max_total_time="$n_seconds" -timeout=10 -print_final_stats=1 \
 		-artifact_prefix="$build_dir/artifacts/$name-" "$work/$name" >"$work/$name.log" 2>&1
@@ -40,9 +42,13 @@ for seeds in "$KESTRAVA_ROOT"/fuzz/corpus/*/; do
 	if [ $status -ne 0 ]; then
 		echo "$name: FAILED after ${runs:-?} executions (status $status); log follows"
 		tail -n 40 "$work/$name.log"
-		failed=1
-	else
-		echo "$name: ${runs:-?} executions in ${n_seconds} s, no invariant broken"
+		return 1
 	fi
+	echo "$name: ${runs:-?} executions in ${n_seconds} s, no invariant broken"
+}
+
+# each target takes one processor: as many at once as there are build jobs
+for seeds in "$KESTRAVA_ROOT"/fuzz/corpus/*/; do
+	kestrava_spawn fuzz_target "$(basename "$seeds")"
 done
-exit $failed
+kestrava_spawned_wait

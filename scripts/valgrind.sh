@@ -74,7 +74,7 @@ kestrava_temp_dir work valgrind || exit 1
 # NAME of "unwritable" finds a directory at the first output name. The
 # default run may also complete where the assembly program is accepted.
 program_case() {
-	local name=$1 expected=$2 status arg options=(); shift 2
+	local name=$1 expected=$2 status arg options=() failed=0; shift 2
 	echo "=== valgrind: kestrava-bench, $name"
 	mkdir "$work/$name"
 	[ "$name" = unwritable ] && mkdir "$work/$name/0_empty.tga"
@@ -101,33 +101,45 @@ program_case() {
 		[ $status -eq 0 ] || { echo "  inconsistent images (verifier status $status)"; failed=1; }
 	fi
 	check_log "$log_dir/$name.log" || failed=1
+	return $failed
 }
 
+# success_case: gl_tests' success path, the complete run in process
+success_case() {
+	local status failed=0
+	echo "=== valgrind: the success path ($success_test)"
+	(cd "$work" && memcheck "$log_dir/success.log" "$build_dir/tests/gl_tests" \
+		--gtest_filter="$success_test" >"$log_dir/success.stdout" 2>&1 </dev/null)
+	status=$?
+	if [ $status -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$log_dir/success.stdout"; then
+		echo "  the success-path test did not pass (status $status); its output follows"
+		tail -n 30 "$log_dir/success.stdout"
+		failed=1
+	else
+		echo "  passed"
+	fi
+	check_log "$log_dir/success.log" || failed=1
+	return $failed
+}
+
+# Each run takes one processor (llvmpipe without threads): as many at once
+# as there are build jobs (CMAKE_BUILD_PARALLEL_LEVEL, default one per
+# processor), the longest, the success path, first; their reports come in
+# this order when all are done.
+kestrava_spawn success_case
 # every exit path Mesa can show: the box filter refused (the default run),
 # no frame buffer objects, OpenGL 1.5 (no OpenGL 2.0 shaders), a file that
 # cannot be written; with the portable assembly program the complete run
-program_case default 'error: error compiling shader:'
-program_case no-fbo 'error: CGLFrameBuffer not supported' MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_object
-program_case gl-1.5 'error: CGL_Core_shader not supported' MESA_GL_VERSION_OVERRIDE=1.5
-program_case unwritable 'error: error saving texture to file'
-program_case portable '' --portable-filter
+kestrava_spawn program_case default 'error: error compiling shader:'
+kestrava_spawn program_case no-fbo 'error: CGLFrameBuffer not supported' MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_object
+kestrava_spawn program_case gl-1.5 'error: CGL_Core_shader not supported' MESA_GL_VERSION_OVERRIDE=1.5
+kestrava_spawn program_case unwritable 'error: error saving texture to file'
+kestrava_spawn program_case portable '' --portable-filter
 # on EGL, with no X server: the complete run with its checks, and a context
 # refused (the error path before any stage)
-program_case egl-portable '' -DISPLAY --platform egl --portable-filter --check-state
-program_case egl-no-device 'error: no EGL device 99' -DISPLAY --platform egl --device 99
-
-echo "=== valgrind: the success path ($success_test)"
-(cd "$work" && memcheck "$log_dir/success.log" "$build_dir/tests/gl_tests" \
-	--gtest_filter="$success_test" >"$log_dir/success.stdout" 2>&1 </dev/null)
-status=$?
-if [ $status -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$log_dir/success.stdout"; then
-	echo "  the success-path test did not pass (status $status); its output follows"
-	tail -n 30 "$log_dir/success.stdout"
-	failed=1
-else
-	echo "  passed"
-fi
-check_log "$log_dir/success.log" || failed=1
+kestrava_spawn program_case egl-portable '' -DISPLAY --platform egl --portable-filter --check-state
+kestrava_spawn program_case egl-no-device 'error: no EGL device 99' -DISPLAY --platform egl --device 99
+kestrava_spawned_wait || failed=1
 
 [ $failed -eq 0 ] && echo "valgrind: no memory errors, no lost block of the project's" || echo "valgrind: FAILED (logs in $log_dir)"
 exit $failed
