@@ -160,8 +160,8 @@ kestrava_preset_of() {
 # TARGETs (default all) in build tree DIR with CMakePresets.json's PRESET
 # (dev, sanitize, bench, fuzz or run). A missing tree is made with the
 # preset; the run's (./run.sh makes build/ with the run preset: no test, no
-# benchmark) takes any other preset's options, since the run's targets are
-# among every preset's but the fuzz one. Any other tree is never configured
+# benchmark) takes the options of the dev preset, whose tree build/ is too and
+# which builds all the run's does and more. Any other tree is never configured
 # here: one the preset made is configured again by cmake --build itself when a
 # CMakeLists.txt changes, and one configured by hand or by another preset is
 # built as it stands, with a note unless PRESET is run. The jobs are
@@ -170,7 +170,7 @@ kestrava_build() {
 	local preset=$1 dir=$2 made targets=(); shift 2
 	[ $# -eq 0 ] || targets=(--target "$@")
 	made=$(kestrava_preset_of "$dir")
-	if [ ! -f "$dir/CMakeCache.txt" ] || { [ "$made" = run ] && [ "$preset" != run ]; }; then
+	if [ ! -f "$dir/CMakeCache.txt" ] || { [ "$made" = run ] && [ "$preset" = dev ]; }; then
 		cmake -S "$KESTRAVA_ROOT" --preset "$preset" -B "$dir" >/dev/null || return
 	elif [ "$made" != "$preset" ] && [ "$preset" != run ]; then
 		echo "note: $dir was ${made:+made with the preset }${made:-configured by hand}, not with the preset" \

@@ -375,7 +375,8 @@ def kestrava_build(preset, build, *targets):
 class BuildTest(unittest.TestCase):
     """The scripts' one way to build (kestrava_build): a new tree is made with
     the preset asked for; the run's own tree is the only existing one they
-    configure again, and any other is built as it stands."""
+    configure again, and only for the tests' preset (dev); any other is built
+    as it stands."""
 
     def test_a_new_build_tree_of_run_sh_has_no_test_and_no_benchmark(self):
         with tempfile.TemporaryDirectory() as build:
@@ -391,6 +392,7 @@ class BuildTest(unittest.TestCase):
         # (how the tree was made, the preset then asked for, the tests it then has, whether a note says why)
         cases = [
             ('run', 'dev', 'ON', False),
+            ('run', 'bench', 'OFF', True),
             ('bench', 'dev', 'OFF', True),
             ('by hand', 'dev', 'OFF', True),
             ('dev', 'run', 'ON', False),
