@@ -101,7 +101,7 @@ program_case() {
 		[ $status -eq 0 ] || { echo "  inconsistent images (verifier status $status)"; failed=1; }
 	fi
 	check_log "$log_dir/$name.log" || failed=1
-	return $failed
+	return "$failed"
 }
 
 # success_case: gl_tests' success path, the complete run in process
@@ -119,7 +119,7 @@ success_case() {
 		echo "  passed"
 	fi
 	check_log "$log_dir/success.log" || failed=1
-	return $failed
+	return "$failed"
 }
 
 # Each run takes one processor (llvmpipe without threads): as many at once
