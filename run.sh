@@ -37,14 +37,13 @@ done
 
 kestrava_remove_pages "$out"
 kestrava_install_packages || exit 1
-kestrava_build_run "$KESTRAVA_BUILD" | kestrava_log_filter
+kestrava_build run "$KESTRAVA_BUILD" kestrava-bench kestrava-verify | kestrava_log_filter
 [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 kestrava_wants_egl "$@" || kestrava_start_x || exit 1
 out=$(kestrava_make_dir "$out") || exit 1
 out=${out%.}
 kestrava_mark_unfinished "$out" report.html || exit 1
-log=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-run.XXXXXX") || exit 1
-kestrava_at_exit rm -rf "$log"
+kestrava_temp_dir log run || exit 1
 
 echo "running the benchmark in $out"
 started=$(date '+%Y-%m-%d %H:%M:%S %Z')

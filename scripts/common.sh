@@ -250,27 +250,82 @@ kestrava_jobs() {
 	echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
 
-# Configures and builds one build tree: kestrava_build DIR [cmake options...]
+# kestrava_preset_of DIR: the preset of CMakePresets.json that made build
+# tree DIR; empty for a tree configured by hand, or no tree.
+kestrava_preset_of() {
+	sed -n 's/^KESTRAVA_PRESET:STRING=//p' "$1/CMakeCache.txt" 2>/dev/null
+}
+
+# kestrava_build PRESET DIR [TARGET...]: the one way the scripts build. Builds
+# TARGETs (default all) in build tree DIR with CMakePresets.json's PRESET
+# (dev, sanitize, bench, fuzz or run). A missing tree is made with the
+# preset; the run's (./run.sh makes build/ with the run preset: no test, no
+# benchmark) takes the options of the dev preset, whose tree build/ is too and
+# which builds all the run's does and more. Any other tree is never configured
+# here: one the preset made is configured again by cmake --build itself when a
+# CMakeLists.txt changes, and one configured by hand or by another preset is
+# built as it stands, with a note unless PRESET is run. The jobs are
+# kestrava_jobs's.
 kestrava_build() {
-	local dir=$1; shift
-	cmake -S "$KESTRAVA_ROOT" -B "$dir" "$@" >/dev/null &&
-	cmake --build "$dir" -j"$(kestrava_jobs)"
+	local preset=$1 dir=$2 made targets=(); shift 2
+	[ $# -eq 0 ] || targets=(--target "$@")
+	made=$(kestrava_preset_of "$dir")
+	if [ ! -f "$dir/CMakeCache.txt" ] || { [ "$made" = run ] && [ "$preset" = dev ]; }; then
+		cmake -S "$KESTRAVA_ROOT" --preset "$preset" -B "$dir" >/dev/null || return
+	elif [ "$made" != "$preset" ] && [ "$preset" != run ]; then
+		echo "note: $dir was ${made:+made with the preset }${made:-configured by hand}, not with the preset" \
+			"$preset: it is built as it stands" >&2
+	fi
+	cmake --build "$dir" -j"$(kestrava_jobs)" "${targets[@]}"
 }
 
-# Configures build tree DIR for ./run.sh: a new tree without the tests and
-# the benchmarks, so that it needs neither GoogleTest nor Google Benchmark; an
-# existing one (test.sh's build/, say) keeps the options it has.
-kestrava_configure_run() {
-	local dir=$1 options=()
-	[ -f "$dir/CMakeCache.txt" ] || options=(-DKESTRAVA_TESTS=OFF -DKESTRAVA_BENCHMARKS=OFF)
-	cmake -S "$KESTRAVA_ROOT" -B "$dir" "${options[@]}" >/dev/null
+# kestrava_temp_dir VAR NAME: makes a new directory kestrava-NAME.XXXXXX in
+# TMPDIR (default /tmp), puts its path in VAR and removes it, with all it
+# holds, when the script exits (kestrava_at_exit). The one way the scripts
+# make their temporary directories.
+kestrava_temp_dir() {
+	local path
+	path=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-$2.XXXXXX") || return 1
+	kestrava_at_exit rm -rf -- "$path"
+	printf -v "$1" '%s' "$path"
 }
 
-# Builds what ./run.sh needs in build tree DIR, the program and the verifier,
-# and no test or benchmark even where the tree has them.
-kestrava_build_run() {
-	kestrava_configure_run "$1" &&
-	cmake --build "$1" -j"$(kestrava_jobs)" --target kestrava-bench kestrava-verify
+# kestrava_spawn COMMAND [ARGUMENT...]: starts COMMAND in the background,
+# its output kept apart, once fewer than kestrava_jobs of those spawned
+# before still run (it waits for one to end first otherwise). Then
+# kestrava_spawned_wait waits for all of them, prints the output of each in
+# the order they were started, and returns 1 when any of them failed, else
+# 0. For independent runs that each take one processor (valgrind, libFuzzer).
+KESTRAVA_SPAWNED=()
+kestrava_spawn() {
+	local running output
+	[ -n "${KESTRAVA_SPAWN_DIR:-}" ] || kestrava_temp_dir KESTRAVA_SPAWN_DIR spawn || return 1
+	while :; do
+		running=0
+		for output in "${KESTRAVA_SPAWNED[@]}"; do
+			[ -e "$output.status" ] || running=$((running + 1))
+		done
+		[ $running -lt "$(kestrava_jobs)" ] && break
+		sleep 0.1
+	done
+	output=$KESTRAVA_SPAWN_DIR/${#KESTRAVA_SPAWNED[@]}
+	KESTRAVA_SPAWNED+=("$output")
+	# the status file is written last, after the output is complete
+	( "$@" >"$output" 2>&1; echo $? >"$output.part" && mv "$output.part" "$output.status" ) </dev/null &
+	KESTRAVA_SPAWNED_PIDS+=($!)
+}
+
+KESTRAVA_SPAWNED_PIDS=()
+kestrava_spawned_wait() {
+	local output status=0
+	[ ${#KESTRAVA_SPAWNED_PIDS[@]} -eq 0 ] || wait "${KESTRAVA_SPAWNED_PIDS[@]}"
+	for output in "${KESTRAVA_SPAWNED[@]}"; do
+		cat "$output"
+		# no status: the command was killed before it could end
+		[ "$(cat "$output.status" 2>/dev/null)" = 0 ] || status=1
+	done
+	KESTRAVA_SPAWNED=() KESTRAVA_SPAWNED_PIDS=()
+	return $status
 }
 
 # Lists the run's TGA files in DIR with ls -l: those written since the stamp
@@ -333,14 +388,15 @@ kestrava_report() {
 	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/report.py" "$dir"
 }
 
-# test.sh's steps: kestrava_step NAME COMMAND [ARGUMENT...] runs COMMAND and
-# returns its status; a failed step's NAME is kept for kestrava_steps_result.
+# test.sh's steps: kestrava_step NAME COMMAND [ARGUMENT...] runs COMMAND,
+# says how long it took and returns its status; a failed step's NAME is kept
+# for kestrava_steps_result.
 KESTRAVA_FAILED_STEPS=()
 kestrava_step() {
-	local name=$1; shift
-	"$@" && return 0
-	local status=$?
-	KESTRAVA_FAILED_STEPS+=("$name")
+	local name=$1 started=$SECONDS status=0; shift
+	"$@" || status=$?
+	echo "--- $name: $((SECONDS - started)) s"
+	[ $status -eq 0 ] || KESTRAVA_FAILED_STEPS+=("$name")
 	return $status
 }
 

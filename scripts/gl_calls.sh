@@ -72,8 +72,7 @@ fi
 bench=$(cd "$(dirname "$bench")" && pwd)/$(basename "$bench")
 kestrava_start_x || exit 2
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-gl-calls.XXXXXX") || exit 2
-kestrava_at_exit rm -rf "$work"
+kestrava_temp_dir work gl-calls || exit 2
 
 (cd "$work" && KESTRAVA_TRACE_MARKS=1 apitrace trace -o "$work/run.trace" "$bench" "$@" \
 	>"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null)

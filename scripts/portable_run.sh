@@ -20,8 +20,7 @@ set -u
 bench=$1
 verify=$2
 shift 2
-dir=$(mktemp -d /tmp/kestrava-portable.XXXXXX) || exit 1
-kestrava_at_exit rm -rf "$dir"
+kestrava_temp_dir dir portable || exit 1
 cd "$dir" || exit 1
 
 timeout 300 "$bench" "$@" --portable-filter --record record.json </dev/null >stdout.txt 2>stderr.txt

@@ -584,13 +584,20 @@ class ExitHandlerTest(unittest.TestCase):
     that signal."""
 
     def test_cleanup_runs_on_every_way_out(self):
+        # and the scripts' temporary directory (kestrava_temp_dir), made in TMPDIR, goes with all it holds
         script = ('. "$1"; kestrava_at_exit touch "$2/first"; kestrava_at_exit touch "$2/second"; '
+                  'kestrava_temp_dir scratch test && touch "$scratch/file" && echo "$scratch"; '
                   'echo ready; [ "$3" = exit ] && exit 3; while :; do sleep 0.05; done')
         for how in ['exit', signal.SIGHUP, signal.SIGINT, signal.SIGPIPE, signal.SIGTERM]:
             with self.subTest(how=str(how)), tempfile.TemporaryDirectory() as work:
                 process = subprocess.Popen(['bash', '-c', script, 'bash', COMMON, work, str(how)],
                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                           env=dict(os.environ, TMPDIR=work),
                                            preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+                scratch = process.stdout.readline().decode().rstrip('\n')
+                self.assertEqual(os.path.dirname(scratch), work)
+                self.assertTrue(os.path.basename(scratch).startswith('kestrava-test.'), scratch)
+                self.assertTrue(os.path.isfile(os.path.join(scratch, 'file')))
                 self.assertEqual(process.stdout.readline(), b'ready\n')
                 if how != 'exit':
                     process.send_signal(how)
@@ -684,18 +691,87 @@ class ValgrindLogTest(unittest.TestCase):
         self.assertIn('valgrind did not finish', run.stdout)
 
 
+def targets_of(build):
+    """The targets of build tree BUILD."""
+    listing = subprocess.run(['cmake', '--build', build, '--target', 'help'], check=True,
+                             stdout=subprocess.PIPE, text=True).stdout
+    return [line[4:] for line in listing.splitlines() if line.startswith('... ')]
+
+
+def cache_value(build, name):
+    """The value of NAME in BUILD's CMake cache, or None."""
+    with open(os.path.join(build, 'CMakeCache.txt')) as f:
+        for line in f:
+            if line.startswith(name + ':'):
+                return line.rstrip('\n').split('=', 1)[1]
+    return None
+
+
+def kestrava_build(preset, build, *targets):
+    """kestrava_build PRESET BUILD TARGETS..., as the scripts call it."""
+    return subprocess.run(['bash', '-c', '. "$1"; shift; kestrava_build "$@"', 'bash', COMMON, preset, build]
+                          + list(targets), stdin=subprocess.DEVNULL, capture_output=True, text=True)
+
+
 class BuildTest(unittest.TestCase):
+    """The scripts' one way to build (kestrava_build): a new tree is made with
+    the preset asked for; the run's own tree is the only existing one they
+    configure again, and only for the tests' preset (dev); any other is built
+    as it stands."""
+
     def test_a_new_build_tree_of_run_sh_has_no_test_and_no_benchmark(self):
         with tempfile.TemporaryDirectory() as build:
-            subprocess.run(['bash', '-c', '. "$1"; kestrava_configure_run "$2"', 'bash', COMMON, build],
-                           check=True, stdout=subprocess.DEVNULL)
-            listing = subprocess.run(['cmake', '--build', build, '--target', 'help'], check=True,
-                                     stdout=subprocess.PIPE, text=True).stdout
-            targets = [line[4:] for line in listing.splitlines() if line.startswith('... ')]
+            done = kestrava_build('run', build, 'help')
+            self.assertEqual(done.returncode, 0, done.stderr)
+            targets = targets_of(build)
             self.assertIn('kestrava-bench', targets)
             self.assertIn('kestrava-verify', targets)
             self.assertEqual([t for t in targets if t.endswith('_tests') or 'bench' in t and t != 'kestrava-bench'],
                              [])
+
+    def test_only_the_run_s_own_tree_is_configured_again(self):
+        # (how the tree was made, the preset then asked for, the tests it then has, whether a note says why)
+        cases = [
+            ('run', 'dev', 'ON', False),
+            ('run', 'bench', 'OFF', True),
+            ('bench', 'dev', 'OFF', True),
+            ('by hand', 'dev', 'OFF', True),
+            ('dev', 'run', 'ON', False),
+        ]
+        for made, asked, tests, note in cases:
+            with self.subTest(made=made, asked=asked), tempfile.TemporaryDirectory() as build:
+                if made == 'by hand':
+                    subprocess.run(['cmake', '-S', ROOT, '-B', build, '-DKESTRAVA_TESTS=OFF',
+                                    '-DKESTRAVA_BENCHMARKS=OFF'], check=True, stdout=subprocess.DEVNULL)
+                else:
+                    self.assertEqual(kestrava_build(made, build, 'help').returncode, 0)
+                done = kestrava_build(asked, build, 'help')
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(cache_value(build, 'KESTRAVA_TESTS'), tests)
+                self.assertEqual('it is built as it stands' in done.stderr, note, done.stderr)
+
+
+class CTestPropertiesTest(unittest.TestCase):
+    """Every test of the build tree has a time limit and the labels of the
+    tiers (ctest -L): exactly one of unit, gl and program, and the driver of
+    each test on OpenGL; so a test added where the labels are not given
+    fails here instead of running for ever or in no tier."""
+
+    def test_every_test_has_a_time_limit_and_its_labels(self):
+        if cache_value(BUILD, 'KESTRAVA_TESTS') != 'ON':
+            self.skipTest('%s has no tests configured' % BUILD)
+        listing = subprocess.run(['ctest', '--show-only=json-v1'], cwd=BUILD, check=True,
+                                 stdout=subprocess.PIPE, text=True).stdout
+        for test in json.loads(listing)['tests']:
+            properties = {p['name']: p['value'] for p in test.get('properties', [])}
+            labels = set(properties.get('LABELS', []))
+            with self.subTest(test['name']):
+                self.assertGreater(properties.get('TIMEOUT', 0), 0)
+                kinds = labels & {'unit', 'gl', 'program'}
+                self.assertEqual(len(kinds), 1, labels)
+                drivers = labels & {'llvmpipe', 'softpipe', 'zink'}
+                self.assertEqual(len(drivers), 0 if kinds == {'unit'} else 1, labels)
+                self.assertEqual(labels - kinds - drivers - {'egl'}, set())
 
 
 class ExistingBuildTreeTest(unittest.TestCase):
