@@ -113,6 +113,26 @@ float f_MarkDistance(TPoint t_p, int n_mark)
 	return f_SegmentDistance(t_p, n_mark * f_clock_pi / 6, f_mark_inner, f_mark_outer);
 }
 
+/** Whether pixel (x, y) lies within f_margin of an hour mark: the same in every image, worked out once. */
+bool b_NearMark(int n_x, int n_y)
+{
+	static const std::vector<bool> v_near = []() {
+		std::vector<bool> v_table(size_t(n_size) * n_size, false);
+		for(int n_row = 0; n_row < n_size; ++ n_row) {
+			for(int n_col = 0; n_col < n_size; ++ n_col) {
+				const TPoint t_p = t_PixelCentre(n_col, n_row);
+				const float f_r = f_Length(t_p.f_x, t_p.f_y);
+				bool b_near_mark = false;
+				for(int n_mark = 0; n_mark < 12 && !b_near_mark && f_r > f_mark_inner - f_margin; ++ n_mark)
+					b_near_mark = f_MarkDistance(t_p, n_mark) <= f_margin;
+				v_table[size_t(n_row) * n_size + size_t(n_col)] = b_near_mark;
+			}
+		}
+		return v_table;
+	}();
+	return v_near[size_t(n_y) * n_size + size_t(n_x)];
+}
+
 bool b_IsFaceGrey(const unsigned char *p_pixel)
 {
 	// 0.75 of 255 is 191.25; either neighbour is a fair rounding
@@ -216,25 +236,6 @@ bool b_CheckClockPixels(const TVerifyImage &r_image, const TVerifyImage &r_noise
 		"where it shows %s", v_impossible.size(), n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str(),
 		CClockModel::s_Describe(n_ClockUnder(n_x, n_y), v_layers).c_str());
 	return false;
-}
-
-/** Level 1 of the mipmap chain: the 2 x 2 box average, four floats per texel. */
-std::vector<float> v_HalfLevel(const TVerifyImage &r_image)
-{
-	const int n_half = n_size / 2;
-	std::vector<float> v_level(size_t(n_half) * n_half * 4);
-	for(int n_y = 0; n_y < n_half; ++ n_y) {
-		for(int n_x = 0; n_x < n_half; ++ n_x) {
-			for(int n_c = 0; n_c < 4; ++ n_c) {
-				const int n_sum = r_image.p_Pixel(2 * n_x, 2 * n_y)[n_c] +
-					r_image.p_Pixel(2 * n_x + 1, 2 * n_y)[n_c] +
-					r_image.p_Pixel(2 * n_x, 2 * n_y + 1)[n_c] +
-					r_image.p_Pixel(2 * n_x + 1, 2 * n_y + 1)[n_c];
-				v_level[(size_t(n_y) * n_half + n_x) * 4 + n_c] = n_sum * 0.25f;
-			}
-		}
-	}
-	return v_level;
 }
 
 } // namespace
@@ -391,10 +392,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 			const unsigned char *p_pixel = r_image.p_Pixel(n_x, n_y);
 			if(f_r >= f_face_inside)
 				continue; // the face's edge, the ring and the noise: judged below
-			bool b_near_mark = false;
-			for(int n_mark = 0; n_mark < 12 && !b_near_mark && f_r > f_mark_inner - f_margin; ++ n_mark)
-				b_near_mark = f_MarkDistance(t_p, n_mark) <= f_margin;
-			if(b_near_mark || b_IsFaceGrey(p_pixel))
+			if(b_NearMark(n_x, n_y) || b_IsFaceGrey(p_pixel))
 				continue;
 			if(!b_IsHandShade(p_pixel)) {
 				r_s_reason = s_Printf("face pixel (%d, %d) is %s, neither the grey face nor a black hand",
@@ -524,41 +522,67 @@ std::vector<size_t> v_ImpossibleClockPixels(const TVerifyImage &r_image, const T
 
 std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock)
 {
+	// A tap one level-1 texel from a target pixel's centre falls a quarter
+	// of a texel off a texel's centre, so that each bilinear sample weighs
+	// two texels by 1/4 and 3/4 on each axis, and the kernel is 1 2 1 on
+	// each: the filter is an integer kernel per axis over the 2 x 2 sums of
+	// the image, divided by 1024. Every value of it is a multiple of 1/1024
+	// below 256, held exactly by a float however it is summed.
 	const int n_half = n_size / 2;
-	const std::vector<float> v_level = v_HalfLevel(r_clock);
-	// bilinear lookup at level 1 with repeating edges, at texture coordinates (u, v)
-	auto Sample = [&](float f_u, float f_v, float *p_result) {
-		const float f_tx = f_u * n_half - 0.5f, f_ty = f_v * n_half - 0.5f;
-		const float f_x0 = std::floor(f_tx), f_y0 = std::floor(f_ty);
-		const float f_wx = f_tx - f_x0, f_wy = f_ty - f_y0;
-		const int n_x0 = ((int(f_x0) % n_half) + n_half) % n_half, n_x1 = (n_x0 + 1) % n_half;
-		const int n_y0 = ((int(f_y0) % n_half) + n_half) % n_half, n_y1 = (n_y0 + 1) % n_half;
-		for(int n_c = 0; n_c < 4; ++ n_c) {
-			auto Texel = [&](int n_x, int n_y) {
-				return v_level[(size_t(n_y) * n_half + n_x) * 4 + n_c];
-			};
-			p_result[n_c] = (1 - f_wy) * ((1 - f_wx) * Texel(n_x0, n_y0) + f_wx * Texel(n_x1, n_y0)) +
-				f_wy * ((1 - f_wx) * Texel(n_x0, n_y1) + f_wx * Texel(n_x1, n_y1));
-		}
+	struct TTap {
+		int n_texel, n_weight;
 	};
-	const float f_step = 1.0f / 128; // one level-1 texel
-	std::vector<float> v_result(size_t(n_size) * n_size * 4, 0.0f);
-	for(int n_y = 0; n_y < n_size; ++ n_y) {
-		for(int n_x = 0; n_x < n_size; ++ n_x) {
-			const float f_u = (n_x + 0.5f) / n_size, f_v = (n_y + 0.5f) / n_size;
-			float *p_out = &v_result[(size_t(n_y) * n_size + n_x) * 4];
-			for(int n_dy = -1; n_dy <= 1; ++ n_dy) {
-				for(int n_dx = -1; n_dx <= 1; ++ n_dx) {
-					// binomial weights 1 2 1 / 2 4 2 / 1 2 1, over 16
-					const float f_weight = float((2 - std::abs(n_dx)) * (2 - std::abs(n_dy))) / 16;
-					float p_tap[4];
-					Sample(f_u + n_dx * f_step, f_v + n_dy * f_step, p_tap);
-					for(int n_c = 0; n_c < 4; ++ n_c)
-						p_out[n_c] += f_weight * p_tap[n_c];
-				}
+	// per target row or column, its six weighted texels (taps -1, 0, 1, two texels each)
+	std::vector<TTap> v_taps(size_t(n_size) * 6);
+	for(int n = 0; n < n_size; ++ n) {
+		for(int n_d = -1; n_d <= 1; ++ n_d) {
+			// the tap's position in level-1 texels, times 4: (n + 0.5) / 2 - 0.5 + d
+			const int n_pos4 = 2 * n - 1 + 4 * n_d;
+			const int n_floor = (n_pos4 >= 0)? n_pos4 / 4 : -((3 - n_pos4) / 4);
+			const int n_frac4 = n_pos4 - 4 * n_floor;
+			const int n_kernel = 2 - std::abs(n_d);
+			const int n_t0 = ((n_floor % n_half) + n_half) % n_half, n_t1 = (n_t0 + 1) % n_half;
+			v_taps[size_t(n) * 6 + size_t(2 * (n_d + 1))] = TTap{n_t0, n_kernel * (4 - n_frac4)};
+			v_taps[size_t(n) * 6 + size_t(2 * (n_d + 1) + 1)] = TTap{n_t1, n_kernel * n_frac4};
+		}
+	}
+	// the 2 x 2 sums of the image (four times level 1), then the horizontal pass over them
+	std::vector<int> v_sums(size_t(n_half) * n_half * 4);
+	for(int n_y = 0; n_y < n_half; ++ n_y) {
+		for(int n_x = 0; n_x < n_half; ++ n_x) {
+			for(int n_c = 0; n_c < 4; ++ n_c) {
+				v_sums[(size_t(n_y) * n_half + size_t(n_x)) * 4 + size_t(n_c)] =
+					r_clock.p_Pixel(2 * n_x, 2 * n_y)[n_c] + r_clock.p_Pixel(2 * n_x + 1, 2 * n_y)[n_c] +
+					r_clock.p_Pixel(2 * n_x, 2 * n_y + 1)[n_c] + r_clock.p_Pixel(2 * n_x + 1, 2 * n_y + 1)[n_c];
 			}
 		}
 	}
+	std::vector<int> v_rows(size_t(n_half) * n_size * 4, 0);
+	for(int n_y = 0; n_y < n_half; ++ n_y) {
+		const int *p_sum_row = &v_sums[size_t(n_y) * n_half * 4];
+		for(int n_x = 0; n_x < n_size; ++ n_x) {
+			int *p_out = &v_rows[(size_t(n_y) * n_size + size_t(n_x)) * 4];
+			for(int k = 0; k < 6; ++ k) {
+				const TTap &r_tap = v_taps[size_t(n_x) * 6 + size_t(k)];
+				const int *p_in = p_sum_row + r_tap.n_texel * 4;
+				for(int n_c = 0; n_c < 4; ++ n_c)
+					p_out[n_c] += r_tap.n_weight * p_in[n_c];
+			}
+		}
+	}
+	std::vector<int> v_total(size_t(n_size) * n_size * 4, 0);
+	for(int n_y = 0; n_y < n_size; ++ n_y) {
+		int *p_out = &v_total[size_t(n_y) * n_size * 4];
+		for(int k = 0; k < 6; ++ k) {
+			const TTap &r_tap = v_taps[size_t(n_y) * 6 + size_t(k)];
+			const int *p_in = &v_rows[size_t(r_tap.n_texel) * n_size * 4];
+			for(int i = 0; i < n_size * 4; ++ i)
+				p_out[i] += r_tap.n_weight * p_in[i];
+		}
+	}
+	std::vector<float> v_result(v_total.size());
+	for(size_t i = 0; i < v_total.size(); ++ i)
+		v_result[i] = float(v_total[i]) / 1024;
 	return v_result;
 }
 
