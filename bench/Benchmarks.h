@@ -18,5 +18,7 @@ void RegisterLoaderBenchmarks();
 void RegisterShaderBindBenchmarks(CGLState *p_state);
 /** b_WriteTGA against one bulk fwrite of the same bytes. */
 void RegisterTGAWriteBenchmarks();
+/** The verifier judging a clock file against reading it and comparing each pixel once. */
+void RegisterClockVerifyBenchmarks();
 
 #endif // KESTRAVA_BENCH_BENCHMARKS_H
