@@ -20,5 +20,7 @@ void RegisterShaderBindBenchmarks(CGLState *p_state);
 void RegisterTGAWriteBenchmarks();
 /** The verifier judging a clock file against reading it and comparing each pixel once. */
 void RegisterClockVerifyBenchmarks();
+/** The guard, the extension query and the loader beside osg::State, GLEW and libepoxy (PeerBench.cpp). */
+void RegisterPeerBenchmarks(CGLState *p_state);
 
 #endif // KESTRAVA_BENCH_BENCHMARKS_H

@@ -45,6 +45,7 @@ int main(int n_arg_num, char **p_arg_list)
 	RegisterShaderBindBenchmarks(p_state);
 	RegisterTGAWriteBenchmarks();
 	RegisterClockVerifyBenchmarks();
+	RegisterPeerBenchmarks(p_state);
 
 	CPairReporter t_reporter;
 	benchmark::RunSpecifiedBenchmarks(&t_reporter);
