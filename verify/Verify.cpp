@@ -520,7 +520,9 @@ std::vector<size_t> v_ImpossibleClockPixels(const TVerifyImage &r_image, const T
 	return v_impossible;
 }
 
-std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock)
+namespace {
+
+std::vector<float> v_ComputeFilter(const TVerifyImage &r_clock)
 {
 	// A tap one level-1 texel from a target pixel's centre falls a quarter
 	// of a texel off a texel's centre, so that each bilinear sample weighs
@@ -584,6 +586,23 @@ std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock)
 	for(size_t i = 0; i < v_total.size(); ++ i)
 		v_result[i] = float(v_total[i]) / 1024;
 	return v_result;
+}
+
+} // namespace
+
+std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock)
+{
+	// the filter of the last clock, kept: a run's verdicts and its expected
+	// images ask for the same clock's filter up to three times
+	thread_local std::vector<unsigned char> v_last_clock;
+	thread_local std::vector<float> v_last_filter;
+	if(v_last_filter.empty() || v_last_clock != r_clock.v_bgra) {
+		std::vector<float> v_filter = v_ComputeFilter(r_clock);
+		std::vector<unsigned char> v_clock = r_clock.v_bgra;
+		v_last_filter.swap(v_filter); // both or neither, should a copy run out of memory
+		v_last_clock.swap(v_clock);
+	}
+	return v_last_filter;
 }
 
 bool b_CheckFiltered(const TVerifyImage &r_filtered, const TVerifyImage &r_clock,

@@ -513,6 +513,28 @@ TEST(Verify, FilterToleratesRoundingOnly)
 	}
 }
 
+TEST(Verify, EachClockIsJudgedByItsOwnFilterWhateverWasFilteredBefore)
+{
+	// the verifier keeps the last clock's filter: a clock judged after
+	// another, or again after a third, is judged by its own
+	const TRunImages &r_run = r_Run();
+	TVerifyImage t_other;
+	t_other.Resize(n_size, n_size);
+	FillRand(t_other, 7);
+	TVerifyImage t_one_pixel = r_run.t_clock; // differs from the run's clock in a single byte
+	t_one_pixel.p_Pixel(128, 64)[1] ^= 0x80;
+	const TVerifyImage *p_sequence[] = {&r_run.t_clock, &t_other, &r_run.t_clock, &t_one_pixel, &r_run.t_clock};
+	for(size_t i = 0; i < sizeof(p_sequence) / sizeof(p_sequence[0]); ++ i) {
+		const TVerifyImage &r_clock = *p_sequence[i];
+		const TVerifyImage t_filtered = t_FilterByParity(r_clock);
+		std::string s_reason;
+		EXPECT_TRUE(b_CheckFiltered(t_filtered, r_clock, s_reason)) << "clock " << i << ": " << s_reason;
+		const TVerifyImage &r_previous = *p_sequence[(i)? i - 1 : 1];
+		EXPECT_FALSE(b_CheckFiltered(t_FilterByParity(r_previous), r_clock, s_reason)) << "clock " << i;
+		EXPECT_EQ(v_FilterOnCPU(r_clock), v_FilterOnCPU(TVerifyImage(r_clock))) << "clock " << i;
+	}
+}
+
 TEST(Verify, TheTwoPassesMustAgreeAndTheOneOffTheFilterIsBlamed)
 {
 	// both match the filter within its tolerance, yet one differs by 2 from
