@@ -44,7 +44,8 @@ for seeds in "$KESTRAVA_ROOT"/fuzz/corpus/*/; do
 	target=$build_dir/fuzz_$name
 	regressions=$KESTRAVA_ROOT/fuzz/regressions/$name
 	if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
-		if ! "$target" -timeout=10 "$regressions"/* >"$work/$name.replay.log" 2>&1; then
+		if ! "$target" -timeout=10 -artifact_prefix="$build_dir/artifacts/$name-replay-" "$regressions"/* \
+			>"$work/$name.replay.log" 2>&1; then
 			echo "$name: FAILED on a kept regression input; log follows"
 			tail -n 40 "$work/$name.replay.log"
 			failed=1
