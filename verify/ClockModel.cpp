@@ -310,9 +310,11 @@ int n_FaceCovers(int n_x, int n_y)
 
 } // namespace
 
-int n_ClockUnder(int n_x, int n_y)
+namespace {
+
+/** What lies beneath the lines at each pixel, in file order: the same for every image, worked out once. */
+const std::vector<unsigned char> &r_UnderTable()
 {
-	// the same for every image: worked out once
 	static const std::vector<unsigned char> v_under = []() {
 		std::vector<unsigned char> v_table(size_t(n_image_size) * n_image_size);
 		for(int n_row = 0; n_row < n_image_size; ++ n_row) {
@@ -321,7 +323,23 @@ int n_ClockUnder(int n_x, int n_y)
 		}
 		return v_table;
 	}();
-	return v_under[size_t(n_y) * n_image_size + size_t(n_x)];
+	return v_under;
+}
+
+/** A pixel that no line reaches: exactly the noise, or the face's grey. */
+bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned char *p_noise)
+{
+	if(n_under != clock_under_Face && !std::memcmp(p_pixel, p_noise, 4))
+		return true;
+	return n_under != clock_under_Noise && p_pixel[3] == 0xff && std::all_of(p_pixel, p_pixel + 3,
+		[](unsigned char n_byte) { return n_byte == 191 || n_byte == 192; });
+}
+
+} // namespace
+
+int n_ClockUnder(int n_x, int n_y)
+{
+	return r_UnderTable()[size_t(n_y) * n_image_size + size_t(n_x)];
 }
 
 namespace {
@@ -464,13 +482,8 @@ bool CClockModel::b_Possible(int n_x, int n_y, const unsigned char *p_pixel, con
 	GetLayers(n_x, n_y, r_v_scratch);
 	const int n_under = n_ClockUnder(n_x, n_y);
 	const bool b_noise = n_under != clock_under_Face, b_face = n_under != clock_under_Noise;
-	if(r_v_scratch.empty()) {
-		if(b_noise && !std::memcmp(p_pixel, p_noise, 4))
-			return true;
-		return b_face && p_pixel[3] == 0xff && std::all_of(p_pixel, p_pixel + 3, [](unsigned char n_byte) {
-			return n_byte == 191 || n_byte == 192;
-		});
-	}
+	if(r_v_scratch.empty())
+		return b_BarePossible(n_under, p_pixel, p_noise);
 	const float f_tolerance = f_Tolerance(r_v_scratch.size());
 	if(b_face) {
 		const float p_grey[4] = {f_face_grey, f_face_grey, f_face_grey, 255};
@@ -483,6 +496,28 @@ bool CClockModel::b_Possible(int n_x, int n_y, const unsigned char *p_pixel, con
 			return true;
 	}
 	return false;
+}
+
+void CClockModel::GetImpossiblePixels(const unsigned char *p_bgra, const unsigned char *p_noise,
+	std::vector<size_t> &r_v_impossible) const
+{
+	r_v_impossible.clear();
+	const CFixedLayers &r_fixed = r_FixedLayers();
+	const unsigned char *p_under = r_UnderTable().data();
+	std::vector<TClockLayer> v_scratch;
+	for(int n_y = 0; n_y < n_image_size; ++ n_y) {
+		for(int n_x = 0; n_x < n_image_size; ++ n_x) {
+			const size_t n_index = size_t(n_y) * n_image_size + size_t(n_x);
+			const CFixedLayers::TPixel &r_pixel = r_fixed.v_pixels[n_index];
+			const bool b_bare = !r_pixel.n_mark_num && !r_pixel.n_ring_num &&
+				(n_x < m_p_hand_spans[0][n_y][0] || n_x >= m_p_hand_spans[0][n_y][1]) &&
+				(n_x < m_p_hand_spans[1][n_y][0] || n_x >= m_p_hand_spans[1][n_y][1]);
+			const bool b_possible = (b_bare)? b_BarePossible(p_under[n_index], p_bgra + 4 * n_index,
+				p_noise + 4 * n_index) : b_Possible(n_x, n_y, p_bgra + 4 * n_index, p_noise + 4 * n_index, v_scratch);
+			if(!b_possible)
+				r_v_impossible.push_back(n_index);
+		}
+	}
 }
 
 std::string CClockModel::s_Describe(int n_under, const std::vector<TClockLayer> &r_v_layers)

@@ -114,6 +114,13 @@ public:
 	bool b_Possible(int n_x, int n_y, const unsigned char *p_pixel, const unsigned char *p_noise,
 		std::vector<TClockLayer> &r_v_scratch) const;
 
+	/**
+	 * b_Possible over the whole image (p_bgra and p_noise: 256 by 256 pixels
+	 * in file order): the indices of the pixels it refuses, in file order.
+	 */
+	void GetImpossiblePixels(const unsigned char *p_bgra, const unsigned char *p_noise,
+		std::vector<size_t> &r_v_impossible) const;
+
 	/** "the face under the minute hand" and the like, for a reason. */
 	static std::string s_Describe(int n_under, const std::vector<TClockLayer> &r_v_layers);
 };

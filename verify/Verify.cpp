@@ -509,14 +509,7 @@ std::vector<size_t> v_ImpossibleClockPixels(const TVerifyImage &r_image, const T
 	std::string s_reason;
 	if(!b_CheckSize(r_image, "image", s_reason) || !b_CheckSize(r_noise, "noise", s_reason))
 		return v_impossible;
-	const CClockModel t_model(t_Directions(r_hands));
-	std::vector<TClockLayer> v_layers;
-	for(int n_y = 0; n_y < n_size; ++ n_y) {
-		for(int n_x = 0; n_x < n_size; ++ n_x) {
-			if(!t_model.b_Possible(n_x, n_y, r_image.p_Pixel(n_x, n_y), r_noise.p_Pixel(n_x, n_y), v_layers))
-				v_impossible.push_back(size_t(n_y) * n_size + size_t(n_x));
-		}
-	}
+	CClockModel(t_Directions(r_hands)).GetImpossiblePixels(r_image.v_bgra.data(), r_noise.v_bgra.data(), v_impossible);
 	return v_impossible;
 }
 
