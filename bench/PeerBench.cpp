@@ -53,7 +53,8 @@ void TimeGuardBindTexture2D(benchmark::State &r_state, CGLState *p_state, GLuint
 }
 #endif
 
-void TimeLibraryQuery(benchmark::State &r_state, const std::string &s_name)
+// a build without a peer leaves some of these unused
+[[maybe_unused]] void TimeLibraryQuery(benchmark::State &r_state, const std::string &s_name)
 {
 	const char *p_s_name = s_name.c_str();
 	if(!CGLExtensionHandler::b_SupportedExtension(p_s_name) != (s_name == p_s_unlisted)) {
@@ -68,7 +69,7 @@ void TimeLibraryQuery(benchmark::State &r_state, const std::string &s_name)
 const int n_gl20_entry_point_num = 0 KGL_GROUP_GL20(KGL_COUNT);
 #undef KGL_COUNT
 
-void TimeLibraryGL20Loader(benchmark::State &r_state)
+[[maybe_unused]] void TimeLibraryGL20Loader(benchmark::State &r_state)
 {
 	if(CGLExtensionHandler::n_GetGL20FuncPointers()) {
 		r_state.SkipWithError("the OpenGL 2.0 group does not load on this context");
@@ -91,9 +92,9 @@ std::vector<std::string> v_ExtensionNames()
 }
 
 /** Against osg::State: the guard's redundant calls at most the peer's cost. */
-const TRequirement t_at_most_peer = {1, "at most 1x the peer, no OpenGL call", calls_none};
-const TRequirement t_like_for_like_reported = {0, "like for like, reported"};
-const TRequirement t_different_work_reported = {0, "different work by design, reported"};
+[[maybe_unused]] const TRequirement t_at_most_peer = {1, "at most 1x the peer, no OpenGL call", calls_none};
+[[maybe_unused]] const TRequirement t_like_for_like_reported = {0, "like for like, reported"};
+[[maybe_unused]] const TRequirement t_different_work_reported = {0, "different work by design, reported"};
 
 } // namespace
 
@@ -126,9 +127,9 @@ void RegisterPeerBenchmarks(CGLState *p_state)
 		v_cases = {v_names.front(), v_names[v_names.size() / 2], v_names.back(), p_s_unlisted};
 		const char *const p_s_which[] = {"first", "middle", "last", "unlisted"};
 		for(size_t i = 0; i < v_cases.size(); ++ i) {
-			const std::string &s_name = v_cases[i];
-			const bool b_listed = s_name != p_s_unlisted;
-			const std::string s_case = std::string(p_s_which[i]) + " " + s_name;
+			[[maybe_unused]] const std::string &s_name = v_cases[i];
+			[[maybe_unused]] const bool b_listed = s_name != p_s_unlisted;
+			[[maybe_unused]] const std::string s_case = std::string(p_s_which[i]) + " " + s_name;
 #ifdef KESTRAVA_BENCH_EPOXY
 			RegisterPair("peer: b_SupportedExtension vs epoxy_has_gl_extension", s_case,
 				[&s_name](benchmark::State &r_state) { TimeLibraryQuery(r_state, s_name); },

@@ -206,6 +206,8 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 	// each adding the pixels in the same order as alone
 	std::vector<float> v_sin, v_cos;
 	std::vector<double> v_sum;
+	const float f_far = 2.1f / f_pixels_per_unit;
+	// r_v_angles: the centre, then the search from its first to its last direction in order
 	auto Errors = [&](const std::vector<float> &r_v_angles) {
 		const size_t n_angle_num = r_v_angles.size();
 		v_sin.resize(n_angle_num);
@@ -218,7 +220,29 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 		const float *p_sin = v_sin.data(), *p_cos = v_cos.data();
 		double *p_sum = v_sum.data();
 		for(const THandPixel &r_p : v_pixels) {
+			// two pixels or more off a direction's axis the hand leaves the
+			// face as it is: the term that its coverage of 0 gives, once
+			const float f_bare_diff = r_p.f_grey - f_face_grey * r_p.f_other * (1 - 0.0f);
+			const double f_bare = double(f_bare_diff) * f_bare_diff;
+			// the pixel's distance from the axis changes monotonously over a
+			// search of a few degrees where the pixel lies ahead of the
+			// centre: a tenth of a pixel beyond at the first and the last
+			// direction, on one side, it is beyond at every direction
+			const size_t n_last = n_angle_num - 1;
+			const float f_first_across = r_p.f_x * p_cos[1] - r_p.f_y * p_sin[1];
+			const float f_last_across = r_p.f_x * p_cos[n_last] - r_p.f_y * p_sin[n_last];
+			if(r_p.f_x * p_sin[1] + r_p.f_y * p_cos[1] > 0 && r_p.f_x * p_sin[n_last] + r_p.f_y * p_cos[n_last] > 0 &&
+			   ((f_first_across >= f_far && f_last_across >= f_far) ||
+			   (f_first_across <= -f_far && f_last_across <= -f_far))) {
+				for(size_t k = 0; k < n_angle_num; ++ k)
+					p_sum[k] += f_bare;
+				continue;
+			}
 			for(size_t k = 0; k < n_angle_num; ++ k) {
+				if(std::fabs(r_p.f_x * p_cos[k] - r_p.f_y * p_sin[k]) * f_pixels_per_unit >= 2) {
+					p_sum[k] += f_bare;
+					continue;
+				}
 				const float f_diff = r_p.f_grey - f_face_grey * r_p.f_other *
 					(1 - f_NominalCoverage(r_p.f_x, r_p.f_y, p_sin[k], p_cos[k], f_length));
 				p_sum[k] += double(f_diff) * f_diff;
