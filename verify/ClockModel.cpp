@@ -171,7 +171,10 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 	const float f_other_sin = (p_f_other)? std::sin(*p_f_other) : 0, f_other_cos = (p_f_other)? std::cos(*p_f_other) : 0;
 	// the rows and columns of the band searched, with two pixels to spare
 	int p_box[2][2] = {{n_image_size, -1}, {n_image_size, -1}}; // x, y: first, last
+	const bool b_boxed = f_width < n_image_size && std::isfinite(f_sin) && std::isfinite(f_cos);
 	for(float f_along : {-4.0f, f_tip}) {
+		if(!b_boxed)
+			break;
 		for(float f_across : {-f_width, f_width}) {
 			const float p_corner[2] = {(f_along * f_sin + f_across * f_cos) / f_pixels_per_unit,
 				(f_along * f_cos - f_across * f_sin) / f_pixels_per_unit};
@@ -183,7 +186,7 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 			}
 		}
 	}
-	if(!(f_width < n_image_size)) // a search too wide (or not a number) for the box: everything
+	if(!b_boxed) // a search too wide, or a direction that is not a number: every pixel
 		p_box[0][0] = p_box[1][0] = 0, p_box[0][1] = p_box[1][1] = n_image_size - 1;
 	std::vector<THandPixel> v_pixels;
 	for(int n_y = p_box[1][0]; n_y <= p_box[1][1]; ++ n_y) {
@@ -228,10 +231,11 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 			// search of a few degrees where the pixel lies ahead of the
 			// centre: a tenth of a pixel beyond at the first and the last
 			// direction, on one side, it is beyond at every direction
-			const size_t n_last = n_angle_num - 1;
-			const float f_first_across = r_p.f_x * p_cos[1] - r_p.f_y * p_sin[1];
+			const size_t n_first = (n_angle_num > 1)? 1 : 0, n_last = n_angle_num - 1;
+			const float f_first_across = r_p.f_x * p_cos[n_first] - r_p.f_y * p_sin[n_first];
 			const float f_last_across = r_p.f_x * p_cos[n_last] - r_p.f_y * p_sin[n_last];
-			if(r_p.f_x * p_sin[1] + r_p.f_y * p_cos[1] > 0 && r_p.f_x * p_sin[n_last] + r_p.f_y * p_cos[n_last] > 0 &&
+			if(r_p.f_x * p_sin[n_first] + r_p.f_y * p_cos[n_first] > 0 &&
+			   r_p.f_x * p_sin[n_last] + r_p.f_y * p_cos[n_last] > 0 &&
 			   ((f_first_across >= f_far && f_last_across >= f_far) ||
 			   (f_first_across <= -f_far && f_last_across <= -f_far))) {
 				for(size_t k = 0; k < n_angle_num; ++ k)

@@ -452,6 +452,8 @@ TEST(Verify, TheHandMeasureFindsTheDirectionThePlainSearchFinds)
 				{false, f_hour - 0.05f, &f_minute, 6},
 				{true, f_minute - 0.004f, &f_hour, 1},
 				{false, f_hour + 0.006f, &f_minute, 1},
+				{true, f_minute + 0.001f, &f_hour, 0}, // the fine steps alone
+				{false, f_hour, &f_minute, -1},        // no coarse step at all
 			};
 			for(const TCase &r_case : p_cases) {
 				const float f_measured = f_MeasureHand(t_clock.v_bgra.data(), (r_case.b_minute)? clock_part_MinuteHand :
