@@ -357,7 +357,9 @@ const std::vector<unsigned char> &r_UnderTable()
 /** A pixel that no line reaches: exactly the noise, or the face's grey. */
 bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned char *p_noise)
 {
-	if(n_under != clock_under_Face && !std::memcmp(p_pixel, p_noise, 4))
+	// byte by byte, not memcmp: the sanitizers' builds intercept every call, 65 536 times an image
+	if(n_under != clock_under_Face && p_pixel[0] == p_noise[0] && p_pixel[1] == p_noise[1] &&
+	   p_pixel[2] == p_noise[2] && p_pixel[3] == p_noise[3])
 		return true;
 	return n_under != clock_under_Noise && p_pixel[3] == 0xff && std::all_of(p_pixel, p_pixel + 3,
 		[](unsigned char n_byte) { return n_byte == 191 || n_byte == 192; });

@@ -489,7 +489,9 @@ bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
 	size_t n_diff_num = 0;
 	int n_first = 0;
 	for(int i = 0; i < n_size * n_size; ++ i) {
-		if(std::memcmp(&r_image.v_bgra[4 * i], p_bgra, 4)) {
+		const unsigned char *p_pixel = &r_image.v_bgra[4 * i];
+		// byte by byte, not memcmp: the sanitizers' builds intercept every call
+		if(p_pixel[0] != p_bgra[0] || p_pixel[1] != p_bgra[1] || p_pixel[2] != p_bgra[2] || p_pixel[3] != p_bgra[3]) {
 			if(!n_diff_num ++)
 				n_first = i;
 		}
