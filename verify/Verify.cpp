@@ -113,11 +113,11 @@ float f_MarkDistance(TPoint t_p, int n_mark)
 	return f_SegmentDistance(t_p, n_mark * f_clock_pi / 6, f_mark_inner, f_mark_outer);
 }
 
-/** Whether pixel (x, y) lies within f_margin of an hour mark: the same in every image, worked out once. */
-bool b_NearMark(int n_x, int n_y)
+/** Whether each pixel (file order) lies within f_margin of an hour mark: the same in every image, worked out once. */
+const std::vector<unsigned char> &r_NearMarkTable()
 {
-	static const std::vector<bool> v_near = []() {
-		std::vector<bool> v_table(size_t(n_size) * n_size, false);
+	static const std::vector<unsigned char> v_near = []() {
+		std::vector<unsigned char> v_table(size_t(n_size) * n_size, 0);
 		for(int n_row = 0; n_row < n_size; ++ n_row) {
 			for(int n_col = 0; n_col < n_size; ++ n_col) {
 				const TPoint t_p = t_PixelCentre(n_col, n_row);
@@ -125,12 +125,12 @@ bool b_NearMark(int n_x, int n_y)
 				bool b_near_mark = false;
 				for(int n_mark = 0; n_mark < 12 && !b_near_mark && f_r > f_mark_inner - f_margin; ++ n_mark)
 					b_near_mark = f_MarkDistance(t_p, n_mark) <= f_margin;
-				v_table[size_t(n_row) * n_size + size_t(n_col)] = b_near_mark;
+				v_table[size_t(n_row) * n_size + size_t(n_col)] = (b_near_mark)? 1 : 0;
 			}
 		}
 		return v_table;
 	}();
-	return v_near[size_t(n_y) * n_size + size_t(n_x)];
+	return v_near;
 }
 
 bool b_IsFaceGrey(const unsigned char *p_pixel)
@@ -383,6 +383,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	// the face is a 24-gon of circumradius 0.95: its edges come to 0.95 cos 7.5 degrees
 	const float f_face_inside = f_face_radius * std::cos(7.5f * f_clock_pi / 180) - f_margin;
 
+	const unsigned char *p_near_mark = r_NearMarkTable().data();
 	std::vector<TPoint> v_dark; // face pixels that only a hand can explain
 	std::vector<std::pair<int, int> > v_dark_pixel;
 	for(int n_y = 0; n_y < n_size; ++ n_y) {
@@ -392,7 +393,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 			const unsigned char *p_pixel = r_image.p_Pixel(n_x, n_y);
 			if(f_r >= f_face_inside)
 				continue; // the face's edge, the ring and the noise: judged below
-			if(b_NearMark(n_x, n_y) || b_IsFaceGrey(p_pixel))
+			if(p_near_mark[size_t(n_y) * n_size + size_t(n_x)] || b_IsFaceGrey(p_pixel))
 				continue;
 			if(!b_IsHandShade(p_pixel)) {
 				r_s_reason = s_Printf("face pixel (%d, %d) is %s, neither the grey face nor a black hand",
