@@ -780,8 +780,8 @@ class ExistingBuildTreeTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as build:
             subprocess.run(['cmake', '-S', ROOT, '-B', build, '-DKESTRAVA_TESTS=ON', '-DKESTRAVA_BENCHMARKS=OFF'],
                            check=True, stdout=subprocess.DEVNULL)
-            subprocess.run(['bash', '-c', '. "$1"; kestrava_configure_run "$2"', 'bash', COMMON, build],
-                           check=True, stdout=subprocess.DEVNULL)
+            done = kestrava_build('run', build, 'help')  # as ./run.sh builds its tree
+            self.assertEqual(done.returncode, 0, done.stderr)
             with open(os.path.join(build, 'CMakeCache.txt')) as f:
                 cache = f.read()
             self.assertEqual(re.findall(r'(?m)^KESTRAVA_TESTS:BOOL=(.*)$', cache), ['ON'])
