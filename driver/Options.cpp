@@ -37,6 +37,8 @@ const struct {
 	{"--platform NAME", "glx (the default): the context of a GLUT window on an\n"
 		"                      X server; egl: a context from EGL, no window, no X server"},
 	{"--device N", "with --platform egl: EGL's device N (default 0)"},
+	{"--rounds N", "the whole run N times (1 to 1000000, default 1); later rounds\n"
+		"                      compare their images with the first and their memory"},
 };
 
 /** The value of --platform; false (after the message) when it is neither name. */
@@ -69,6 +71,21 @@ bool b_ReadDevice(const char *p_s_value, TOptions &r_options)
 	return true;
 }
 
+/** The value of --rounds: a decimal number from 1 to n_max_round_num; false (after the message) otherwise. */
+bool b_ReadRounds(const char *p_s_value, TOptions &r_options)
+{
+	char *p_s_end = nullptr;
+	errno = 0;
+	const long n_rounds = std::strtol(p_s_value, &p_s_end, 10);
+	if(!(*p_s_value >= '0' && *p_s_value <= '9') || *p_s_end || errno ||
+	   n_rounds < 1 || n_rounds > n_max_round_num) {
+		std::fprintf(stderr, "error: bad number of rounds '%s' (1 to %d)\n", p_s_value, n_max_round_num);
+		return false;
+	}
+	r_options.n_Rounds = int(n_rounds);
+	return true;
+}
+
 /**
  * Reads p_s_arg, a known option, into r_options, taking the value of a
  * valued one from p_arg_list[r_i + 1]; 0 when p_s_arg is no option of the
@@ -84,13 +101,16 @@ int n_ReadOption(int n_arg_num, const char *const *p_arg_list, int &r_i, TOption
 		}
 	}
 	const bool b_platform = !std::strcmp(p_s_arg, "--platform");
-	if(!b_platform && std::strcmp(p_s_arg, "--device"))
+	const bool b_rounds = !std::strcmp(p_s_arg, "--rounds");
+	if(!b_platform && !b_rounds && std::strcmp(p_s_arg, "--device"))
 		return 0;
 	if(r_i + 1 >= n_arg_num) {
 		std::fprintf(stderr, "error: option '%s' needs a value\n", p_s_arg);
 		return -1;
 	}
 	const char *p_s_value = p_arg_list[++ r_i];
+	if(b_rounds)
+		return (b_ReadRounds(p_s_value, r_options))? 1 : -1;
 	return ((b_platform)? b_ReadPlatform(p_s_value, r_options) : b_ReadDevice(p_s_value, r_options))? 1 : -1;
 }
 

@@ -2,6 +2,7 @@
 #include "driver/Stages.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/Rounds.h"
 #include "driver/RunCheck.h"
 #include "driver/StageBoxFilter.h"
 #include "driver/StageSnapshot.h"
@@ -35,7 +36,11 @@ void Release(TRun &r_run)
 	// record about the names it deletes, so the guard goes last
 	delete r_run.p_mrt_shader;
 	delete r_run.p_mrt_fbo;
+	if(r_run.p_rounds)
+		r_run.p_rounds->TakeFigures(point_MRTReleased);
 	delete r_run.p_clock_fbo;
+	if(r_run.p_rounds)
+		r_run.p_rounds->TakeFigures(point_ClockReleased);
 	delete r_run.p_clock_texture;
 	delete r_run.p_texture0;
 	delete r_run.p_texture1;
@@ -52,25 +57,30 @@ int n_Run()
 
 namespace {
 
-/** The check after a stage, where the run has one. */
-bool b_Checked(const TRun &r_run)
+/** The figures after a stage (with --rounds), then the check after it, where the run has one. */
+bool b_Checked(const TRun &r_run, EFigurePoint n_point)
 {
+	if(r_run.p_rounds)
+		r_run.p_rounds->TakeFigures(n_point);
 	return !r_run.p_check || r_run.p_check->b_StateConsistent();
 }
 
 } // namespace
 
-int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check)
+int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check, CRounds *p_rounds)
 {
 	TRun t_run;
 	t_run.p_check = p_check;
-	if(!b_Stage_StateAndTextures(t_run) || !b_Checked(t_run) ||
-	   !b_Stage_Clock(t_run) || !b_Checked(t_run) ||
-	   !b_Stage_MultipleRenderTargets(t_run) || !b_Checked(t_run) ||
+	t_run.p_rounds = p_rounds;
+	if(!b_Stage_StateAndTextures(t_run) || !b_Checked(t_run, point_Textures) ||
+	   !b_Stage_Clock(t_run) || !b_Checked(t_run, point_Clock) ||
+	   !b_Stage_MultipleRenderTargets(t_run) || !b_Checked(t_run, point_MRT) ||
 	   !b_Stage_BoxFilter(t_run, p_s_arbfp_source)) { // checks after each of its passes
 		Release(t_run); // the stage printed its message
 		return -1;
 	}
+	if(p_rounds)
+		p_rounds->TakeFigures(point_BoxFilter);
 	CheckErrors();
 	if(p_check)
 		p_check->AddKeptObjects(t_run);

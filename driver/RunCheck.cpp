@@ -14,9 +14,7 @@
 
 #include <cstdio>
 
-namespace {
-
-const char *p_s_KindName(CRunCheck::EKind n_kind)
+const char *CRunCheck::p_s_KindName(EKind n_kind)
 {
 	switch(n_kind) {
 	case CRunCheck::kind_Texture: return "texture";
@@ -25,6 +23,8 @@ const char *p_s_KindName(CRunCheck::EKind n_kind)
 	default: return "program";
 	}
 }
+
+namespace {
 
 /** 1 the object exists, 0 it does not, -1 OpenGL cannot be asked (no entry point). */
 int n_Exists(CRunCheck::EKind n_kind, GLuint n_name)
@@ -47,6 +47,8 @@ int n_Exists(CRunCheck::EKind n_kind, GLuint n_name)
 
 bool CRunCheck::b_StateConsistent() const
 {
+	if(!b_Checks)
+		return true;
 	if(!CGLState::p_Shadow) {
 		std::fprintf(stderr, "error: no state record to compare with OpenGL\n");
 		return false;
@@ -121,6 +123,30 @@ void CRunCheck::AddKeptObjects(const TRun &r_run)
 
 bool CRunCheck::b_AllReleased() const
 {
+	if(!b_Checks)
+		return true;
+	if(!b_NoneLeft())
+		return false;
+	std::printf("\tall %d OpenGL objects released\n", n_object_num);
+	return true;
+}
+
+void CRunCheck::Clear()
+{
+	n_object_num = 0;
+	b_overflow = false;
+}
+
+int CRunCheck::n_Count(EKind n_kind) const
+{
+	int n_count = 0;
+	for(int i = 0; i < n_object_num; ++ i)
+		n_count += p_object[i].n_kind == n_kind;
+	return n_count;
+}
+
+bool CRunCheck::b_NoneLeft() const
+{
 	if(b_overflow) {
 		std::fprintf(stderr, "error: the run made more OpenGL objects than the check can follow\n");
 		return false;
@@ -134,6 +160,5 @@ bool CRunCheck::b_AllReleased() const
 			return false;
 		}
 	}
-	std::printf("\tall %d OpenGL objects released\n", n_object_num);
 	return true;
 }
