@@ -1,0 +1,155 @@
+// --rounds N run as a user runs it: round 1 prints and writes as a run
+// without the option, the account follows, and faults planted from outside
+// the library (an LD_PRELOAD shim of OpenGL entry points) end the run with
+// the round, the file or the stage they are in.
+#include "ProgramRun.h"
+#include "tests/RunOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+/** Rounds of the runs here: enough for a verdict (10), few enough for seconds on softpipe. */
+const char *const p_s_round_num = "12";
+
+/** The shim's environment: the fault, and the sanitizer build told that a library comes before it. */
+std::vector<std::string> v_FaultEnv(const std::string &s_fault)
+{
+	return {"LD_PRELOAD=" KESTRAVA_ROUND_FAULTS_PATH, s_fault,
+		"ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+}
+
+bool b_OnZink()
+{
+	const char *p_s_renderer = std::getenv("KESTRAVA_EXPECT_RENDERER");
+	return p_s_renderer && std::string(p_s_renderer) == "zink";
+}
+
+void RunRounds(TProgramRun &r_run, const std::vector<std::string> &v_env, const std::vector<std::string> &v_args = {},
+	const char *p_s_rounds = p_s_round_num)
+{
+	std::vector<std::string> v_all = {"--portable-filter", "--rounds", p_s_rounds};
+	v_all.insert(v_all.end(), v_args.begin(), v_args.end());
+	RunProgram(r_run, v_env, "", v_all);
+}
+
+TEST(Rounds, BadCountsAreRefusedWithTheUsage)
+{
+	const std::vector<std::vector<std::string> > v_case_list = {{"--rounds", "0"}, {"--rounds", "-3"},
+		{"--rounds", "2.5"}, {"--rounds", "ten"}, {"--rounds", ""}, {"--rounds", "1000001"},
+		{"--rounds", "99999999999999999999"}, {"--rounds", " 4"}, {"--rounds"}};
+	for(const std::vector<std::string> &r_args : v_case_list) {
+		TProgramRun t_run;
+		RunProgram(t_run, {}, "", r_args);
+		const std::string s_case = r_args.back();
+		EXPECT_EQ(2, t_run.n_status) << s_case;
+		EXPECT_EQ("", t_run.s_stdout) << s_case;
+		const std::vector<std::string> v_lines = v_Lines(t_run.s_stderr);
+		ASSERT_GE(v_lines.size(), 2u) << s_case;
+		EXPECT_EQ(0u, v_lines[0].find("error: ")) << s_case;
+		EXPECT_EQ(0u, v_lines[1].find("usage: ")) << s_case << ": " << t_run.s_stderr;
+		EXPECT_TRUE(t_run.v_Files().empty()) << s_case;
+	}
+}
+
+TEST(Rounds, RoundOneAsTodayThenTheAccountAndAFlatVerdict)
+{
+	TProgramRun t_run;
+	// 20 rounds: llvmpipe's resident set still settles in its first ten
+	RunRounds(t_run, {}, {"--check-state"}, "20");
+	// with --check-state the stage lines carry the checks' lines; round 1's
+	// lines, then the account's, nothing of the later rounds
+	const std::vector<std::string> v_lines = v_Lines(t_run.s_stdout);
+	const std::vector<std::string> v_expected_start = {"create state guard", "create empty texture"};
+	ASSERT_GT(v_lines.size(), 20u) << t_run.s_stdout;
+	EXPECT_EQ(v_expected_start[0], v_lines[0]);
+	size_t n_cleanup = 0;
+	for(size_t i = 0; i < v_lines.size(); ++ i)
+		n_cleanup += v_lines[i] == "cleanup";
+	EXPECT_EQ(1u, n_cleanup) << t_run.s_stdout;
+	const std::vector<std::string> v_files(p_s_run_file_list, p_s_run_file_list + n_run_file_num);
+	EXPECT_EQ(v_files, t_run.v_Files());
+	const std::string &s_out = t_run.s_stdout;
+	EXPECT_NE(std::string::npos, s_out.find("\tall 10 OpenGL objects released\nrounds: 20, 1 to 7 warming up\n")) << s_out;
+	EXPECT_NE(std::string::npos, s_out.find("objects per round: 3 textures, 2 frame buffers, 2 render buffers, "
+		"2 GLSL programs, 1 assembly programs, all made and released in every round\n")) << s_out;
+	EXPECT_NE(std::string::npos, s_out.find("readbacks: 8 per round, all 152 of rounds 2 to 20 identical to round 1's\n"));
+	EXPECT_TRUE(std::regex_search(s_out, std::regex("\ntime per round: median [0-9.]+ ms, fastest [0-9.]+ ms, "
+		"slowest [0-9.]+ ms\ntime per stage \\(median\\): textures [0-9.]+ ms, clock [0-9.]+ ms, multiple render "
+		"target [0-9.]+ ms, box filter [0-9.]+ ms, cleanup [0-9.]+ ms\n$"))) << s_out;
+	if(b_OnZink()) {
+		// the truth on zink: its own memory, kept in every round that draws a
+		// fragment-only GLSL program and then an assembly fragment program,
+		// which is the box filter stage
+		EXPECT_EQ(255, t_run.n_status);
+		EXPECT_TRUE(std::regex_search(s_out, std::regex("\nheap per round: \\+[0-9.]+ MiB over rounds 8 to 20, "
+			"grows, in the box filter stage\n"))) << s_out;
+		EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex("error: memory grows: heap \\+[0-9.]+ MiB per "
+			"round over rounds 8 to 20, in the box filter stage\n"))) << t_run.s_stderr;
+	} else {
+		EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+		EXPECT_EQ("", t_run.s_stderr);
+		EXPECT_TRUE(std::regex_search(s_out, std::regex("\nheap per round: [-+][0-9.]+ K?i?B over rounds 8 to 20, "
+			"flat\nresident set per round: [-+][0-9.]+ [KM]?i?B over rounds 8 to 20, flat\n"))) << s_out;
+	}
+}
+
+TEST(Rounds, FewerThanTenRoundsAreNotJudged)
+{
+	TProgramRun t_run;
+	RunProgram(t_run, {}, "", {"--portable-filter", "--rounds", "3"});
+	EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+	EXPECT_NE(std::string::npos, t_run.s_stdout.find("\ncleanup\nrounds: 3, 1 to 3 warming up\n"
+		"memory: not judged (fewer than 10 rounds)\n")) << t_run.s_stdout;
+}
+
+TEST(Rounds, AFaultNamesItsRound)
+{
+	// per round: three textures deleted, eight readbacks, the fourth the clock's
+	const struct {
+		const char *p_s_fault;
+		const char *p_s_error; ///< a regular expression for all of standard error
+	} p_case_list[] = {
+		{"KESTRAVA_FAULT_DROP_DELETE_TEXTURES=10",
+			"error: round 4: OpenGL object left after the cleanup: texture [0-9]+\n"},
+		{"KESTRAVA_FAULT_DROP_DELETE_TEXTURES=2",
+			"error: round 1: OpenGL object left after the cleanup: texture [0-9]+\n"},
+		{"KESTRAVA_FAULT_READBACK_BYTE=20",
+			"error: round 3: 3_clock\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
+		{"KESTRAVA_FAULT_READBACK_BYTE=95",
+			"error: round 12: 6_clock_box_arbfp\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
+	};
+	for(const auto &r_case : p_case_list) {
+		TProgramRun t_run;
+		RunRounds(t_run, v_FaultEnv(r_case.p_s_fault));
+		EXPECT_EQ(255, t_run.n_status) << r_case.p_s_fault;
+		EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex(r_case.p_s_error)))
+			<< r_case.p_s_fault << ": " << t_run.s_stderr;
+		// round 1's lines and files only, no account
+		EXPECT_EQ(n_run_file_num, int(t_run.v_Files().size())) << r_case.p_s_fault;
+		EXPECT_EQ(std::string::npos, t_run.s_stdout.find("rounds:")) << r_case.p_s_fault;
+	}
+}
+
+// the stage that binds textures most: on llvmpipe the box filter (two
+// passes, each its source and its snapshot); on softpipe the textures stage,
+// where the workaround that fills empty textures binds each of them again
+TEST(Rounds, HeapKeptOnEveryTextureBindIsFoundInTheStageThatBindsMost)
+{
+	if(b_OnZink())
+		GTEST_SKIP() << "zink's own growth in the box filter stage is larger than the planted one";
+	const char *p_s_renderer = std::getenv("KESTRAVA_EXPECT_RENDERER");
+	const std::string s_stage = (p_s_renderer && std::string(p_s_renderer) == "softpipe")? "textures" : "box filter";
+	TProgramRun t_run;
+	RunRounds(t_run, v_FaultEnv("KESTRAVA_FAULT_KEEP_ON_BIND=4096"));
+	EXPECT_EQ(255, t_run.n_status);
+	EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex("error: memory grows: heap \\+[0-9.]+ KiB per round "
+		"over rounds 5 to 12, in the " + s_stage + " stage\n"))) << t_run.s_stderr;
+}
+
+} // namespace
