@@ -8,12 +8,34 @@ int n_WarmUpRounds(int n_rounds)
 	return std::max(3, (n_rounds + 2) / 3);
 }
 
+namespace {
+
+/** The median of the levels from n_first, n_count of them (a copy is sorted). */
+double f_Median(const std::vector<double> &v_level, size_t n_first, size_t n_count)
+{
+	std::vector<double> v_part(v_level.begin() + std::ptrdiff_t(n_first),
+		v_level.begin() + std::ptrdiff_t(n_first + n_count));
+	std::sort(v_part.begin(), v_part.end());
+	const size_t n_middle = v_part.size() / 2;
+	return (v_part.size() % 2)? v_part[n_middle] : (v_part[n_middle - 1] + v_part[n_middle]) / 2;
+}
+
+} // namespace
+
+double f_GrowthInAll(const std::vector<double> &v_level)
+{
+	if(v_level.size() < 2)
+		return 0;
+	const size_t n_quarter = std::max(size_t(1), v_level.size() / 4);
+	return f_Median(v_level, v_level.size() - n_quarter, n_quarter) - f_Median(v_level, 0, n_quarter);
+}
+
 double f_GrowthPerRound(const std::vector<double> &v_round, const std::vector<double> &v_level)
 {
 	const size_t n_point_num = std::min(v_round.size(), v_level.size());
 	if(n_point_num < 2)
 		return 0;
-	const size_t n_lag = std::max(size_t(1), n_point_num / 8);
+	const size_t n_lag = std::max(size_t(1), n_point_num / 4);
 	std::vector<double> v_slope;
 	v_slope.reserve(n_point_num - n_lag);
 	for(size_t i = 0; i + n_lag < n_point_num; ++ i) {
@@ -37,8 +59,7 @@ TGrowth t_JudgeGrowth(const std::vector<double> &v_round, const std::vector<doub
 {
 	TGrowth t_growth;
 	t_growth.f_per_round = f_GrowthPerRound(v_round, v_level);
-	if(v_round.size() >= 2)
-		t_growth.f_total = t_growth.f_per_round * (v_round.back() - v_round.front());
+	t_growth.f_total = f_GrowthInAll(v_level);
 	t_growth.b_grows = t_growth.f_per_round > r_limit.f_per_round && t_growth.f_total > r_limit.f_total;
 	return t_growth;
 }

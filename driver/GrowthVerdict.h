@@ -15,12 +15,21 @@ int n_WarmUpRounds(int n_rounds);
 /**
  * The growth per round of a series of levels taken at the rounds v_round
  * (increasing): the median, over every pair of points a fixed lag apart
- * (an eighth of the points, at least 1), of the pair's rise divided by its
+ * (a quarter of the points, at least 1), of the pair's rise divided by its
  * rounds. One lasting step (a heap arena that grows once, a cache filled
- * once) moves fewer than half of the pairs and so not the median; memory
- * kept in every round moves all of them. 0 with fewer than 2 points.
+ * once) moves a third of the pairs and so not the median; memory kept in
+ * every round moves all of them; a level that only jitters (the resident
+ * set of a driver's threads) moves each pair by its jitter over a quarter
+ * of the rounds. 0 with fewer than 2 points.
  */
 double f_GrowthPerRound(const std::vector<double> &v_round, const std::vector<double> &v_level);
+
+/**
+ * The growth in all: the median of the last quarter of the levels less the
+ * median of the first quarter (at least one level each), so that neither
+ * one high round at the end nor one low round at the start makes growth.
+ */
+double f_GrowthInAll(const std::vector<double> &v_level);
 
 /** The limits of one figure: a figure grows when both are passed. */
 struct TGrowthLimit {
@@ -31,7 +40,7 @@ struct TGrowthLimit {
 const TGrowthLimit t_heap_limit = {512, 32 * 1024};
 const TGrowthLimit t_resident_limit = {16 * 1024, 1024 * 1024};
 
-/** Growth per round and in all (the slope times the judged rounds' span) of one figure. */
+/** Growth per round and in all of one figure. */
 struct TGrowth {
 	double f_per_round = 0;
 	double f_total = 0;
