@@ -140,3 +140,45 @@ TEST(RoundsMeasure, ImageComparisonCountsPixelsAndGivesTheFirst)
 }
 
 } // namespace
+
+#include "driver/RoundsJSON.h"
+
+namespace {
+
+TEST(RoundsMeasure, RecordSectionKeepsEveryRoundOrBucketsUnderTenMegabytes)
+{
+	const struct {
+		int n_rounds;
+		size_t n_entries;
+	} p_case_list[] = {{12, 12}, {10000, 10000}, {1000000, 10000}};
+	for(const auto &r_case : p_case_list) {
+		TRoundsData t_data;
+		t_data.Prepare(r_case.n_rounds);
+		int64_t p_own[round_stage_num][figure_num] = {};
+		TMemoryFigures t_figures;
+		for(int n_round = 1; n_round <= r_case.n_rounds; ++ n_round) {
+			// the worst case for the size: every figure a long number, a spike in round 7
+			t_figures.p_value[figure_Heap] = 123456789012 + n_round + ((n_round == 7)? 1000000 : 0);
+			t_figures.p_value[figure_Resident] = 223456789012 - n_round;
+			p_own[round_stage_Clock][figure_Heap] = -987654321;
+			t_data.AddRound(n_round, t_figures, p_own, 0.0123456789);
+		}
+		t_data.Judge();
+		const std::string s_json = t_RoundsJSON(t_data).dump();
+		EXPECT_LT(s_json.size(), size_t(10) * 1000 * 1000) << r_case.n_rounds;
+		const nlohmann::json t_read = nlohmann::json::parse(s_json);
+		const nlohmann::json &r_series = t_read["series"];
+		EXPECT_EQ(r_case.n_entries, r_series["first_round"].size()) << r_case.n_rounds;
+		// every round counted once, and the spike of round 7 kept as its bucket's maximum
+		int n_counted = 0;
+		for(const nlohmann::json &r_count : r_series["round_count"])
+			n_counted += r_count.get<int>();
+		EXPECT_EQ(r_case.n_rounds, n_counted);
+		int64_t n_max = 0;
+		for(const nlohmann::json &r_max : r_series["heap"]["max"])
+			n_max = std::max(n_max, r_max.get<int64_t>());
+		EXPECT_EQ(123456789012 + 7 + 1000000, n_max) << r_case.n_rounds;
+	}
+}
+
+} // namespace
