@@ -18,5 +18,7 @@ void RegisterLoaderBenchmarks();
 void RegisterShaderBindBenchmarks(CGLState *p_state);
 /** b_WriteTGA against one bulk fwrite of the same bytes. */
 void RegisterTGAWriteBenchmarks();
+/** The memory figures of one round of --rounds against a later round without them. */
+void RegisterRoundMeasureBenchmarks();
 
 #endif // KESTRAVA_BENCH_BENCHMARKS_H

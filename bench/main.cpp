@@ -44,6 +44,7 @@ int main(int n_arg_num, char **p_arg_list)
 	RegisterLoaderBenchmarks();
 	RegisterShaderBindBenchmarks(p_state);
 	RegisterTGAWriteBenchmarks();
+	RegisterRoundMeasureBenchmarks();
 
 	CPairReporter t_reporter;
 	benchmark::RunSpecifiedBenchmarks(&t_reporter);

@@ -97,14 +97,14 @@ int64_t n_SystemFreeMemory(const char *&r_p_s_source)
 	return p_value[0];
 }
 
-/**
- * What a run leaves enabled that the next round's stages do not expect: the
- * box filter binds its assembly pass through the shader object, which
- * enables GL_FRAGMENT_PROGRAM_ARB, and releases it by binding program 0,
- * which leaves the target enabled; the fixed-function clock of the next
- * round would then draw with no valid program. A single run ends there and
- * never sees it; the rounds start each later round as round 1 started.
- */
+} // namespace
+
+// What a run leaves enabled that the next round's stages do not expect: the
+// box filter binds its assembly pass through the shader object, which
+// enables GL_FRAGMENT_PROGRAM_ARB, and releases it by binding program 0,
+// which leaves the target enabled; the fixed-function clock of the next
+// round would then draw with no valid program. A single run ends there and
+// never sees it; the rounds start each later round as round 1 started.
 void ResetLeftState()
 {
 	if(CGLExtensionHandler::b_SupportedExtension("GL_ARB_fragment_program"))
@@ -112,8 +112,6 @@ void ResetLeftState()
 	if(CGLExtensionHandler::b_SupportedExtension("GL_ARB_vertex_program"))
 		glDisable(GL_VERTEX_PROGRAM_ARB);
 }
-
-} // namespace
 
 int n_RunRounds(const TOptions &r_options, const char *p_s_arbfp_source, TRoundsData &r_data)
 {

@@ -43,6 +43,13 @@ public:
 };
 
 /**
+ * Before a later round: what a run leaves enabled that the next round's
+ * stages do not expect is disabled (GL_FRAGMENT_PROGRAM_ARB, which the box
+ * filter's assembly pass enables and its release leaves enabled).
+ */
+void ResetLeftState();
+
+/**
  * The rounds, with the options' box filter source and checks: returns 0
  * after the account, -1 after the first failure (a stage's, the ledger's, a
  * readback's, the growth verdict's), each one line naming its round.
