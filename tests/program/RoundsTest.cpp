@@ -121,8 +121,8 @@ TEST(Rounds, AFaultNamesItsRound)
 			"error: round 1: OpenGL object left after the cleanup: texture [0-9]+\n"},
 		{"KESTRAVA_FAULT_READBACK_BYTE=20",
 			"error: round 3: 3_clock\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
-		{"KESTRAVA_FAULT_READBACK_BYTE=95",
-			"error: round 12: 6_clock_box_arbfp\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
+		{"KESTRAVA_FAULT_READBACK_BYTE=39",
+			"error: round 5: 6_clock_box_arbfp\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
 	};
 	for(const auto &r_case : p_case_list) {
 		TProgramRun t_run;
