@@ -45,7 +45,9 @@ void PrintFigure(const TRoundsData &r_data, int n_figure, bool b_judge)
 void PrintAccount(const TRoundsData &r_data)
 {
 	std::printf("rounds: %d, 1 to %d warming up\n", r_data.n_rounds_done, r_data.n_warm_up);
-	if(!r_data.b_judged)
+	if(r_data.b_sanitized)
+		std::printf("memory: not judged (built with AddressSanitizer, whose allocator keeps freed memory)\n");
+	else if(!r_data.b_judged)
 		std::printf("memory: not judged (fewer than %d rounds)\n", n_min_judged_run_rounds);
 	else {
 		PrintFigure(r_data, figure_Heap, true);

@@ -74,7 +74,7 @@ void TRoundsData::AddRound(int n_round, const TMemoryFigures &r_after, const int
 
 void TRoundsData::Judge()
 {
-	b_judged = n_rounds_done >= n_min_judged_run_rounds;
+	b_judged = !b_sanitized && n_rounds_done >= n_min_judged_run_rounds;
 	// whole buckets after the warm-up; one round per bucket up to n_max_bucket_num rounds
 	std::vector<double> v_round, v_level[figure_num];
 	std::vector<std::vector<double> > v_v_own[figure_num];

@@ -86,7 +86,8 @@ struct TRoundsData {
 	const char *p_s_system_source = nullptr; ///< the extension it comes from, or null
 	int64_t n_system_free_first = -1, n_system_free_last = -1;
 
-	bool b_judged = false;       ///< at least n_min_judged_run_rounds rounds completed
+	bool b_sanitized = false;    ///< built with AddressSanitizer: its allocator keeps freed memory, nothing is judged
+	bool b_judged = false;       ///< at least n_min_judged_run_rounds rounds completed, not sanitized
 	int n_first_judged_round = 0, n_last_judged_round = 0;
 	TGrowth t_growth[figure_num]; ///< per round over the judged rounds (the driver's figures where reported)
 	int p_growing_stage[figure_num] = {}; ///< the stage whose own delta carries each figure's growth

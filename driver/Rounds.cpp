@@ -2,6 +2,7 @@
 #include "driver/Rounds.h"
 
 #include "driver/ClockTime.h"
+#include "driver/LoadedModules.h"
 #include "driver/RoundAccount.h"
 #include "driver/RoundImages.h"
 #include "driver/RoundOutput.h"
@@ -123,6 +124,7 @@ int n_RunRounds(const TOptions &r_options, const char *p_s_arbfp_source, TRounds
 	}
 	// everything the rounds keep is allocated before round 1
 	r_data.Prepare(n_round_num);
+	r_data.b_sanitized = b_address_sanitized;
 	CRoundImages t_images(16);
 	CRunCheck t_ledger;
 	t_ledger.b_Checks = r_options.b_CheckState;

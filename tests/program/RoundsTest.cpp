@@ -3,6 +3,7 @@
 // the library (an LD_PRELOAD shim of OpenGL entry points) end the run with
 // the round, the file or the stage they are in.
 #include "ProgramRun.h"
+#include "driver/AddressSanitizer.h"
 #include "tests/RunOutput.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,13 @@ std::vector<std::string> v_FaultEnv(const std::string &s_fault)
 	return {"LD_PRELOAD=" KESTRAVA_ROUND_FAULTS_PATH, s_fault,
 		"ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
 }
+
+/** The sanitizer build judges no memory: AddressSanitizer's allocator keeps freed blocks in quarantine. */
+#if defined(KESTRAVA_ADDRESS_SANITIZER)
+const bool b_sanitized = true;
+#else
+const bool b_sanitized = false;
+#endif
 
 bool b_OnZink()
 {
@@ -82,7 +90,11 @@ TEST(Rounds, RoundOneAsTodayThenTheAccountAndAFlatVerdict)
 	EXPECT_TRUE(std::regex_search(s_out, std::regex("\ntime per round: median [0-9.]+ ms, fastest [0-9.]+ ms, "
 		"slowest [0-9.]+ ms\ntime per stage \\(median\\): textures [0-9.]+ ms, clock [0-9.]+ ms, multiple render "
 		"target [0-9.]+ ms, box filter [0-9.]+ ms, cleanup [0-9.]+ ms\n$"))) << s_out;
-	if(b_OnZink()) {
+	if(b_sanitized) {
+		EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+		EXPECT_NE(std::string::npos, s_out.find("\nmemory: not judged (built with AddressSanitizer, whose allocator "
+			"keeps freed memory)\n")) << s_out;
+	} else if(b_OnZink()) {
 		// the truth on zink: its own memory, kept in every round that draws a
 		// fragment-only GLSL program and then an assembly fragment program,
 		// which is the box filter stage
@@ -104,8 +116,10 @@ TEST(Rounds, FewerThanTenRoundsAreNotJudged)
 	TProgramRun t_run;
 	RunProgram(t_run, {}, "", {"--portable-filter", "--rounds", "3"});
 	EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+	const std::string s_reason = (b_sanitized)? "built with AddressSanitizer, whose allocator keeps freed memory" :
+		"fewer than 10 rounds";
 	EXPECT_NE(std::string::npos, t_run.s_stdout.find("\ncleanup\nrounds: 3, 1 to 3 warming up\n"
-		"memory: not judged (fewer than 10 rounds)\n")) << t_run.s_stdout;
+		"memory: not judged (" + s_reason + ")\n")) << t_run.s_stdout;
 }
 
 TEST(Rounds, AFaultNamesItsRound)
@@ -141,6 +155,8 @@ TEST(Rounds, AFaultNamesItsRound)
 // where the workaround that fills empty textures binds each of them again
 TEST(Rounds, HeapKeptOnEveryTextureBindIsFoundInTheStageThatBindsMost)
 {
+	if(b_sanitized)
+		GTEST_SKIP() << "the sanitizer build judges no memory";
 	if(b_OnZink())
 		GTEST_SKIP() << "zink's own growth in the box filter stage is larger than the planted one";
 	const char *p_s_renderer = std::getenv("KESTRAVA_EXPECT_RENDERER");
