@@ -8,7 +8,7 @@
 set -u
 . "$(dirname "$0")/common.sh"
 
-build_dir=${1:-$KESTRAVA_ROOT/build}
+build_dir=$(cd "${1:-$KESTRAVA_ROOT/build}" 2>/dev/null && pwd) || { echo "error: no build directory ${1:-}" >&2; exit 2; }
 rounds=${2:-1000}
 bench=$build_dir/kestrava-bench
 [ -x "$bench" ] || { echo "error: no $bench (build first)" >&2; exit 2; }

@@ -135,6 +135,12 @@ TEST(Rounds, AFaultNamesItsRound)
 			"error: round 1: OpenGL object left after the cleanup: texture [0-9]+\n"},
 		{"KESTRAVA_FAULT_READBACK_BYTE=20",
 			"error: round 3: 3_clock\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
+		// a stage's own failure: its message as a run without rounds prints
+		// it in round 1, naming its round later, its second line kept
+		{"KESTRAVA_FAULT_READBACK_ERROR=3",
+			"error: error saving texture to file\n\t2_noise\\.tga: OpenGL error 0x0500 in the readback\n"},
+		{"KESTRAVA_FAULT_READBACK_ERROR=29",
+			"error: round 4: error reading back texture\n\t4_left\\.tga: OpenGL error 0x0500 in the readback\n"},
 		{"KESTRAVA_FAULT_READBACK_BYTE=39",
 			"error: round 5: 6_clock_box_arbfp\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
 	};
@@ -144,8 +150,10 @@ TEST(Rounds, AFaultNamesItsRound)
 		EXPECT_EQ(255, t_run.n_status) << r_case.p_s_fault;
 		EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex(r_case.p_s_error)))
 			<< r_case.p_s_fault << ": " << t_run.s_stderr;
-		// round 1's lines and files only, no account
-		EXPECT_EQ(n_run_file_num, int(t_run.v_Files().size())) << r_case.p_s_fault;
+		// round 1's lines and files only (up to its failure), no account
+		if(std::string(r_case.p_s_fault) != "KESTRAVA_FAULT_READBACK_ERROR=3") {
+			EXPECT_EQ(n_run_file_num, int(t_run.v_Files().size())) << r_case.p_s_fault;
+		}
 		EXPECT_EQ(std::string::npos, t_run.s_stdout.find("rounds:")) << r_case.p_s_fault;
 	}
 }

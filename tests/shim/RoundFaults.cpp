@@ -3,6 +3,8 @@
 //   KESTRAVA_FAULT_DROP_DELETE_TEXTURES=K  the K-th glDeleteTextures call does nothing
 //   KESTRAVA_FAULT_KEEP_ON_BIND=BYTES      every glBindTexture keeps BYTES of heap, never freed
 //   KESTRAVA_FAULT_READBACK_BYTE=K         the K-th glGetTexImage has its first byte changed
+//   KESTRAVA_FAULT_READBACK_ERROR=K        the K-th glGetTexImage is made with format 0, an
+//                                          error of OpenGL's (GL_INVALID_ENUM), and reads nothing
 // Calls are counted from 1 over the whole process.
 #include <GL/gl.h>
 
@@ -60,9 +62,11 @@ void glBindTexture(GLenum n_target, GLuint n_name)
 void glGetTexImage(GLenum n_target, GLint n_level, GLenum n_format, GLenum n_type, void *p_pixels)
 {
 	static const long n_change = n_Setting("KESTRAVA_FAULT_READBACK_BYTE");
+	static const long n_error = n_Setting("KESTRAVA_FAULT_READBACK_ERROR");
 	static const auto p_next = p_Next<void (*)(GLenum, GLint, GLenum, GLenum, void*)>("glGetTexImage");
-	p_next(n_target, n_level, n_format, n_type, p_pixels);
-	if(++ n_readback_num == n_change && p_pixels)
+	++ n_readback_num;
+	p_next(n_target, n_level, (n_readback_num == n_error)? 0 : n_format, n_type, p_pixels);
+	if(n_readback_num == n_change && p_pixels)
 		static_cast<unsigned char*>(p_pixels)[0] ^= 0x55;
 }
 
