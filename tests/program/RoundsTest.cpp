@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -174,6 +179,40 @@ TEST(Rounds, HeapKeptOnEveryTextureBindIsFoundInTheStageThatBindsMost)
 	EXPECT_EQ(255, t_run.n_status);
 	EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex("error: memory grows: heap \\+[0-9.]+ KiB per round "
 		"over rounds 5 to 12, in the " + s_stage + " stage\n"))) << t_run.s_stderr;
+}
+
+TEST(Rounds, ProgressLineOnlyOnATerminalAndClearedAtTheEnd)
+{
+	// standard error on a terminal (a pseudo-terminal's other end read here)
+	int n_master = -1, n_slave = -1;
+	ASSERT_EQ(0, openpty(&n_master, &n_slave, nullptr, nullptr, nullptr));
+	TProgramRun t_run;
+	t_run.s_dir = s_NewRunDirectory();
+	ASSERT_FALSE(t_run.s_dir.empty());
+	const pid_t n_pid = n_StartProgram(t_run.s_dir, [&]() {
+		const int n_null = open("/dev/null", O_RDWR);
+		dup2(n_null, STDIN_FILENO);
+		dup2(n_null, STDOUT_FILENO);
+		dup2(n_slave, STDERR_FILENO);
+		close(n_master);
+	}, {"--portable-filter", "--rounds", "3"});
+	close(n_slave);
+	std::string s_terminal;
+	char p_buffer[4096];
+	for(ssize_t n_read; (n_read = read(n_master, p_buffer, sizeof(p_buffer))) > 0; )
+		s_terminal.append(p_buffer, size_t(n_read)); // ends in EIO once the program has gone
+	close(n_master);
+	const int n_status = n_WaitProgram(n_pid);
+	EXPECT_TRUE(WIFEXITED(n_status) && WEXITSTATUS(n_status) == 0) << "wait status " << n_status;
+	// shown after round 1 (the first), not after the last, cleared before the account
+	EXPECT_TRUE(std::regex_match(s_terminal, std::regex("\rround 1 of 3, 2 left, heap [0-9]+\\.[0-9] MiB, "
+		"about [0-9]+ s left\033\\[K(\rround 2 of 3, 1 left, heap [0-9]+\\.[0-9] MiB, about [0-9]+ s left"
+		"\033\\[K)?\r\033\\[K"))) << s_terminal;
+	// and nothing on a standard error that is no terminal (a pipe here)
+	TProgramRun t_piped;
+	RunProgram(t_piped, {}, "", {"--portable-filter", "--rounds", "3"});
+	EXPECT_EQ(0, t_piped.n_status);
+	EXPECT_EQ("", t_piped.s_stderr);
 }
 
 } // namespace
