@@ -23,6 +23,8 @@ void CTimeHistogram::Add(double f_seconds)
 	int n_bin = (f_seconds > f_first_bin)? int(std::log(f_seconds / f_first_bin) / f_bin_ratio) : 0;
 	n_bin = std::min(std::max(n_bin, 0), n_bin_num - 1);
 	++ p_bin[n_bin];
+	f_min = (n_count)? std::min(f_min, f_seconds) : f_seconds;
+	f_max = (n_count)? std::max(f_max, f_seconds) : f_seconds;
 	++ n_count;
 }
 
@@ -34,7 +36,7 @@ double CTimeHistogram::f_Median() const
 	for(int i = 0; i < n_bin_num; ++ i) {
 		n_seen += p_bin[i];
 		if(2 * n_seen >= n_count)
-			return f_first_bin * std::exp((i + .5) * f_bin_ratio);
+			return std::min(std::max(f_first_bin * std::exp((i + .5) * f_bin_ratio), f_min), f_max);
 	}
 	return 0;
 }

@@ -58,10 +58,11 @@ protected:
 	static const int n_bin_num = 1100;
 	uint32_t p_bin[n_bin_num] = {};
 	uint64_t n_count = 0;
+	double f_min = 0, f_max = 0;
 
 public:
 	void Add(double f_seconds);
-	/** The median's bin centre; 0 without times. */
+	/** The median's bin centre, within the fastest and the slowest time added; 0 without times. */
 	double f_Median() const;
 };
 

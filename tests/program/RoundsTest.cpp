@@ -116,6 +116,16 @@ TEST(Rounds, RoundOneAsTodayThenTheAccountAndAFlatVerdict)
 	}
 }
 
+TEST(Rounds, OneRoundIsTheRunWithoutTheOption)
+{
+	TProgramRun t_run;
+	RunProgram(t_run, {}, "", {"--portable-filter", "--rounds", "1"});
+	EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+	EXPECT_EQ(s_RunProgress(n_run_progress_num), t_run.s_stdout); // no account
+	EXPECT_EQ("", t_run.s_stderr);
+	EXPECT_EQ(std::vector<std::string>(p_s_run_file_list, p_s_run_file_list + n_run_file_num), t_run.v_Files());
+}
+
 TEST(Rounds, FewerThanTenRoundsAreNotJudged)
 {
 	TProgramRun t_run;

@@ -182,3 +182,19 @@ TEST(RoundsMeasure, RecordSectionKeepsEveryRoundOrBucketsUnderTenMegabytes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RoundsMeasure, TimeMedianWithinTwoPercentAndTheTimesSeen)
+{
+	CTimeHistogram t_times;
+	EXPECT_EQ(0, t_times.f_Median());
+	for(double f_seconds : {0.0163, 0.1015})
+		t_times.Add(f_seconds);
+	EXPECT_GE(t_times.f_Median(), 0.0163); // never below the fastest
+	for(int i = 0; i < 99; ++ i)
+		t_times.Add(0.0200 + 0.0001 * i); // 20.0 ms to 29.8 ms, median 24.9 ms
+	EXPECT_NEAR(0.0249, t_times.f_Median(), 0.0249 * 0.02);
+}
+
+} // namespace
