@@ -99,7 +99,7 @@ TEST(RoundsMeasure, GrowthVerdictFindsKeptHeapAndLetsStepsAndJitterBe)
 		if(t_JudgeGrowth(v_round, v_level, t_heap_limit).b_grows)
 			n_found = n_rounds;
 	}
-	EXPECT_GT(n_found, 0);
+	EXPECT_EQ(65, n_found); // as docs/rounds.md says: the growth in all passes 32 KiB there
 }
 
 TEST(RoundsMeasure, TheGrowingStageIsTheOneWhoseOwnDeltaRises)
