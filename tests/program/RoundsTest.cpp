@@ -73,8 +73,9 @@ TEST(Rounds, BadCountsAreRefusedWithTheUsage)
 TEST(Rounds, RoundOneAsTodayThenTheAccountAndAFlatVerdict)
 {
 	TProgramRun t_run;
-	// 20 rounds: llvmpipe's resident set still settles in its first ten
-	RunRounds(t_run, {}, {"--check-state"}, "20");
+	// 30 rounds: llvmpipe's resident set (its threads' heaps) still settles
+	// in the first ten or so, on a loaded machine for longer
+	RunRounds(t_run, {}, {"--check-state"}, "30");
 	// with --check-state the stage lines carry the checks' lines; round 1's
 	// lines, then the account's, nothing of the later rounds
 	const std::vector<std::string> v_lines = v_Lines(t_run.s_stdout);
@@ -88,10 +89,10 @@ TEST(Rounds, RoundOneAsTodayThenTheAccountAndAFlatVerdict)
 	const std::vector<std::string> v_files(p_s_run_file_list, p_s_run_file_list + n_run_file_num);
 	EXPECT_EQ(v_files, t_run.v_Files());
 	const std::string &s_out = t_run.s_stdout;
-	EXPECT_NE(std::string::npos, s_out.find("\tall 10 OpenGL objects released\nrounds: 20, 1 to 7 warming up\n")) << s_out;
+	EXPECT_NE(std::string::npos, s_out.find("\tall 10 OpenGL objects released\nrounds: 30, 1 to 10 warming up\n")) << s_out;
 	EXPECT_NE(std::string::npos, s_out.find("objects per round: 3 textures, 2 frame buffers, 2 render buffers, "
 		"2 GLSL programs, 1 assembly programs, all made and released in every round\n")) << s_out;
-	EXPECT_NE(std::string::npos, s_out.find("readbacks: 8 per round, all 152 of rounds 2 to 20 identical to round 1's\n"));
+	EXPECT_NE(std::string::npos, s_out.find("readbacks: 8 per round, all 232 of rounds 2 to 30 identical to round 1's\n"));
 	EXPECT_TRUE(std::regex_search(s_out, std::regex("\ntime per round: median [0-9.]+ ms, fastest [0-9.]+ ms, "
 		"slowest [0-9.]+ ms\ntime per stage \\(median\\): textures [0-9.]+ ms, clock [0-9.]+ ms, multiple render "
 		"target [0-9.]+ ms, box filter [0-9.]+ ms, cleanup [0-9.]+ ms\n$"))) << s_out;
@@ -104,15 +105,15 @@ TEST(Rounds, RoundOneAsTodayThenTheAccountAndAFlatVerdict)
 		// fragment-only GLSL program and then an assembly fragment program,
 		// which is the box filter stage
 		EXPECT_EQ(255, t_run.n_status);
-		EXPECT_TRUE(std::regex_search(s_out, std::regex("\nheap per round: \\+[0-9.]+ MiB over rounds 8 to 20, "
+		EXPECT_TRUE(std::regex_search(s_out, std::regex("\nheap per round: \\+[0-9.]+ MiB over rounds 11 to 30, "
 			"grows, in the box filter stage\n"))) << s_out;
 		EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex("error: memory grows: heap \\+[0-9.]+ MiB per "
-			"round over rounds 8 to 20, in the box filter stage\n"))) << t_run.s_stderr;
+			"round over rounds 11 to 30, in the box filter stage\n"))) << t_run.s_stderr;
 	} else {
 		EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
 		EXPECT_EQ("", t_run.s_stderr);
-		EXPECT_TRUE(std::regex_search(s_out, std::regex("\nheap per round: [-+][0-9.]+ K?i?B over rounds 8 to 20, "
-			"flat\nresident set per round: [-+][0-9.]+ [KM]?i?B over rounds 8 to 20, flat\n"))) << s_out;
+		EXPECT_TRUE(std::regex_search(s_out, std::regex("\nheap per round: [-+][0-9.]+ K?i?B over rounds 11 to 30, "
+			"flat\nresident set per round: [-+][0-9.]+ [KM]?i?B over rounds 11 to 30, flat\n"))) << s_out;
 	}
 }
 
