@@ -37,8 +37,9 @@ const struct {
 	{"--platform NAME", "glx (the default): the context of a GLUT window on an\n"
 		"                      X server; egl: a context from EGL, no window, no X server"},
 	{"--device N", "with --platform egl: EGL's device N (default 0)"},
-	{"--rounds N", "the whole run N times (1 to 1000000, default 1); later rounds\n"
-		"                      compare their images with the first and their memory"},
+	{"--rounds N", "the whole run N times (1 to 1000000, default 1); the later\n"
+		"                      rounds' images are compared with the first's, the objects\n"
+		"                      and the memory of every round followed (docs/rounds.md)"},
 };
 
 /** The value of --platform; false (after the message) when it is neither name. */

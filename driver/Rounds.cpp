@@ -170,8 +170,13 @@ int n_RunRounds(const TOptions &r_options, const char *p_s_arbfp_source, TRounds
 	PinClockStageTime(false);
 	p_round_images = nullptr;
 	r_data.n_compared_num = t_images.n_ComparedNum();
-	if(n_result)
+	if(n_result) {
+		// the driver done with the failed round before the program exits: zink
+		// over lavapipe otherwise hangs now and then in the GLX teardown at
+		// exit (XCloseDisplay waiting for its queue) after a later round failed
+		glFinish();
 		return n_result;
+	}
 	r_data.n_system_free_last = n_SystemFreeMemory(r_data.p_s_system_source);
 	r_data.Judge();
 	PrintAccount(r_data);
