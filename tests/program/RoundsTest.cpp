@@ -174,22 +174,23 @@ TEST(Rounds, AFaultNamesItsRound)
 	}
 }
 
-// the stage that binds textures most: on llvmpipe the box filter (two
-// passes, each its source and its snapshot); on softpipe the textures stage,
-// where the workaround that fills empty textures binds each of them again
+// The stage that binds textures most: the textures stage, 5 of the 11
+// glBindTexture calls of a round (the box filter makes 4, the MRT stage 2).
+// A whole MiB per call: the drivers free some of one stage's memory in
+// another's (llvmpipe frees about 850 KiB that the box filter made when the
+// cleanup deletes the clock's frame buffer), which shifts the stages' own
+// deltas by up to that much every round.
 TEST(Rounds, HeapKeptOnEveryTextureBindIsFoundInTheStageThatBindsMost)
 {
 	if(b_sanitized)
 		GTEST_SKIP() << "the sanitizer build judges no memory";
 	if(b_OnZink())
-		GTEST_SKIP() << "zink's own growth in the box filter stage is larger than the planted one";
-	const char *p_s_renderer = std::getenv("KESTRAVA_EXPECT_RENDERER");
-	const std::string s_stage = (p_s_renderer && std::string(p_s_renderer) == "softpipe")? "textures" : "box filter";
+		GTEST_SKIP() << "zink's own growth in the box filter stage is as large as the planted one";
 	TProgramRun t_run;
-	RunRounds(t_run, v_FaultEnv("KESTRAVA_FAULT_KEEP_ON_BIND=4096"));
+	RunRounds(t_run, v_FaultEnv("KESTRAVA_FAULT_KEEP_ON_BIND=1048576"));
 	EXPECT_EQ(255, t_run.n_status);
-	EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex("error: memory grows: heap \\+[0-9.]+ KiB per round "
-		"over rounds 5 to 12, in the " + s_stage + " stage\n"))) << t_run.s_stderr;
+	EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex("error: memory grows: heap \\+11\\.0 MiB per round "
+		"over rounds 5 to 12, in the textures stage\n"))) << t_run.s_stderr;
 }
 
 TEST(Rounds, ProgressLineOnlyOnATerminalAndClearedAtTheEnd)
