@@ -107,5 +107,7 @@ void TRoundsData::Judge()
 		if(!b_judged || n_figure >= figure_DriverTotal)
 			t_growth[n_figure].b_grows = false;
 		p_growing_stage[n_figure] = int(n_GrowingStage(v_round, v_v_own[n_figure]));
+		for(int n_stage = 0; n_stage < round_stage_num; ++ n_stage)
+			p_stage_growth[n_figure][n_stage] = f_GrowthPerRound(v_round, v_v_own[n_figure][size_t(n_stage)]);
 	}
 }

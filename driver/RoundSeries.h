@@ -92,6 +92,7 @@ struct TRoundsData {
 	int n_first_judged_round = 0, n_last_judged_round = 0;
 	TGrowth t_growth[figure_num]; ///< per round over the judged rounds (the driver's figures where reported)
 	int p_growing_stage[figure_num] = {}; ///< the stage whose own delta carries each figure's growth
+	double p_stage_growth[figure_num][round_stage_num] = {}; ///< each stage's own delta per round (the slope)
 
 	/** Sizes the buckets for n_rounds (done before the rounds start). */
 	void Prepare(int n_round_num);

@@ -64,6 +64,12 @@ nlohmann::ordered_json t_RoundsJSON(const TRoundsData &r_data)
 		t_verdicts[p_s_figure_key[n_figure]] = {{"per_round", r_growth.f_per_round}, {"in_all", r_growth.f_total},
 			{"grows", r_growth.b_grows}, {"stage", p_s_stage_key[r_data.p_growing_stage[n_figure]]}};
 	}
+	nlohmann::ordered_json t_stage_growth;
+	for(int n_figure = 0; n_figure < figure_num; ++ n_figure) {
+		for(int n_stage = 0; n_stage < round_stage_num; ++ n_stage)
+			t_stage_growth[p_s_figure_key[n_figure]][p_s_stage_key[n_stage]] = r_data.p_stage_growth[n_figure][n_stage];
+	}
+	t_verdicts["stage_growth"] = t_stage_growth;
 	t_rounds["verdicts"] = t_verdicts;
 
 	t_rounds["objects_per_round"] = {

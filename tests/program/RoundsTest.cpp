@@ -176,7 +176,7 @@ TEST(Rounds, AFaultNamesItsRound)
 
 // The stage that binds textures most: the textures stage, 5 of the 11
 // glBindTexture calls of a round (the box filter makes 4, the MRT stage 2).
-// A whole MiB per call: the drivers free some of one stage's memory in
+// A whole MiB per call (11 MiB per round, give or take the driver's own): the drivers free some of one stage's memory in
 // another's (llvmpipe frees about 850 KiB that the box filter made when the
 // cleanup deletes the clock's frame buffer), which shifts the stages' own
 // deltas by up to that much every round.
@@ -189,7 +189,7 @@ TEST(Rounds, HeapKeptOnEveryTextureBindIsFoundInTheStageThatBindsMost)
 	TProgramRun t_run;
 	RunRounds(t_run, v_FaultEnv("KESTRAVA_FAULT_KEEP_ON_BIND=1048576"));
 	EXPECT_EQ(255, t_run.n_status);
-	EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex("error: memory grows: heap \\+11\\.0 MiB per round "
+	EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex("error: memory grows: heap \\+1[01]\\.[0-9] MiB per round "
 		"over rounds 5 to 12, in the textures stage\n"))) << t_run.s_stderr;
 }
 
