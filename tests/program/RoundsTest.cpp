@@ -216,10 +216,15 @@ TEST(Rounds, ProgressLineOnlyOnATerminalAndClearedAtTheEnd)
 	close(n_master);
 	const int n_status = n_WaitProgram(n_pid);
 	EXPECT_TRUE(WIFEXITED(n_status) && WEXITSTATUS(n_status) == 0) << "wait status " << n_status;
-	// shown after round 1 (the first), not after the last, cleared before the account
-	EXPECT_TRUE(std::regex_match(s_terminal, std::regex("\rround 1 of 3, 2 left, heap [0-9]+\\.[0-9] MiB, "
+	// shown after round 1 (the first), not after the last, cleared before the
+	// account; then nothing (but the sanitizer build's leak report at exit)
+	std::smatch t_match;
+	EXPECT_TRUE(std::regex_search(s_terminal, t_match, std::regex("\rround 1 of 3, 2 left, heap [0-9]+\\.[0-9] MiB, "
 		"about [0-9]+ s left\033\\[K(\rround 2 of 3, 1 left, heap [0-9]+\\.[0-9] MiB, about [0-9]+ s left"
-		"\033\\[K)?\r\033\\[K"))) << s_terminal;
+		"\033\\[K)?\r\033\\[K"), std::regex_constants::match_continuous)) << s_terminal;
+	if(!b_sanitized) {
+		EXPECT_EQ(s_terminal.size(), size_t(t_match.length())) << s_terminal;
+	}
 	// and nothing on a standard error that is no terminal (a pipe here)
 	TProgramRun t_piped;
 	RunProgram(t_piped, {}, "", {"--portable-filter", "--rounds", "3"});
