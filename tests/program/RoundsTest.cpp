@@ -145,8 +145,8 @@ TEST(Rounds, AFaultNamesItsRound)
 		const char *p_s_fault;
 		const char *p_s_error; ///< a regular expression for all of standard error
 	} p_case_list[] = {
-		{"KESTRAVA_FAULT_DROP_DELETE_TEXTURES=10",
-			"error: round 4: OpenGL object left after the cleanup: texture [0-9]+\n"},
+		{"KESTRAVA_FAULT_DROP_DELETE_TEXTURES=4",
+			"error: round 2: OpenGL object left after the cleanup: texture [0-9]+\n"},
 		{"KESTRAVA_FAULT_DROP_DELETE_TEXTURES=2",
 			"error: round 1: OpenGL object left after the cleanup: texture [0-9]+\n"},
 		{"KESTRAVA_FAULT_READBACK_BYTE=20",
@@ -155,10 +155,10 @@ TEST(Rounds, AFaultNamesItsRound)
 		// it in round 1, naming its round later, its second line kept
 		{"KESTRAVA_FAULT_READBACK_ERROR=3",
 			"error: error saving texture to file\n\t2_noise\\.tga: OpenGL error 0x0500 in the readback\n"},
-		{"KESTRAVA_FAULT_READBACK_ERROR=29",
-			"error: round 4: error reading back texture\n\t4_left\\.tga: OpenGL error 0x0500 in the readback\n"},
-		{"KESTRAVA_FAULT_READBACK_BYTE=39",
-			"error: round 5: 6_clock_box_arbfp\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
+		{"KESTRAVA_FAULT_READBACK_ERROR=13",
+			"error: round 2: error reading back texture\n\t4_left\\.tga: OpenGL error 0x0500 in the readback\n"},
+		{"KESTRAVA_FAULT_READBACK_BYTE=23",
+			"error: round 3: 6_clock_box_arbfp\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
 	};
 	for(const auto &r_case : p_case_list) {
 		TProgramRun t_run;
