@@ -5,6 +5,7 @@
 #include "ProgramRun.h"
 #include "driver/AddressSanitizer.h"
 #include "tests/RunOutput.h"
+#include "verify/Verify.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,8 @@ TEST(Rounds, RoundOneAsTodayThenTheAccountAndAFlatVerdict)
 	EXPECT_EQ(1u, n_cleanup) << t_run.s_stdout;
 	const std::vector<std::string> v_files(p_s_run_file_list, p_s_run_file_list + n_run_file_num);
 	EXPECT_EQ(v_files, t_run.v_Files());
+	for(const TFileVerdict &r_verdict : v_VerifyFiles(t_ReadRunFiles(t_run.s_dir)))
+		EXPECT_EQ(verdict_Consistent, r_verdict.n_verdict) << s_FormatVerdict(r_verdict);
 	const std::string &s_out = t_run.s_stdout;
 	EXPECT_NE(std::string::npos, s_out.find("\tall 10 OpenGL objects released\nrounds: 30, 1 to 10 warming up\n")) << s_out;
 	EXPECT_NE(std::string::npos, s_out.find("objects per round: 3 textures, 2 frame buffers, 2 render buffers, "
