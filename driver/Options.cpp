@@ -37,6 +37,7 @@ const struct {
 	{"--platform NAME", "glx (the default): the context of a GLUT window on an\n"
 		"                      X server; egl: a context from EGL, no window, no X server"},
 	{"--device N", "with --platform egl: EGL's device N (default 0)"},
+	{"--record FILE", "write the run's record (JSON) to FILE, however the run ends"},
 	{"--rounds N", "the whole run N times (1 to 1000000, default 1); the later\n"
 		"                      rounds' images are compared with the first's, the objects\n"
 		"                      and the memory of every round followed (docs/rounds.md)"},
@@ -102,8 +103,9 @@ int n_ReadOption(int n_arg_num, const char *const *p_arg_list, int &r_i, TOption
 		}
 	}
 	const bool b_platform = !std::strcmp(p_s_arg, "--platform");
+	const bool b_record = !std::strcmp(p_s_arg, "--record");
 	const bool b_rounds = !std::strcmp(p_s_arg, "--rounds");
-	if(!b_platform && !b_rounds && std::strcmp(p_s_arg, "--device"))
+	if(!b_platform && !b_record && !b_rounds && std::strcmp(p_s_arg, "--device"))
 		return 0;
 	if(r_i + 1 >= n_arg_num) {
 		std::fprintf(stderr, "error: option '%s' needs a value\n", p_s_arg);
@@ -112,6 +114,14 @@ int n_ReadOption(int n_arg_num, const char *const *p_arg_list, int &r_i, TOption
 	const char *p_s_value = p_arg_list[++ r_i];
 	if(b_rounds)
 		return (b_ReadRounds(p_s_value, r_options))? 1 : -1;
+	if(b_record) {
+		if(!*p_s_value) {
+			std::fprintf(stderr, "error: bad record file name ''\n");
+			return -1;
+		}
+		r_options.p_s_Record = p_s_value;
+		return 1;
+	}
 	return ((b_platform)? b_ReadPlatform(p_s_value, r_options) : b_ReadDevice(p_s_value, r_options))? 1 : -1;
 }
 

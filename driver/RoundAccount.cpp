@@ -82,16 +82,26 @@ void PrintAccount(const TRoundsData &r_data)
 	std::printf("\n");
 }
 
-bool b_PrintGrowthVerdict(const TRoundsData &r_data)
+std::string s_GrowthMessage(const TRoundsData &r_data)
 {
 	for(int n_figure : {int(figure_Heap), int(figure_Resident)}) {
 		const TGrowth &r_growth = r_data.t_growth[n_figure];
 		if(!r_growth.b_grows)
 			continue;
-		std::fprintf(stderr, "error: memory grows: %s %s per round over rounds %d to %d, in the %s stage\n",
+		char p_s_message[256];
+		std::snprintf(p_s_message, sizeof(p_s_message), "memory grows: %s %s per round over rounds %d to %d, in the %s stage",
 			p_s_FigureName(n_figure), s_SignedBytes(r_growth.f_per_round).c_str(), r_data.n_first_judged_round,
 			r_data.n_last_judged_round, p_s_RoundStageName(r_data.p_growing_stage[n_figure]));
-		return false;
+		return p_s_message;
 	}
-	return true;
+	return std::string();
+}
+
+bool b_PrintGrowthVerdict(const TRoundsData &r_data)
+{
+	const std::string s_message = s_GrowthMessage(r_data);
+	if(s_message.empty())
+		return true;
+	std::fprintf(stderr, "error: %s\n", s_message.c_str());
+	return false;
 }

@@ -20,4 +20,7 @@ void PrintAccount(const TRoundsData &r_data);
  */
 bool b_PrintGrowthVerdict(const TRoundsData &r_data);
 
+/** That line's text after "error: " (empty when nothing grows). */
+std::string s_GrowthMessage(const TRoundsData &r_data);
+
 #endif // KESTRAVA_DRIVER_ROUNDACCOUNT_H

@@ -84,10 +84,10 @@ void CRoundOutput::Begin(bool b_quiet_stdout)
 	b_redirected = true;
 }
 
-void CRoundOutput::End(int n_round)
+std::string CRoundOutput::End(int n_round)
 {
 	if(!b_redirected)
-		return;
+		return std::string();
 	std::fflush(stdout);
 	std::fflush(stderr);
 	if(n_stdout_fd >= 0) {
@@ -99,7 +99,7 @@ void CRoundOutput::End(int n_round)
 	b_redirected = false;
 	const off_t n_size = lseek(n_memory_fd, 0, SEEK_END);
 	if(n_size <= 0)
-		return; // the usual case: nothing said, nothing allocated
+		return std::string(); // the usual case: nothing said, nothing allocated
 	std::string s_text(size_t(n_size), '\0');
 	const ssize_t n_read = pread(n_memory_fd, &s_text[0], s_text.size(), 0);
 	s_text.resize((n_read > 0)? size_t(n_read) : 0);
@@ -107,4 +107,5 @@ void CRoundOutput::End(int n_round)
 		lseek(n_memory_fd, 0, SEEK_SET);
 	const std::string s_named = s_NameRound(s_text, n_round);
 	WriteAll(STDERR_FILENO, s_named.data(), s_named.size());
+	return s_named;
 }

@@ -34,8 +34,8 @@ public:
 	int n_StandardError() const { return n_stderr_fd; }
 
 	void Begin(bool b_quiet_stdout);
-	/** Restores descriptors 1 and 2 and passes on what 2 received, naming n_round. */
-	void End(int n_round);
+	/** Restores descriptors 1 and 2 and passes on what 2 received, naming n_round; returns that text. */
+	std::string End(int n_round);
 };
 
 /** s_text with "round R: " after each "error: " or "warning: " that begins a line. */

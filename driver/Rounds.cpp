@@ -7,7 +7,9 @@
 #include "driver/RoundImages.h"
 #include "driver/RoundOutput.h"
 #include "driver/RoundProgress.h"
+#include "driver/RoundsJSON.h"
 #include "driver/RunCheck.h"
+#include "driver/RunRecord.h"
 #include "driver/StageBoxFilter.h"
 
 #include "gl/extensions/ExtensionHandler.h"
@@ -98,6 +100,24 @@ int64_t n_SystemFreeMemory(const char *&r_p_s_source)
 	return p_value[0];
 }
 
+/**
+ * A later round's failure in the record: the first "error: " line of what
+ * the round printed (its round named), the lines after it as the log.
+ */
+void RecordRoundFailure(CRunRecord *p_record, const std::string &s_printed)
+{
+	const size_t n_error = s_printed.find("error: ");
+	if(!p_record || n_error == std::string::npos)
+		return;
+	const size_t n_end = s_printed.find('\n', n_error);
+	const std::string s_message = s_printed.substr(n_error + 7, (n_end == std::string::npos)? std::string::npos :
+		n_end - n_error - 7);
+	std::string s_log = (n_end == std::string::npos)? std::string() : s_printed.substr(n_end + 1);
+	while(!s_log.empty() && s_log.back() == '\n')
+		s_log.pop_back();
+	p_record->Failure("round", s_message, nullptr, s_log);
+}
+
 } // namespace
 
 // What a run leaves enabled that the next round's stages do not expect: the
@@ -133,10 +153,15 @@ int n_RunRounds(const TOptions &r_options, const char *p_s_arbfp_source, TRounds
 	p_round_images = &t_images;
 	t_rounds.r_Probe().FindRenderNodes();
 	t_rounds.r_Probe().Take(r_data.t_start);
+	// the record follows round 1 as a run without rounds; the later rounds
+	// would repeat its stages and checks, so they go unrecorded but for
+	// their failure, and the rounds' own section goes in at the end
+	CRunRecord *const p_record = p_run_record;
 	int n_result = 0;
 	for(int n_round = 1; n_round <= n_round_num; ++ n_round) {
 		if(n_round > 1) {
 			t_output.Begin(true);
+			p_run_record = nullptr;
 			ResetLeftState();
 		}
 		t_ledger.Clear();
@@ -153,9 +178,13 @@ int n_RunRounds(const TOptions &r_options, const char *p_s_arbfp_source, TRounds
 		}
 		if(n_result)
 			t_progress.Clear();
-		t_output.End(n_round);
-		if(n_result)
+		p_run_record = p_record;
+		const std::string s_printed = t_output.End(n_round);
+		if(n_result) {
+			if(n_round > 1 || !p_record || p_record->s_FailureMessage().empty())
+				RecordRoundFailure(p_record, s_printed);
 			break;
+		}
 		t_rounds.EndRound(n_round);
 		if(n_round == 1) {
 			PinClockStageTime(true); // every later round draws round 1's time
@@ -175,10 +204,18 @@ int n_RunRounds(const TOptions &r_options, const char *p_s_arbfp_source, TRounds
 		// over lavapipe otherwise hangs now and then in the GLX teardown at
 		// exit (XCloseDisplay waiting for its queue) after a later round failed
 		glFinish();
+		if(p_record)
+			p_record->r_Section("rounds") = t_RoundsJSON(r_data);
 		return n_result;
 	}
 	r_data.n_system_free_last = n_SystemFreeMemory(r_data.p_s_system_source);
 	r_data.Judge();
 	PrintAccount(r_data);
-	return (b_PrintGrowthVerdict(r_data))? 0 : -1;
+	const bool b_flat = b_PrintGrowthVerdict(r_data);
+	if(p_record) {
+		if(!b_flat)
+			p_record->Failure("growth", s_GrowthMessage(r_data));
+		p_record->r_Section("rounds") = t_RoundsJSON(r_data);
+	}
+	return (b_flat)? 0 : -1;
 }

@@ -1,6 +1,7 @@
 #include "driver/StageSnapshot.h"
 
 #include "driver/RoundImages.h"
+#include "driver/RunRecord.h"
 #include "driver/Stages.h"
 #include "gl/texture/Texture.h"
 #include "image/TextureSnapshot.h"
@@ -25,10 +26,17 @@ bool b_StageSnapshot(const char *p_s_filename, CGLTexture_2D *p_texture)
 	const bool b_saved = b_SaveTextureTGA(p_state, p_s_filename, p_texture, &b_error_before,
 		(p_round_images && p_texture)? p_round_images->p_v_Keep(p_s_filename, p_texture->n_Width) : nullptr);
 	b_error_before_snapshot = b_error_before_snapshot || b_error_before;
-	if(b_saved)
+	if(b_saved) {
+		if(p_run_record)
+			p_run_record->FileWritten(p_s_filename);
 		return true;
+	}
 	std::fprintf(stderr, "error: error saving texture to file\n\t%s: %s\n", p_s_filename,
 		p_s_SnapshotFailure());
+	if(p_run_record) {
+		p_run_record->Failure("file", "error saving texture to file", nullptr,
+			std::string(p_s_filename) + ": " + p_s_SnapshotFailure());
+	}
 	return false;
 }
 

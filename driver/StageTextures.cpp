@@ -1,7 +1,10 @@
 // The first stage: the run's state guard, two empty textures and the noise
 // texture, each snapshotted right after its creation.
 #include "driver/Stages.h"
+#include "driver/RunRecord.h"
 #include "driver/StageSnapshot.h"
+
+#include "run/RunLayout.h"
 
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
@@ -24,28 +27,27 @@ CGLTexture_2D *p_NewTexture(const void *p_data)
 
 bool b_OutOfMemory()
 {
-	std::fprintf(stderr, "error: not enough memory\n");
-	return false;
+	return b_RunError("memory", "not enough memory");
 }
 
 } // namespace
 
 bool b_Stage_StateAndTextures(TRun &r_run)
 {
-	std::printf("create state guard\n");
+	PrintProgress(progress_StateGuard);
 	if(!(p_state = new(std::nothrow) CGLState()))
 		return b_OutOfMemory();
 
-	std::printf("create empty texture\n");
+	PrintProgress(progress_EmptyTexture);
 	if(!(r_run.p_texture0 = p_NewTexture(nullptr)))
 		return b_OutOfMemory();
 	if(!(r_run.p_texture1 = p_NewTexture(nullptr)))
 		return b_OutOfMemory();
-	if(!b_StageSnapshot("0_empty.tga", r_run.p_texture0) ||
-	   !b_StageSnapshot("1_empty.tga", r_run.p_texture1))
+	if(!b_StageSnapshot(p_s_run_file_list[file_Empty0], r_run.p_texture0) ||
+	   !b_StageSnapshot(p_s_run_file_list[file_Empty1], r_run.p_texture1))
 		return false;
 
-	std::printf("create noise texture\n");
+	PrintProgress(progress_NoiseTexture);
 	unsigned char *p_noise = new(std::nothrow) unsigned char[n_noise_size];
 	if(!p_noise)
 		return b_OutOfMemory();
@@ -56,5 +58,5 @@ bool b_Stage_StateAndTextures(TRun &r_run)
 	delete[] p_noise;
 	if(!r_run.p_clock_texture)
 		return b_OutOfMemory();
-	return b_StageSnapshot("2_noise.tga", r_run.p_clock_texture);
+	return b_StageSnapshot(p_s_run_file_list[file_Noise], r_run.p_clock_texture);
 }

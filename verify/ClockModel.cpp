@@ -1,7 +1,7 @@
 // The clock's possible colours, see ClockModel.h.
 #include "verify/ClockModel.h"
 
-#include "driver/ClockGeometry.h"
+#include "run/ClockGeometry.h"
 
 #include <algorithm>
 #include <cmath>

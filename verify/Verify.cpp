@@ -2,7 +2,7 @@
 #include "verify/Verify.h"
 #include "verify/ClockModel.h"
 
-#include "driver/ClockGeometry.h"
+#include "run/ClockGeometry.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -632,25 +632,11 @@ bool b_CheckAgreement(const TVerifyImage &r_first, const TVerifyImage &r_second,
 
 const std::vector<std::string> &r_v_VerifyFileNames()
 {
-	static const std::vector<std::string> v_names = {
-		"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga", "4_left.tga",
-		"5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"
-	};
+	static const std::vector<std::string> v_names(p_s_run_file_list, p_s_run_file_list + n_run_file_num);
 	return v_names;
 }
 
 namespace {
-
-enum {
-	file_Empty0 = 0,
-	file_Empty1 = 1,
-	file_Noise = 2,
-	file_Clock = 3,
-	file_Left = 4,
-	file_Right = 5,
-	file_ARBfp = 6,
-	file_GLSL = 7
-};
 
 /** The colour of a render target's file (blue, green, red, alpha), or null. */
 const unsigned char *p_SolidColour(size_t n_file)
@@ -680,9 +666,15 @@ double f_DisagreementError(const TVerifyImage &r_image, const TVerifyImage &r_ot
 	return f_sum;
 }
 
-/** Whether a file is older than the run (its time known, and strictly before p_since). */
+/**
+ * Whether a file is not the run's: the very file that stood there before it,
+ * whatever its time (a clock stepped back dates earlier files in the future),
+ * or older than the run (its time known, and strictly before p_since).
+ */
 bool b_IsLeft(const TVerifyInput &r_input, const struct timespec *p_since)
 {
+	if(r_input.b_earlier)
+		return true;
 	if(!p_since || !r_input.b_has_modified)
 		return false;
 	const struct timespec &r_t = r_input.t_modified;
@@ -779,6 +771,8 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 				v_verdicts[file_ARBfp].s_reason = "differs from " + r_v_names[file_GLSL] + ": " + s_reason;
 			}
 			if(f_glsl >= f_arbfp) {
+				// its own pixel first, as in the other file's reason
+				b_CheckAgreement(v_images[file_GLSL], v_images[file_ARBfp], s_reason);
 				v_verdicts[file_GLSL].n_verdict = verdict_Inconsistent;
 				v_verdicts[file_GLSL].s_reason = "differs from " + r_v_names[file_ARBfp] + ": " + s_reason;
 			}

@@ -8,6 +8,7 @@
 #include "verify/Verify.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -233,6 +234,36 @@ TEST(Rounds, ProgressLineOnlyOnATerminalAndClearedAtTheEnd)
 	RunProgram(t_piped, {}, "", {"--portable-filter", "--rounds", "3"});
 	EXPECT_EQ(0, t_piped.n_status);
 	EXPECT_EQ("", t_piped.s_stderr);
+}
+
+TEST(Rounds, TheRecordKeepsRoundOneAndTheRoundsSection)
+{
+	// a clean run: round 1's stages only, and every round in the section
+	{
+		TProgramRun t_run;
+		RunProgram(t_run, {}, "", {"--portable-filter", "--rounds", "3", "--record", "record.json"});
+		EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+		const nlohmann::json t_record = nlohmann::json::parse(s_ReadFile(t_run.s_dir + "/record.json"), nullptr, false);
+		ASSERT_TRUE(t_record.is_object());
+		EXPECT_EQ(6u, t_record["stages"].size());
+		EXPECT_TRUE(t_record["failure"].is_null());
+		const nlohmann::json &r_rounds = t_record["rounds"];
+		EXPECT_EQ(3, r_rounds["rounds_done"]);
+		EXPECT_EQ(std::vector<int>({1, 2, 3}), r_rounds["series"]["first_round"].get<std::vector<int> >());
+		EXPECT_EQ(3u, r_rounds["series"]["heap"]["last"].size());
+		EXPECT_EQ(16u, r_rounds["readbacks"]["compared"]);
+		EXPECT_FALSE(r_rounds["verdicts"]["judged"]);
+	}
+	// a later round's failure is the record's, with its round
+	TProgramRun t_run;
+	RunRounds(t_run, v_FaultEnv("KESTRAVA_FAULT_READBACK_BYTE=20"), {"--record", "record.json"});
+	EXPECT_EQ(255, t_run.n_status);
+	const nlohmann::json t_record = nlohmann::json::parse(s_ReadFile(t_run.s_dir + "/record.json"), nullptr, false);
+	ASSERT_TRUE(t_record.is_object());
+	EXPECT_EQ("round", t_record["failure"]["kind"]);
+	EXPECT_EQ("round 3: 3_clock.tga read back differs from round 1: 1 pixel, the first at (0, 0)",
+		t_record["failure"]["message"]);
+	EXPECT_EQ(2, t_record["rounds"]["rounds_done"]);
 }
 
 } // namespace
