@@ -22,5 +22,7 @@ void RegisterTGAWriteBenchmarks();
 void RegisterClockVerifyBenchmarks();
 /** The guard, the extension query and the loader beside osg::State, GLEW and libepoxy (PeerBench.cpp). */
 void RegisterPeerBenchmarks(CGLState *p_state);
+/** The memory figures of one round of --rounds against a later round without them. */
+void RegisterRoundMeasureBenchmarks();
 
 #endif // KESTRAVA_BENCH_BENCHMARKS_H

@@ -46,6 +46,7 @@ int main(int n_arg_num, char **p_arg_list)
 	RegisterTGAWriteBenchmarks();
 	RegisterClockVerifyBenchmarks();
 	RegisterPeerBenchmarks(p_state);
+	RegisterRoundMeasureBenchmarks();
 
 	CPairReporter t_reporter;
 	benchmark::RunSpecifiedBenchmarks(&t_reporter);

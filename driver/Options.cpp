@@ -38,6 +38,9 @@ const struct {
 		"                      X server; egl: a context from EGL, no window, no X server"},
 	{"--device N", "with --platform egl: EGL's device N (default 0)"},
 	{"--record FILE", "write the run's record (JSON) to FILE, however the run ends"},
+	{"--rounds N", "the whole run N times (1 to 1000000, default 1); the later\n"
+		"                      rounds' images are compared with the first's, the objects\n"
+		"                      and the memory of every round followed (docs/rounds.md)"},
 };
 
 /** The value of --platform; false (after the message) when it is neither name. */
@@ -70,6 +73,21 @@ bool b_ReadDevice(const char *p_s_value, TOptions &r_options)
 	return true;
 }
 
+/** The value of --rounds: a decimal number from 1 to n_max_round_num; false (after the message) otherwise. */
+bool b_ReadRounds(const char *p_s_value, TOptions &r_options)
+{
+	char *p_s_end = nullptr;
+	errno = 0;
+	const long n_rounds = std::strtol(p_s_value, &p_s_end, 10);
+	if(!(*p_s_value >= '0' && *p_s_value <= '9') || *p_s_end || errno ||
+	   n_rounds < 1 || n_rounds > n_max_round_num) {
+		std::fprintf(stderr, "error: bad number of rounds '%s' (1 to %d)\n", p_s_value, n_max_round_num);
+		return false;
+	}
+	r_options.n_Rounds = int(n_rounds);
+	return true;
+}
+
 /**
  * Reads p_s_arg, a known option, into r_options, taking the value of a
  * valued one from p_arg_list[r_i + 1]; 0 when p_s_arg is no option of the
@@ -86,13 +104,16 @@ int n_ReadOption(int n_arg_num, const char *const *p_arg_list, int &r_i, TOption
 	}
 	const bool b_platform = !std::strcmp(p_s_arg, "--platform");
 	const bool b_record = !std::strcmp(p_s_arg, "--record");
-	if(!b_platform && !b_record && std::strcmp(p_s_arg, "--device"))
+	const bool b_rounds = !std::strcmp(p_s_arg, "--rounds");
+	if(!b_platform && !b_record && !b_rounds && std::strcmp(p_s_arg, "--device"))
 		return 0;
 	if(r_i + 1 >= n_arg_num) {
 		std::fprintf(stderr, "error: option '%s' needs a value\n", p_s_arg);
 		return -1;
 	}
 	const char *p_s_value = p_arg_list[++ r_i];
+	if(b_rounds)
+		return (b_ReadRounds(p_s_value, r_options))? 1 : -1;
 	if(b_record) {
 		if(!*p_s_value) {
 			std::fprintf(stderr, "error: bad record file name ''\n");

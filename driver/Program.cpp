@@ -5,6 +5,7 @@
 #include "driver/EGLContext.h"
 #include "driver/GLInfo.h"
 #include "driver/OutputCheck.h"
+#include "driver/Rounds.h"
 #include "driver/RunCheck.h"
 #include "driver/RunRecord.h"
 #include "driver/StageBoxFilter.h"
@@ -29,9 +30,14 @@ int n_RunInContext(const TOptions &r_options, const char *p_s_device)
 		}
 		return n_CheckOutput(n_status);
 	}
+	const char *p_s_arbfp_source = (r_options.b_PortableFilter)? p_s_box_filter_portable_arbfp_source :
+		p_s_box_filter_arbfp_source;
+	if(r_options.n_Rounds > 1) {
+		TRoundsData t_rounds;
+		return n_RunRounds(r_options, p_s_arbfp_source, t_rounds);
+	}
 	CRunCheck t_check;
-	return n_Run((r_options.b_PortableFilter)? p_s_box_filter_portable_arbfp_source : p_s_box_filter_arbfp_source,
-		(r_options.b_CheckState)? &t_check : nullptr);
+	return n_Run(p_s_arbfp_source, (r_options.b_CheckState)? &t_check : nullptr);
 }
 
 namespace {

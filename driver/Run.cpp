@@ -2,6 +2,7 @@
 #include "driver/Stages.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/Rounds.h"
 #include "driver/RunCheck.h"
 #include "driver/RunRecord.h"
 #include "driver/StageBoxFilter.h"
@@ -47,7 +48,11 @@ void Release(TRun &r_run)
 	// record about the names it deletes, so the guard goes last
 	delete r_run.p_mrt_shader;
 	delete r_run.p_mrt_fbo;
+	if(r_run.p_rounds)
+		r_run.p_rounds->TakeFigures(point_MRTReleased);
 	delete r_run.p_clock_fbo;
+	if(r_run.p_rounds)
+		r_run.p_rounds->TakeFigures(point_ClockReleased);
 	delete r_run.p_clock_texture;
 	delete r_run.p_texture0;
 	delete r_run.p_texture1;
@@ -64,9 +69,11 @@ int n_Run()
 
 namespace {
 
-/** The check after a stage, where the run has one. */
-bool b_Checked(const TRun &r_run)
+/** The figures after a stage (with --rounds), then the check after it, where the run has one. */
+bool b_Checked(const TRun &r_run, EFigurePoint n_point)
 {
+	if(r_run.p_rounds)
+		r_run.p_rounds->TakeFigures(n_point);
 	return !r_run.p_check || r_run.p_check->b_StateConsistent();
 }
 
@@ -88,18 +95,21 @@ bool b_End(bool b_done)
 
 } // namespace
 
-int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check)
+int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check, CRounds *p_rounds)
 {
 	TRun t_run;
 	t_run.p_check = p_check;
+	t_run.p_rounds = p_rounds;
 	const struct {
 		int n_stage;
 		bool (*p_stage)(TRun &r_run);
-	} p_stage_list[] = {{stage_StateAndTextures, b_Stage_StateAndTextures}, {stage_Clock, b_Stage_Clock},
-		{stage_MultipleRenderTargets, b_Stage_MultipleRenderTargets}};
+		EFigurePoint n_point; ///< where --rounds takes its figures after the stage
+	} p_stage_list[] = {{stage_StateAndTextures, b_Stage_StateAndTextures, point_Textures},
+		{stage_Clock, b_Stage_Clock, point_Clock},
+		{stage_MultipleRenderTargets, b_Stage_MultipleRenderTargets, point_MRT}};
 	for(const auto &r_stage : p_stage_list) {
 		Begin(r_stage.n_stage);
-		if(!b_End(r_stage.p_stage(t_run) && b_Checked(t_run))) {
+		if(!b_End(r_stage.p_stage(t_run) && b_Checked(t_run, r_stage.n_point))) {
 			Release(t_run); // the stage printed its message
 			return -1;
 		}
@@ -108,6 +118,8 @@ int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check)
 		Release(t_run);
 		return -1;
 	}
+	if(p_rounds)
+		p_rounds->TakeFigures(point_BoxFilter);
 	Begin(stage_Cleanup);
 	CheckErrors();
 	if(p_check)

@@ -15,9 +15,7 @@
 
 #include <cstdio>
 
-namespace {
-
-const char *p_s_KindName(CRunCheck::EKind n_kind)
+const char *CRunCheck::p_s_KindName(EKind n_kind)
 {
 	switch(n_kind) {
 	case CRunCheck::kind_Texture: return "texture";
@@ -26,6 +24,8 @@ const char *p_s_KindName(CRunCheck::EKind n_kind)
 	default: return "program";
 	}
 }
+
+namespace {
 
 /** 1 the object exists, 0 it does not, -1 OpenGL cannot be asked (no entry point). */
 int n_Exists(CRunCheck::EKind n_kind, GLuint n_name)
@@ -55,6 +55,8 @@ void RecordCheck(const char *p_s_kind, int n_count, const std::string &s_reason)
 
 bool CRunCheck::b_StateConsistent() const
 {
+	if(!b_Checks)
+		return true;
 	if(!CGLState::p_Shadow) {
 		RecordCheck("state", -1, "no state record to compare with OpenGL");
 		return b_RunError("state", "no state record to compare with OpenGL");
@@ -132,6 +134,31 @@ void CRunCheck::AddKeptObjects(const TRun &r_run)
 
 bool CRunCheck::b_AllReleased() const
 {
+	if(!b_Checks)
+		return true;
+	if(!b_NoneLeft())
+		return false;
+	std::printf("\tall %d OpenGL objects released\n", n_object_num);
+	RecordCheck("released", n_object_num, "");
+	return true;
+}
+
+void CRunCheck::Clear()
+{
+	n_object_num = 0;
+	b_overflow = false;
+}
+
+int CRunCheck::n_Count(EKind n_kind) const
+{
+	int n_count = 0;
+	for(int i = 0; i < n_object_num; ++ i)
+		n_count += p_object[i].n_kind == n_kind;
+	return n_count;
+}
+
+bool CRunCheck::b_NoneLeft() const
+{
 	if(b_overflow) {
 		RecordCheck("released", -1, "the run made more OpenGL objects than the check can follow");
 		return b_RunError("released", "the run made more OpenGL objects than the check can follow");
@@ -147,7 +174,5 @@ bool CRunCheck::b_AllReleased() const
 			return false;
 		}
 	}
-	std::printf("\tall %d OpenGL objects released\n", n_object_num);
-	RecordCheck("released", n_object_num, "");
 	return true;
 }

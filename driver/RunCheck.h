@@ -39,6 +39,13 @@ protected:
 
 public:
 	/**
+	 * False: the object only collects names (the ledger of --rounds without
+	 * --check-state); b_StateConsistent and b_AllReleased then pass at once,
+	 * printing nothing and asking OpenGL nothing.
+	 */
+	bool b_Checks = true;
+
+	/**
 	 * Compares the guard's record with OpenGL: prints "\tstate record
 	 * consistent with OpenGL (N values)" on standard output and returns
 	 * true, or prints the first difference on standard error and returns
@@ -62,6 +69,15 @@ public:
 	 * first name still in use on standard error and returns false.
 	 */
 	bool b_AllReleased() const;
+	/** b_AllReleased's question and its error message, without the line after success; also without b_Checks. */
+	bool b_NoneLeft() const;
+
+	/** Forgets the collected names (the next round collects its own). */
+	void Clear();
+	/** How many names of the kind were collected. */
+	int n_Count(EKind n_kind) const;
+	/** The name a kind has in the messages: "texture", "frame buffer", "render buffer", "program". */
+	static const char *p_s_KindName(EKind n_kind);
 };
 
 #endif // KESTRAVA_DRIVER_RUNCHECK_H

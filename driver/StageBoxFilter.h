@@ -19,8 +19,10 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source);
 /**
  * n_Run (Stages.h) with that box filter stage; with p_check, the record is
  * compared with OpenGL after each stage (each box filter pass), and after the
- * cleanup every object the run made is asked for (-1 on a failed check).
+ * cleanup every object the run made is asked for (-1 on a failed check);
+ * with p_rounds, the round's figures are taken after each stage and after
+ * the release of each stage's objects (Rounds.h).
  */
-int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check = nullptr);
+int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check = nullptr, CRounds *p_rounds = nullptr);
 
 #endif // KESTRAVA_DRIVER_STAGEBOXFILTER_H

@@ -2,6 +2,7 @@
 // the noise of the clock texture through a frame buffer object with a depth
 // buffer; the texture's mipmaps are rebuilt from the result.
 #include "driver/Stages.h"
+#include "driver/ClockTime.h"
 #include "driver/RenderTarget.h"
 #include "driver/RunRecord.h"
 #include "driver/StageSnapshot.h"
@@ -110,7 +111,7 @@ bool b_Stage_Clock(TRun &r_run)
 
 	ViewWholeTarget(r_fbo);
 
-	const std::time_t t_now = std::time(nullptr);
+	const std::time_t t_now = t_ClockStageTime();
 	const std::tm *p_local = std::localtime(&t_now);
 	// without a local time (localtime failed) the clock shows midnight
 	DrawClock(p_state, (p_local)? p_local->tm_hour : 0, (p_local)? p_local->tm_min : 0,

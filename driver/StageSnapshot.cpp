@@ -1,7 +1,9 @@
 #include "driver/StageSnapshot.h"
 
+#include "driver/RoundImages.h"
 #include "driver/RunRecord.h"
 #include "driver/Stages.h"
+#include "gl/texture/Texture.h"
 #include "image/TextureSnapshot.h"
 
 #include <cstdio>
@@ -16,7 +18,13 @@ bool b_error_before_snapshot = false;
 bool b_StageSnapshot(const char *p_s_filename, CGLTexture_2D *p_texture)
 {
 	bool b_error_before = false;
-	const bool b_saved = b_SaveTextureTGA(p_state, p_s_filename, p_texture, &b_error_before);
+	if(p_round_images && p_round_images->b_LaterRounds()) { // --rounds: compared, not written
+		const bool b_same = p_round_images->b_Compare(p_s_filename, p_texture, &b_error_before);
+		b_error_before_snapshot = b_error_before_snapshot || b_error_before;
+		return b_same;
+	}
+	const bool b_saved = b_SaveTextureTGA(p_state, p_s_filename, p_texture, &b_error_before,
+		(p_round_images && p_texture)? p_round_images->p_v_Keep(p_s_filename, p_texture->n_Width) : nullptr);
 	b_error_before_snapshot = b_error_before_snapshot || b_error_before;
 	if(b_saved) {
 		if(p_run_record)

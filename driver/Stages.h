@@ -8,6 +8,7 @@ class CGLTexture_2D;
 class CGLFrameBuffer;
 class CGLShader;
 class CRunCheck;
+class CRounds;
 
 /** The run's one state guard, made by the first stage and released last. */
 extern CGLState *p_state;
@@ -21,6 +22,7 @@ struct TRun {
 	CGLFrameBuffer *p_mrt_fbo = nullptr;     ///< two colour attachments and a depth renderbuffer
 	CGLShader *p_mrt_shader = nullptr;       ///< fragment shader writing two colours (a CGL_Core_shader)
 	CRunCheck *p_check = nullptr;            ///< --check-state: the checks the stages make; null for none
+	CRounds *p_rounds = nullptr;             ///< --rounds: the figures after each stage; null for one round
 };
 
 // Each stage prints its progress on standard output and returns true, or

@@ -186,7 +186,7 @@ TEST(Options, HelpPrintsTheUsageWithoutAWindow)
 	const std::string s_usage = s_Usage();
 	EXPECT_EQ(0u, s_usage.find("usage: kestrava-bench")) << s_usage;
 	for(const char *p_s_option : {"--portable-filter", "--check-state", "--gl-info", "--help", "--platform", "--device",
-		"--list-devices"})
+		"--list-devices", "--rounds"})
 		EXPECT_NE(std::string::npos, s_usage.find(p_s_option)) << p_s_option << " missing from\n" << s_usage;
 }
 
