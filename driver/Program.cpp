@@ -2,6 +2,7 @@
 #include "driver/Program.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/DebugOutput.h"
 #include "driver/EGLContext.h"
 #include "driver/GLInfo.h"
 #include "driver/OutputCheck.h"
@@ -25,8 +26,16 @@ int n_RunInContext(const TOptions &r_options, const char *p_s_device)
 		return n_CheckOutput(n_status);
 	}
 	CRunCheck t_check;
-	return n_Run((r_options.b_PortableFilter)? p_s_box_filter_portable_arbfp_source : p_s_box_filter_arbfp_source,
-		(r_options.b_CheckState)? &t_check : nullptr);
+	CDebugOutput t_debug;
+	if(r_options.b_DebugOutput)
+		p_debug_output = (t_debug.b_Start())? &t_debug : nullptr;
+	const int n_status = n_Run((r_options.b_PortableFilter)? p_s_box_filter_portable_arbfp_source :
+		p_s_box_filter_arbfp_source, (r_options.b_CheckState)? &t_check : nullptr);
+	if(p_debug_output) {
+		p_debug_output->PrintAccount(stdout);
+		p_debug_output = nullptr;
+	}
+	return n_status;
 }
 
 namespace {
@@ -67,7 +76,7 @@ int n_MainOnEGL(int n_arg_num, const char *const *p_arg_list, TOptions &r_option
 		return n_CheckOutput(n_ListDevices(t_devices));
 	std::string s_error;
 	CEGLContext t_context;
-	if(!t_context.b_Open(t_devices, r_options.n_Device, s_error)) {
+	if(!t_context.b_Open(t_devices, r_options.n_Device, s_error, r_options.b_DebugOutput)) {
 		std::fprintf(stderr, "error: %s\n", s_error.c_str());
 		return -1;
 	}

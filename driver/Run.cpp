@@ -2,6 +2,7 @@
 #include "driver/Stages.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/DebugOutput.h"
 #include "driver/RunCheck.h"
 #include "driver/StageBoxFilter.h"
 #include "driver/StageSnapshot.h"
@@ -17,6 +18,7 @@ CGLState *p_state = nullptr;
 
 void CheckErrors()
 {
+	const CDebugGroup t_group("error check");
 	// an error a snapshot took (it was pending before its readback) counts too
 	const bool b_taken = b_TakeErrorBeforeSnapshot();
 	if(glGetError() != GL_NO_ERROR || b_taken)
@@ -31,6 +33,7 @@ void Cleanup(TRun &r_run)
 
 void Release(TRun &r_run)
 {
+	const CDebugGroup t_group("cleanup");
 	// reverse order of the stages; every destructor below tells the guard's
 	// record about the names it deletes, so the guard goes last
 	delete r_run.p_mrt_shader;

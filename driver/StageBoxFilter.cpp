@@ -3,6 +3,8 @@
 #include "driver/StageBoxFilter.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/DebugOutput.h"
+#include "driver/ObjectLabels.h"
 #include "driver/RenderTarget.h"
 #include "driver/RunCheck.h"
 #include "driver/ShaderLog.h"
@@ -208,9 +210,12 @@ bool b_Stage_BoxFilter(TRun &r_run)
 
 bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 {
+	const CDebugGroup t_group("box filter");
 	std::printf("bulid box filter shader, using CGLShaderObject\n");
 	const char *const p_s_file_list[2] = {"6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"};
+	const char *const p_s_pass_list[2] = {"box filter pass 0", "box filter pass 1"};
 	for(int n_pass = 0; n_pass < 2; ++ n_pass) {
+		const CDebugGroup t_pass_group(p_s_pass_list[n_pass]);
 		CGLShaderObject *p_object = nullptr;
 		CGLShaderParams *p_params = nullptr;
 		const bool b_built = b_BuildFilter(n_pass, p_s_arbfp_source, p_object, p_params);
@@ -220,6 +225,7 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 		std::unique_ptr<CGLShaderParams> t_params(p_params);
 		if(!b_built)
 			return false;
+		LabelObject(p_object->p_GetShader(), p_s_pass_list[n_pass]);
 
 		CGLFrameBuffer *p_fbo = r_run.p_clock_fbo;
 		if(!p_fbo->b_Status() || !p_fbo->Bind() ||

@@ -3,6 +3,8 @@
 // buffer; the texture's mipmaps are rebuilt from the result.
 #include "driver/Stages.h"
 #include "driver/ClockGeometry.h"
+#include "driver/DebugOutput.h"
+#include "driver/ObjectLabels.h"
 #include "driver/RenderTarget.h"
 #include "driver/StageSnapshot.h"
 
@@ -87,6 +89,7 @@ void DrawClock(CGLState *p_guard, int n_hour, int n_minute, int n_second)
 
 bool b_Stage_Clock(TRun &r_run)
 {
+	const CDebugGroup t_group("clock");
 	std::printf("create render-buffer for r2t (with depth buffer)\n");
 	if(!CGLFrameBuffer::b_Supported()) {
 		std::fprintf(stderr, "error: CGLFrameBuffer not supported\n");
@@ -99,6 +102,7 @@ bool b_Stage_Clock(TRun &r_run)
 		std::fprintf(stderr, "error: not enough memory\n");
 		return false;
 	}
+	LabelObject(r_run.p_clock_fbo, "clock frame buffer");
 	CGLFrameBuffer &r_fbo = *r_run.p_clock_fbo;
 	CGLTexture_2D &r_texture = *r_run.p_clock_texture;
 

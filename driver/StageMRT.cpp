@@ -1,6 +1,8 @@
 // The multiple render target stage: one fragment shader fills textures 0 and
 // 1 at once through a frame buffer with two colour attachments.
 #include "driver/Stages.h"
+#include "driver/DebugOutput.h"
+#include "driver/ObjectLabels.h"
 #include "driver/RenderTarget.h"
 #include "driver/ShaderLog.h"
 #include "driver/StageSnapshot.h"
@@ -41,6 +43,7 @@ bool b_BuildShader(CGL_Core_shader *p_shader)
 
 bool b_Stage_MultipleRenderTargets(TRun &r_run)
 {
+	const CDebugGroup t_group("multiple render targets");
 	std::printf("create render-buffer for multi r2t (with depth buffer)\n");
 	// frame buffer support was tested by the clock stage
 	CGLFrameBuffer *p_fbo = new(std::nothrow) CGLFrameBuffer(256, 256, 2, true, GL_RGBA8,
@@ -50,6 +53,7 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run)
 		return false;
 	}
 	r_run.p_mrt_fbo = p_fbo;
+	LabelObject(p_fbo, "multiple render targets frame buffer");
 
 	std::printf("bulid very simple shader, using CGLShader\n");
 	if(!CGL_Core_shader::b_Supported(true, true)) {
@@ -64,6 +68,7 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run)
 	r_run.p_mrt_shader = p_shader;
 	if(!b_BuildShader(p_shader))
 		return false;
+	LabelObject(p_shader, "multiple render targets shader");
 
 	// binding two colour buffers also selects both attachments as draw buffers
 	if(!p_fbo->b_Status() || !p_fbo->Bind() ||

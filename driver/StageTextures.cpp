@@ -1,6 +1,8 @@
 // The first stage: the run's state guard, two empty textures and the noise
 // texture, each snapshotted right after its creation.
 #include "driver/Stages.h"
+#include "driver/DebugOutput.h"
+#include "driver/ObjectLabels.h"
 #include "driver/StageSnapshot.h"
 
 #include "gl/state/State.h"
@@ -32,6 +34,7 @@ bool b_OutOfMemory()
 
 bool b_Stage_StateAndTextures(TRun &r_run)
 {
+	const CDebugGroup t_group("state guard and textures");
 	std::printf("create state guard\n");
 	if(!(p_state = new(std::nothrow) CGLState()))
 		return b_OutOfMemory();
@@ -41,6 +44,8 @@ bool b_Stage_StateAndTextures(TRun &r_run)
 		return b_OutOfMemory();
 	if(!(r_run.p_texture1 = p_NewTexture(nullptr)))
 		return b_OutOfMemory();
+	LabelObject(r_run.p_texture0, "texture 0");
+	LabelObject(r_run.p_texture1, "texture 1");
 	if(!b_StageSnapshot("0_empty.tga", r_run.p_texture0) ||
 	   !b_StageSnapshot("1_empty.tga", r_run.p_texture1))
 		return false;
@@ -56,5 +61,6 @@ bool b_Stage_StateAndTextures(TRun &r_run)
 	delete[] p_noise;
 	if(!r_run.p_clock_texture)
 		return b_OutOfMemory();
+	LabelObject(r_run.p_clock_texture, "clock texture"); // the noise, which the clock stage draws over
 	return b_StageSnapshot("2_noise.tga", r_run.p_clock_texture);
 }

@@ -2,6 +2,7 @@
 // window only to get an OpenGL context (or, with --platform egl, gets one
 // from EGL with no window), then runs the stages.
 #include <GL/glut.h>
+#include <GL/freeglut_ext.h>
 
 #include "driver/DisplayWait.h"
 #include "driver/Options.h"
@@ -71,6 +72,8 @@ int main(int n_arg_num, char **p_arg_list)
 		return n_usage_status; // a single-dash word that GLUT did not take either
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH); // 18
 	glutInitWindowSize(1, 1);
+	if(t_options.b_DebugOutput)
+		glutInitContextFlags(GLUT_DEBUG);
 	glutCreateWindow("Kestrava OpenGL objects memory consistency benchmark");
 	EndDisplayWait();
 	if(b_address_sanitized)
