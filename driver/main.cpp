@@ -72,8 +72,12 @@ int main(int n_arg_num, char **p_arg_list)
 		return n_usage_status; // a single-dash word that GLUT did not take either
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH); // 18
 	glutInitWindowSize(1, 1);
-	if(t_options.b_DebugOutput)
+	if(t_options.b_DebugOutput) {
+		// freeglut takes the flags only for a version above 2.1; 3.0 (which
+		// has no profiles) gives the driver's highest compatibility context
+		glutInitContextVersion(3, 0);
 		glutInitContextFlags(GLUT_DEBUG);
+	}
 	glutCreateWindow("Kestrava OpenGL objects memory consistency benchmark");
 	EndDisplayWait();
 	if(b_address_sanitized)
