@@ -616,6 +616,42 @@ def assign_stages(calls):
     return result
 
 
+OUTSIDE_GROUPS = "(outside the program's debug groups)"
+PUSH_GROUP = ('glPushDebugGroup', 'glPushDebugGroupKHR')
+POP_GROUP = ('glPopDebugGroup', 'glPopDebugGroupKHR')
+
+
+def has_groups(calls):
+    """Whether the run named its stages by debug groups (kestrava-bench --debug-output)."""
+    return any(c.name in PUSH_GROUP for c in calls)
+
+
+def group_stages(calls):
+    """The stage labels and the stage index of every call, from the debug groups.
+
+    A call's stage is the innermost group open at it: the push itself opens
+    its group, a pop still belongs to the group it closes. Calls outside every
+    group (the window and context, the checks between the stages) are one
+    stage of their own. Labels are in the order they first appear.
+    """
+    labels, index_of, result, stack = [], {}, [], []
+
+    def index(label):
+        if label not in index_of:
+            index_of[label] = len(labels)
+            labels.append(label)
+        return index_of[label]
+
+    for call in calls:
+        if call.name in PUSH_GROUP:
+            message = arg(call, 3)
+            stack.append(message[1:-1] if message.startswith('"') and message.endswith('"') else message)
+        result.append(index(stack[-1] if stack else OUTSIDE_GROUPS))
+        if call.name in POP_GROUP and stack:
+            stack.pop()
+    return labels, result
+
+
 # ---- report ----------------------------------------------------------------------
 
 def describe(value):
@@ -626,7 +662,10 @@ def describe(value):
     return str(value)
 
 
-def report(calls, stages, checker, findings, messages, out):
+def report(calls, stages, checker, findings, messages, out, labels=None):
+    """The report; labels are the stages' names by index (the fixed stages when None)."""
+    if labels is None:
+        labels = [label for label, _ in STAGES]
     gl_calls = [(c, s) for c, s in zip(calls, stages) if not c.fake]
     per_stage = collections.defaultdict(collections.Counter)
     for call, stage in gl_calls:
@@ -641,7 +680,7 @@ def report(calls, stages, checker, findings, messages, out):
     first = {}
     for call, stage in gl_calls:
         first.setdefault(stage, call.no)
-    for index, (label, _) in enumerate(STAGES):
+    for index, label in enumerate(labels):
         counter = per_stage.get(index)
         if not counter:
             continue
@@ -676,7 +715,7 @@ def report(calls, stages, checker, findings, messages, out):
         sum(checker.checked.values()), len(findings)))
     for f in findings:
         out.write('REDUNDANT call %d in "%s": %s\n    OpenGL already had %s (%s)\n' % (
-            f.call.no, STAGES[f.stage][0], f.call.text.split(' ', 1)[1], describe(f.previous), f.origin))
+            f.call.no, labels[f.stage], f.call.text.split(' ', 1)[1], describe(f.previous), f.origin))
 
 
 def stage_notes(per_stage, messages):
@@ -709,10 +748,16 @@ def main(argv):
         sys.stderr.write('gl_calls: the dump shows no state capture (no glGetFloatv of '
                          'GL_CURRENT_COLOR); nothing to check\n')
         return 2
-    stages = assign_stages(calls)
+    if has_groups(calls):
+        # the program named its stages: the printed lines need not be matched
+        labels, stages = group_stages(calls)
+        messages = None
+        sys.stdout.write('stages: from the debug groups in the trace\n')
+    else:
+        labels, stages = None, assign_stages(calls)
     checker = Checker()
     findings = checker.run(calls, stages)
-    report(calls, stages, checker, findings, messages, sys.stdout)
+    report(calls, stages, checker, findings, messages, sys.stdout, labels)
     return 1 if findings else 0
 
 

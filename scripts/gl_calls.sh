@@ -25,7 +25,10 @@
 # binding; cleanup begins after the glGetError that follows the last
 # readback. A run that stops early leaves its remaining calls in the stage it
 # stopped in. The lines the program printed are compared with the stages
-# found, and disagreements are noted.
+# found, and disagreements are noted. When the trace holds the program's own
+# debug groups (kestrava-bench --debug-output), the stages are those groups
+# instead: each call belongs to the innermost group open at it, and the calls
+# outside every group are one stage of their own.
 #
 # The redundancy rule (scripts/gl_calls.py does the work):
 # - OpenGL's state is followed from the trace itself: per context, from the
