@@ -4,6 +4,7 @@
 #include "gl/extensions/ExtensionHandler.h"
 
 #include <cstring>
+#include <new>
 
 CDebugOutput *p_debug_output = nullptr;
 
@@ -16,12 +17,17 @@ void APIENTRY DebugCallback(GLenum n_source, GLenum n_type, GLuint n_id, GLenum 
 	GLsizei n_length, const GLchar *p_s_message, const void *p_user)
 {
 	CDebugOutput *p_output = static_cast<CDebugOutput*>(const_cast<void*>(p_user));
-	std::string s_text;
-	if(p_s_message)
-		s_text.assign(p_s_message, (n_length >= 0)? size_t(n_length) : std::strlen(p_s_message));
-	while(!s_text.empty() && (s_text.back() == '\n' || s_text.back() == '\r' || s_text.back() == '\0'))
-		s_text.pop_back(); // a compiler log's last line feed is no part of its words
-	p_output->Receive(n_source, n_type, n_id, n_severity, s_text);
+	try {
+		std::string s_text;
+		if(p_s_message)
+			s_text.assign(p_s_message, (n_length >= 0)? size_t(n_length) : std::strlen(p_s_message));
+		while(!s_text.empty() && (s_text.back() == '\n' || s_text.back() == '\r' || s_text.back() == '\0'))
+			s_text.pop_back(); // a compiler log's last line feed is no part of its words
+		p_output->Receive(n_source, n_type, n_id, n_severity, s_text);
+	} catch(const std::bad_alloc &) {
+		// no exception may leave through the driver's frames: without the
+		// memory to keep it, the message is lost, and the run goes on
+	}
 }
 
 } // namespace
