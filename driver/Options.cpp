@@ -25,8 +25,8 @@ const TOptionName p_option_list[] = {
 		"print the context's GL_VENDOR, GL_RENDERER and GL_VERSION\n"
 		"                      and run no stage"},
 	{"--debug-output", &TOptions::b_DebugOutput,
-		"a debug context: the driver's messages per stage on standard\n"
-		"                      error, their account at the end; debug groups and labels"},
+		"a debug context: the driver's messages per stage on\n"
+		"                      standard error, their account last; groups and labels"},
 	{"--list-devices", &TOptions::b_ListDevices,
 		"with --platform egl: print EGL's devices and run no stage"},
 	{"--help", &TOptions::b_Help, "print this text"},
