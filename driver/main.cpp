@@ -5,6 +5,7 @@
 #include <GL/freeglut_ext.h>
 
 #include "driver/DisplayWait.h"
+#include "driver/GLXDebugContext.h"
 #include "driver/Options.h"
 #include "driver/OutputCheck.h"
 #include "driver/LoadedModules.h"
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -65,6 +67,7 @@ int main(int n_arg_num, char **p_arg_list)
 	if(t_options.n_Platform == platform_EGL)
 		return n_MainOnEGL(n_arg_num, p_arg_list, t_options);
 	StartDisplayWait(n_arg_num, p_arg_list);
+	const std::string s_display = p_s_DisplayName(n_arg_num, p_arg_list); // glutInit takes -display NAME
 	glutInit(&n_arg_num, p_arg_list); // takes GLUT's own arguments out of the list
 	if(b_address_sanitized)
 		PinLoadedModules(); // a refused word below exits before the window exists
@@ -72,10 +75,8 @@ int main(int n_arg_num, char **p_arg_list)
 		return n_usage_status; // a single-dash word that GLUT did not take either
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH); // 18
 	glutInitWindowSize(1, 1);
-	if(t_options.b_DebugOutput) {
-		// freeglut takes the flags only for a version above 2.1; 3.0 (which
-		// has no profiles) gives the driver's highest compatibility context
-		glutInitContextVersion(3, 0);
+	if(t_options.b_DebugOutput && b_GLXDebugContextAvailable(s_display.c_str())) {
+		glutInitContextVersion(n_debug_context_major, n_debug_context_minor);
 		glutInitContextFlags(GLUT_DEBUG);
 	}
 	glutCreateWindow("Kestrava OpenGL objects memory consistency benchmark");

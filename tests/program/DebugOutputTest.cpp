@@ -71,6 +71,9 @@ TEST(DebugOutput, AnInvalidCallIsReportedInItsStageInTheDriversWords)
 	} p_case_list[] = {
 		{"GL_KHR_debug", {s_shim}},
 		{"GL_ARB_debug_output alone", v_arb_only_env},
+		// GLX cannot make the debug context GLUT is asked for: the window
+		// gets an ordinary one instead of an X error, GL_KHR_debug is turned on
+		{"OpenGL 2.1", {s_shim, "MESA_GL_VERSION_OVERRIDE=2.1"}},
 	};
 	for(const auto &r_case : p_case_list) {
 		SCOPED_TRACE(r_case.p_s_context);
