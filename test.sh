@@ -69,4 +69,10 @@ kestrava_step "report unit tests" \
 kestrava_step "report in the browser" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/browser_test.py"
 kestrava_step "report on every driver" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/matrix_test.py"
 
+# The CI pipeline (.gitlab-ci.yml) run whole by gitlab-ci-local, one Mesa
+# driver per platform, and with a planted regression twice more (about 2
+# minutes on 2 cores: three pipelines, each job building the program).
+echo "=== CI pipeline"
+kestrava_step "CI pipeline" "$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/ci" -p 'test_*.py'
+
 kestrava_steps_result

@@ -14,12 +14,30 @@
 # per Mesa driver, any other device once as it is. The status is 0 when every
 # available run ended with status 0 and every file is consistent, 1 otherwise
 # (2 when the page or the JUnit file cannot be written).
+#
+# KESTRAVA_DRIVERS (a space-separated list) limits the Mesa drivers tried
+# ("none": none of them, only EGL's other devices).
+# --expectations DIR judges every cell against the results expected in DIR
+# (scripts/expectations.py) instead: a driver whose run gave a result not as
+# expected is run once more in DIR/DRIVER/rerun, a cell that differs between
+# the two is a flake, and the status is 0 when every cell is as expected
+# (flakes fail it only with --fail-on-flakes).
 set -u
 . "$(dirname "$0")/common.sh"
 out=$1; shift
-options=() egl=0
-for arg; do
-	[ "$arg" = --all-drivers ] || options+=("$arg")
+options=() egl=0 expected='' judging=()
+while [ $# -gt 0 ]; do
+	case $1 in
+	--all-drivers) ;;
+	# --- expected results (scripts/expectations.py) ---
+	--expectations) [ $# -ge 2 ] || { echo "--expectations needs a directory" >&2; exit 2; }
+		expected=$2; judging+=(--expectations "$2"); shift;;
+	--expectations=*) expected=${1#*=}; judging+=(--expectations "$expected");;
+	--fail-on-flakes) judging+=(--fail-on-flakes);;
+	# --- end of expected results ---
+	*) options+=("$1");;
+	esac
+	shift
 done
 kestrava_wants_egl "${options[@]}" && egl=1
 
@@ -71,11 +89,25 @@ try() {
 	fi
 	echo "=== $name: $renderer"
 	runs+=("$out/$name")
+	# a rerun left by an earlier run would tell flakes that this run never had
+	# (DIR/DRIVER/rerun: RERUN_NAME in scripts/expectations.py)
+	[ -z "$expected" ] || rm -rf -- "$out/$name/rerun"
 	# shellcheck disable=SC2086
 	env $env "$KESTRAVA_ROOT/run.sh" "$out/$name" "${options[@]}" "$@"
+	# --- expected results: one rerun of a run with a result not as expected ---
+	[ -n "$expected" ] || return
+	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/summary.py" --as-recorded --expectations "$expected" \
+		-o "$work/check" "$out/$name" >/dev/null
+	if [ $? -eq 1 ]; then
+		echo "=== $name: a result not as expected, so once more in $out/$name/rerun"
+		# shellcheck disable=SC2086
+		env $env "$KESTRAVA_ROOT/run.sh" "$out/$name/rerun" "${options[@]}" "$@"
+	fi
 }
 
-drivers=(llvmpipe softpipe zink) runs=()
+read -r -a drivers <<<"${KESTRAVA_DRIVERS:-llvmpipe softpipe zink}"
+[ "${drivers[*]}" = none ] && drivers=()
+runs=()
 if [ $egl -eq 0 ]; then
 	for driver in "${drivers[@]}"; do
 		try "$driver" "$driver" ""
@@ -102,4 +134,4 @@ else
 	done 3<"$work/devices"
 fi
 
-"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/summary.py" --as-recorded -o "$out" "${runs[@]}"
+"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/summary.py" --as-recorded "${judging[@]}" -o "$out" "${runs[@]}"

@@ -27,6 +27,13 @@ unchanged, fixed, regressed, new or gone against the same column in BASE;
 the page leads with the regressions, only regressions are JUnit failures,
 and the status is 1 when anything regressed, 0 otherwise. Status 2: unusable
 input or output, with a message.
+
+With --expectations DIR (instead of --baseline), each cell is judged against
+the results expected of its driver and platform (scripts/expectations.py):
+passed, expected failure, failed, unexpected pass, or flake where the run was
+made twice (RUN/DRIVER/rerun) and the cell differs between the two. Failed
+cells and unexpected passes are JUnit failures and make the status 1, flakes
+only with --fail-on-flakes; the status is 0 when every cell is as expected.
 """
 
 import argparse
@@ -40,6 +47,8 @@ import urllib.parse
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import expectations  # noqa: E402
+import junit_ci  # noqa: E402
 import results  # noqa: E402  (the shared record, beside this script)
 from report import escape, html_page  # noqa: E402
 from results import shown  # noqa: E402
@@ -232,7 +241,7 @@ def cell_text(outcome, reason):
     return '%s: %s' % (outcome, reason) if reason else outcome
 
 
-def junit(runs, changes):
+def junit(runs, changes, judged=None, fail_on_flakes=False):
     """The JUnit document: a testsuite per run, a testcase per cell."""
     suites = ET.Element('testsuites', name='kestrava')
     totals = {'tests': 0, 'failures': 0, 'skipped': 0}
@@ -252,7 +261,13 @@ def junit(runs, changes):
             change = changes.get((run.label, row)) if changes is not None else None
             failing = change == 'regressed' if changes is not None else outcome_class(outcome) == 'fail'
             message = xml_text(cell_text(outcome, reason) + (' (%s)' % change if change else ''))
-            if failing:
+            if judged is not None:  # expected results: the cell's verdict decides
+                verdict, detail = judged.get((run.label, row), (expectations.PASSED, None))
+                count = expectations.junit_case(case, verdict, xml_text(detail), xml_text(cell_text(outcome, reason)),
+                                                fail_on_flakes)
+                if count:
+                    counts[count] += 1
+            elif failing:
                 failure = ET.SubElement(case, 'failure', message=message, type=xml_text(outcome))
                 failure.text = message
                 counts['failures'] += 1
@@ -266,10 +281,12 @@ def junit(runs, changes):
             suite.set(key, str(value))
             totals[key] += value
         suite.set('errors', '0')
+        junit_ci.finish_suite(suite, run.record)
     for key, value in totals.items():
         suites.set(key, str(value))
     suites.set('errors', '0')
-    return '<?xml version="1.0" encoding="UTF-8"?>\n' + ET.tostring(suites, encoding='unicode') + '\n'
+    junit_ci.unique_names(suites)
+    return junit_ci.capped(suites)
 
 
 STYLE = '''
@@ -363,9 +380,10 @@ def lead(runs, changes, gone, status):
     return ''.join(parts)
 
 
-def page(runs, out, changes, gone, status):
+def page(runs, out, changes, gone, status, judged=None, fail_on_flakes=False):
     rows = rows_of(runs)
-    body = ['<h1>Kestrava results</h1>', lead(runs, changes, gone, status)]
+    body = ['<h1>Kestrava results</h1>', lead(runs, changes, gone, status) if judged is None
+            else expectations.lead_html(judged, fail_on_flakes)]
     head = ''.join(column_head(run, out) for run in runs)
     lines = []
     for row in rows:
@@ -377,7 +395,7 @@ def page(runs, out, changes, gone, status):
     if gone:
         body.append('<h2>Gone</h2><ul id="gone">%s</ul>' % ''.join(
             '<li>%s: %s (was %s)</li>' % (escape(label), escape(row), escape(outcome)) for label, row, outcome in gone))
-    return html_page('Kestrava results', STYLE, body)
+    return html_page('Kestrava results', STYLE + expectations.STYLE, body)
 
 
 def plain_status(runs):
@@ -393,8 +411,36 @@ def parse_args(argv):
     parser.add_argument('-o', dest='out', required=True, help='directory for index.html and results.xml')
     parser.add_argument('--baseline', help='the runs to compare with, as recorded')
     parser.add_argument('--as-recorded', action='store_true', help='take the records\' verdicts, judge nothing')
+    parser.add_argument('--expectations', metavar='DIR', help='judge each cell against the results expected in DIR')
+    parser.add_argument('--fail-on-flakes', action='store_true', help='with --expectations: a flake fails too')
     parser.add_argument('runs', nargs='+', metavar='RUN')
-    return parser.parse_args(argv)
+    args = parser.parse_args(argv)
+    if args.expectations and args.baseline:
+        parser.error('--expectations and --baseline are two ways to judge the runs: give one')
+    if args.fail_on_flakes and not args.expectations:
+        parser.error('--fail-on-flakes needs --expectations')
+    return args
+
+
+# --- expected results (scripts/expectations.py): --expectations DIR, --fail-on-flakes ---
+def judge_expected(runs, directory, again):
+    """{(column, row): (verdict, detail)} of every cell against the expectations
+    in DIRECTORY, a run's rerun (RUN/DRIVER/rerun) telling its flakes."""
+    try:
+        table = expectations.Table(directory)
+    except expectations.ExpectationsError as error:
+        raise InputError(str(error)) from None
+    judged = {}
+    for run in runs:
+        rerun_dir = os.path.join(run.directory, expectations.RERUN_NAME)
+        rerun = None
+        if run.available and os.path.isfile(os.path.join(rerun_dir, results.RESULTS_NAME)):
+            rerun = collect([rerun_dir], again)[0]
+        cells = run.cells if run.available else {expectations.AVAILABLE_ROW: run.outcome(expectations.AVAILABLE_ROW)}
+        for row, verdict in expectations.judge(table, run.record, cells, rerun and rerun.cells).items():
+            judged[(run.label, row)] = verdict
+    return judged
+# --- end of expected results ---
 
 
 def main(argv):
@@ -403,13 +449,19 @@ def main(argv):
         runs = collect(args.runs, not args.as_recorded)
         baseline = collect([args.baseline], False) if args.baseline else None
         changes, gone = compare(runs, baseline) if baseline is not None else (None, [])
-        if changes is not None:
+        judged = judge_expected(runs, args.expectations, not args.as_recorded) if args.expectations else None
+        if judged is not None:
+            changes = {key: verdict for key, (verdict, _) in judged.items()}
+            status = expectations.status(judged, args.fail_on_flakes)
+        elif changes is not None:
             status = 1 if 'regressed' in changes.values() else 0
         else:
             status = plain_status(runs)
         os.makedirs(args.out, exist_ok=True)
-        results.write_atomically(os.path.join(args.out, 'index.html'), page(runs, args.out, changes, gone, status))
-        results.write_atomically(os.path.join(args.out, 'results.xml'), junit(runs, changes))
+        results.write_atomically(os.path.join(args.out, 'index.html'),
+                                 page(runs, args.out, changes, gone, status, judged, args.fail_on_flakes))
+        results.write_atomically(os.path.join(args.out, 'results.xml'),
+                                 junit(runs, None if judged is not None else changes, judged, args.fail_on_flakes))
     except InputError as error:
         sys.stderr.write('summary.py: %s\n' % error)
         return 2
@@ -417,7 +469,9 @@ def main(argv):
         sys.stderr.write('summary.py: %s: %s\n' % (shown(error.filename or args.out), error.strerror or error))
         return 2
     for line in ['summary: %s' % os.path.join(args.out, 'index.html')] + [
-            'regressed: %s: %s' % (label, row) for (label, row), c in (changes or {}).items() if c == 'regressed']:
+            'regressed: %s: %s' % (label, row) for (label, row), c in (changes or {}).items() if c == 'regressed'] + [
+            '%s: %s: %s%s' % (v, label, row, ' (%s)' % d if d else '')
+            for (label, row), (v, d) in (judged or {}).items() if v in expectations.NAMED]:
         sys.stdout.buffer.write((shown(line) + '\n').encode('utf-8'))
     return status
 

@@ -779,6 +779,8 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 				v_verdicts[file_ARBfp].s_reason = "differs from " + r_v_names[file_GLSL] + ": " + s_reason;
 			}
 			if(f_glsl >= f_arbfp) {
+				// its own pixel first, as in the other file's reason
+				b_CheckAgreement(v_images[file_GLSL], v_images[file_ARBfp], s_reason);
 				v_verdicts[file_GLSL].n_verdict = verdict_Inconsistent;
 				v_verdicts[file_GLSL].s_reason = "differs from " + r_v_names[file_ARBfp] + ": " + s_reason;
 			}

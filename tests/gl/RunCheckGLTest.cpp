@@ -7,6 +7,7 @@
 #include "driver/StageBoxFilter.h"
 
 #include "gl/extensions/EntryPoints.h"
+#include "gl/extensions/ExtensionHandler.h"
 #include "gl/shader/Shader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
@@ -205,6 +206,47 @@ TEST(RunCheckGLTest, ObjectLeftAfterTheCleanupIsNamed)
 		glPopAttrib();
 		EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 	}
+}
+
+TEST(RunCheckGLTest, AnObjectOpenGLCannotBeAskedAboutIsNoReleasedObject)
+{
+	// a context without the query's entry point cannot vouch for the object:
+	// the check fails, naming it, instead of counting it released
+	ASSERT_EQ(0, CGLExtensionHandler::n_GetEXTFramebufferObjectFuncPointers());
+	ASSERT_EQ(0, CGLExtensionHandler::n_GetGL20FuncPointers());
+	ASSERT_EQ(0, CGLExtensionHandler::n_GetARBVertexProgramFuncPointers());
+	GLuint n_texture = 0;
+	glGenTextures(1, &n_texture);
+	glDeleteTextures(1, &n_texture); // released: asked first, and found gone
+	const struct {
+		CRunCheck::EKind n_kind;
+		void **p_entry_point; ///< the variable of the query, cleared for the case
+		const char *p_s_named;
+	} p_case_list[] = {
+		{CRunCheck::kind_FrameBuffer, reinterpret_cast<void**>(&glep::glIsFramebufferEXT), "frame buffer 7"},
+		{CRunCheck::kind_RenderBuffer, reinterpret_cast<void**>(&glep::glIsRenderbufferEXT), "render buffer 7"},
+		{CRunCheck::kind_Program, reinterpret_cast<void**>(&glep::glIsProgram), "program 7"},
+		{CRunCheck::kind_AssemblyProgram, reinterpret_cast<void**>(&glep::glIsProgramARB), "program 7"},
+	};
+	for(const auto &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.p_s_named);
+		CRunCheck t_check;
+		t_check.Add(CRunCheck::kind_Texture, n_texture);
+		t_check.Add(r_case.n_kind, 7); // never made: with the query there, it is released
+		void *const p_saved = *r_case.p_entry_point;
+		ASSERT_NE(nullptr, p_saved);
+		*r_case.p_entry_point = nullptr;
+		const TCheckOutput t_unasked = t_Check([&t_check] { return t_check.b_AllReleased(); });
+		*r_case.p_entry_point = p_saved;
+		EXPECT_FALSE(t_unasked.b_result);
+		EXPECT_EQ("", t_unasked.s_stdout);
+		EXPECT_EQ(std::string("error: OpenGL cannot be asked whether ") + r_case.p_s_named + " was released\n",
+			t_unasked.s_stderr);
+		const TCheckOutput t_asked = t_Check([&t_check] { return t_check.b_AllReleased(); });
+		EXPECT_TRUE(t_asked.b_result) << t_asked.s_stderr;
+		EXPECT_EQ("\tall 2 OpenGL objects released\n", t_asked.s_stdout);
+	}
+	EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
 } // namespace

@@ -302,6 +302,12 @@ TEST_F(StateCompareGLTest, EveryValueChangedBehindTheGuardsBackIsReported)
 	const GLuint *const p_tex = p_texture;
 	const GLuint *const p_buf = p_buffer;
 	const GLuint n_vp = n_vertex_program, n_fp = n_fragment_program, n_glsl = n_program;
+	// the last unit the record covers, and the names its values get
+	const int n_last = r.n_TextureUnitNum - 1;
+	const std::string s_last = " of unit " + std::to_string(n_last);
+	const std::string s_enable_last = "GL_TEXTURE_2D" + s_last, s_binding_last = "GL_TEXTURE_BINDING_2D" + s_last,
+		s_gen_last = "GL_TEXTURE_GEN_Q" + s_last, s_gen_mode_last = "GL_TEXTURE_GEN_MODE (s, t, r, q)" + s_last,
+		s_plane_last = "GL_OBJECT_PLANE (s, t, r, q)" + s_last;
 	const TValueCase p_case_list[] = {
 		// what the guard's operations keep, asked directly
 		{"GL_BLEND", [] { Toggle(GL_BLEND); }},
@@ -344,6 +350,12 @@ TEST_F(StateCompareGLTest, EveryValueChangedBehindTheGuardsBackIsReported)
 		{"GL_TEXTURE_BINDING_3D of unit 1", [=] { OnUnit(1, [=] { glBindTexture(GL_TEXTURE_3D, p_tex[2]); }); }},
 		{"GL_TEXTURE_CUBE_MAP of unit 1", [] { OnUnit(1, [] { Toggle(GL_TEXTURE_CUBE_MAP); }); }},
 		{"GL_TEXTURE_BINDING_CUBE_MAP of unit 1", [=] { OnUnit(1, [=] { glBindTexture(GL_TEXTURE_CUBE_MAP, p_tex[3]); }); }},
+		// the last unit, as the first ones
+		{s_enable_last.c_str(), [=] { OnUnit(n_last, [] { Toggle(GL_TEXTURE_2D); }); }},
+		{s_binding_last.c_str(), [=] { OnUnit(n_last, [=] { glBindTexture(GL_TEXTURE_2D, p_tex[1]); }); }},
+		{s_gen_last.c_str(), [=] { OnUnit(n_last, [] { Toggle(GL_TEXTURE_GEN_Q); }); }},
+		{s_gen_mode_last.c_str(), [&, n_last] { OnUnit(n_last, [&] { f_tex_gen(GL_S); }); }},
+		{s_plane_last.c_str(), [&, n_last] { OnUnit(n_last, [&] { f_object_plane(GL_Q); }); }},
 		{"GL_TEXTURE_GEN_S of unit 1", [] { OnUnit(1, [] { Toggle(GL_TEXTURE_GEN_S); }); }},
 		{"GL_TEXTURE_GEN_T of unit 1", [] { OnUnit(1, [] { Toggle(GL_TEXTURE_GEN_T); }); }},
 		{"GL_TEXTURE_GEN_R of unit 1", [] { OnUnit(1, [] { Toggle(GL_TEXTURE_GEN_R); }); }},

@@ -14,8 +14,10 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,7 +92,8 @@ TEST(DisplayWait, ADisplayThatNeverAnswersEndsTheRunAfterTheStatedTime)
 		std::vector<std::string> v_env, v_args;
 	} p_case_list[] = {
 		{"DISPLAY", {"DISPLAY=" + s_name, "KESTRAVA_DISPLAY_TIMEOUT=1"}, {}},
-		{"-display", {"DISPLAY=" + s_real, "KESTRAVA_DISPLAY_TIMEOUT=2"}, {"-display", s_name, "--gl-info"}}
+		{"-display", {"DISPLAY=" + s_real, "KESTRAVA_DISPLAY_TIMEOUT=2"}, {"-display", s_name, "--gl-info"}},
+		{"-display last", {"DISPLAY=" + s_real, "KESTRAVA_DISPLAY_TIMEOUT=1"}, {"--gl-info", "-display", s_name}}
 	};
 	for(const auto &r_case : p_case_list) {
 		SCOPED_TRACE(r_case.p_s_case);
@@ -115,6 +118,60 @@ TEST(DisplayWait, ADisplayThatNeverAnswersEndsTheRunAfterTheStatedTime)
 		EXPECT_EQ("", s_ReadFile(s_out));
 		EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());
 		EXPECT_TRUE(t_display.b_Connected()) << "the program did not connect to the listener";
+	}
+}
+
+TEST(DisplayWait, AnAlarmTheProgramWasStartedWithSurvivesTheWait)
+{
+	if(b_ProgramOnEGL())
+		GTEST_SKIP() << "on EGL the program waits for no display";
+	const char *p_s_driver = std::getenv("KESTRAVA_EXPECT_RENDERER");
+	if(p_s_driver && std::strcmp(p_s_driver, "llvmpipe"))
+		GTEST_SKIP() << "the wait is the same on every driver: run on llvmpipe's suite only";
+	// the program's standard output is a full pipe that nobody reads: its
+	// first progress line, after the wait, blocks it until the alarm it
+	// came with ends it, as the alarm would have without the wait
+	const unsigned n_alarm_seconds = 2;
+	const struct {
+		const char *p_s_case;
+		const char *p_s_timeout; ///< the wait's seconds, null for the default
+	} p_case_list[] = {
+		{"a wait shorter than the alarm", "KESTRAVA_DISPLAY_TIMEOUT=1"},
+		{"a wait longer than the alarm", nullptr},
+	};
+	for(const auto &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.p_s_case);
+		TProgramRun t_run;
+		t_run.s_dir = s_NewRunDirectory();
+		ASSERT_FALSE(t_run.s_dir.empty());
+		int p_pipe[2];
+		ASSERT_EQ(0, pipe2(p_pipe, O_CLOEXEC | O_NONBLOCK));
+		const std::string s_filler(4096, 'x');
+		while(write(p_pipe[1], s_filler.data(), s_filler.size()) > 0)
+			;
+		ASSERT_EQ(0, fcntl(p_pipe[1], F_SETFL, 0)); // the program's writes block
+		const auto t_started = std::chrono::steady_clock::now();
+		const pid_t n_pid = n_StartProgram(t_run.s_dir, [&]() {
+			dup2(open("/dev/null", O_RDWR), STDIN_FILENO);
+			dup2(p_pipe[1], STDOUT_FILENO);
+			dup2(open("/dev/null", O_RDWR), STDERR_FILENO);
+			if(r_case.p_s_timeout)
+				putenv(const_cast<char*>(r_case.p_s_timeout));
+		}, {"--portable-filter"}, n_alarm_seconds);
+		close(p_pipe[1]);
+		int n_status = 0;
+		bool b_ended = false;
+		while(!(b_ended = waitpid(n_pid, &n_status, WNOHANG) == n_pid) &&
+		   std::chrono::steady_clock::now() < t_started + std::chrono::seconds(n_hang_seconds))
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		if(!b_ended) {
+			kill(n_pid, SIGKILL);
+			n_WaitProgram(n_pid);
+		}
+		close(p_pipe[0]);
+		ASSERT_TRUE(b_ended) << "the alarm was lost: the program blocked for ever";
+		EXPECT_TRUE(WIFSIGNALED(n_status) && WTERMSIG(n_status) == SIGALRM) << "wait status " << n_status;
+		EXPECT_GE(std::chrono::steady_clock::now() - t_started, std::chrono::milliseconds(n_alarm_seconds * 1000 - 100));
 	}
 }
 

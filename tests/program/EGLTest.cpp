@@ -66,6 +66,11 @@ TEST(EGL, ListDevicesNamesEachDeviceAndTheRendererOfAContextOnIt)
 		{"device platform", {}, "device 0: software (EGL_MESA_device_software), GL_RENDERER: "},
 		{"surfaceless platform", {"KESTRAVA_EGL_SURFACELESS=1"},
 			"device 0: surfaceless (EGL_MESA_platform_surfaceless), GL_RENDERER: "},
+		// only the value 1 asks for the surfaceless platform
+		{"switch 0", {"KESTRAVA_EGL_SURFACELESS=0"}, "device 0: software (EGL_MESA_device_software), GL_RENDERER: "},
+		{"switch empty", {"KESTRAVA_EGL_SURFACELESS="}, "device 0: software (EGL_MESA_device_software), GL_RENDERER: "},
+		{"switch 11", {"KESTRAVA_EGL_SURFACELESS=11"}, "device 0: software (EGL_MESA_device_software), GL_RENDERER: "},
+		{"switch yes", {"KESTRAVA_EGL_SURFACELESS=yes"}, "device 0: software (EGL_MESA_device_software), GL_RENDERER: "},
 	};
 	for(const auto &r_case : p_case_list) {
 		SCOPED_TRACE(r_case.p_s_case);
@@ -118,6 +123,16 @@ TEST(EGL, EachWayToGetNoContextIsOneErrorLineStatus255AndNoFile)
 		{"core profile", {"MESA_GL_VERSION_OVERRIDE=3.3FC"}, {},
 			"error: the OpenGL context lacks the compatibility profile (GL_VERSION: 3.3 (Core Profile)",
 			"no context: the OpenGL context lacks"},
+		// the profiles begin at 3.1 (GL_ARB_compatibility tells) and 3.2 (the profile mask tells)
+		{"core profile of 3.1", {"MESA_GL_VERSION_OVERRIDE=3.1FC"}, {},
+			"error: the OpenGL context lacks the compatibility profile (GL_VERSION: 3.1 (Core Profile)",
+			"no context: the OpenGL context lacks"},
+		{"core profile of 3.2", {"MESA_GL_VERSION_OVERRIDE=3.2FC"}, {},
+			"error: the OpenGL context lacks the compatibility profile (GL_VERSION: 3.2 (Core Profile)",
+			"no context: the OpenGL context lacks"},
+		// one device only: the index equal to the count is the first one past the end
+		{"index equal to the count", {"KESTRAVA_EGL_SURFACELESS=1"}, {"--device", "1"},
+			"error: no EGL device 1 (EGL lists 1, device 0)", "device 0: surfaceless"},
 	};
 	for(const auto &r_case : p_case_list) {
 		SCOPED_TRACE(r_case.p_s_case);
@@ -143,6 +158,49 @@ TEST(EGL, EachWayToGetNoContextIsOneErrorLineStatus255AndNoFile)
 			ASSERT_EQ(1u, v_lines.size()) << t_run.s_stderr;
 			EXPECT_EQ(0u, v_lines[0].find(r_case.p_s_error)) << v_lines[0];
 		}
+	}
+}
+
+TEST(EGL, TheDeviceIndexEqualToTheCountIsRefusedAndTheLastOneRuns)
+{
+	// on whatever devices the machine has: the index one past the last is
+	// refused, the last one is not
+	TProgramRun t_list;
+	RunProgram(t_list, {}, "", v_egl + std::vector<std::string>{"--list-devices"});
+	ASSERT_EQ(0, t_list.n_status) << t_list.s_stderr;
+	const size_t n_count = v_Lines(t_list.s_stdout).size();
+	ASSERT_GT(n_count, 0u);
+	const std::string s_last = std::to_string(n_count - 1), s_count = std::to_string(n_count);
+	TProgramRun t_past;
+	RunProgram(t_past, {}, "", v_egl + std::vector<std::string>{"--device", s_count, "--gl-info"});
+	EXPECT_EQ(255, t_past.n_status);
+	EXPECT_EQ("", t_past.s_stdout);
+	EXPECT_NE(std::string::npos, t_past.s_stderr.find("error: no EGL device " + s_count + " (EGL lists " + s_count +
+		", ")) << t_past.s_stderr;
+	// the last device listed is one that can be picked (a device may lack a
+	// context for reasons of its own, never for its index)
+	const std::string s_line = v_Lines(t_list.s_stdout).back();
+	EXPECT_EQ(std::string::npos, s_line.find("no EGL device")) << s_line;
+	TProgramRun t_last;
+	RunProgram(t_last, {}, "", v_egl + std::vector<std::string>{"--device", s_last, "--gl-info"});
+	EXPECT_EQ(std::string::npos, t_last.s_stderr.find("error: no EGL device")) << t_last.s_stderr;
+	if(s_line.find(", no context: ") != std::string::npos)
+		return;
+	EXPECT_EQ(0, t_last.n_status) << t_last.s_stderr;
+	EXPECT_NE(std::string::npos, t_last.s_stdout.find("\ndevice: " + s_line.substr(7, s_line.find(", GL_RENDERER: ") - 7) +
+		"\n")) << t_last.s_stdout;
+}
+
+TEST(EGL, TheCompatibilityProfileOf31And32IsTaken)
+{
+	for(const char *p_s_version : {"3.1", "3.2"}) {
+		SCOPED_TRACE(p_s_version);
+		TProgramRun t_run;
+		RunProgram(t_run, {std::string("MESA_GL_VERSION_OVERRIDE=") + p_s_version}, "",
+			v_egl + std::vector<std::string>{"--gl-info"});
+		EXPECT_EQ(0, t_run.n_status) << t_run.s_stderr;
+		EXPECT_NE(std::string::npos, t_run.s_stdout.find(std::string("\nGL_VERSION: ") + p_s_version + " ")) <<
+			t_run.s_stdout;
 	}
 }
 

@@ -21,6 +21,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -292,6 +294,41 @@ TEST(FileFailure, LinksAndFIFOsAtOutputNamesAreReplacedNotFollowed)
 	struct stat t_device;
 	ASSERT_EQ(0, stat("/dev/full", &t_device));
 	EXPECT_TRUE(S_ISCHR(t_device.st_mode));
+}
+
+TEST(FileFailure, LeftoverTemporaryFilesOfTheSameProcessIdArePassedOver)
+{
+	// a run killed earlier in a container whose process ids start again
+	// leaves the temporary names this run's process id gives first: they are
+	// another run's, kept as they are, and every file is still written
+	CWorkDirectory t_dir;
+	ASSERT_FALSE(t_dir.s_dir.empty());
+	const std::string s_leftover = "a killed run's unfinished file\n";
+	const pid_t n_pid = n_StartProgram(t_dir.s_dir, [&]() {
+		const int n_null = open("/dev/null", O_RDWR);
+		dup2(n_null, STDIN_FILENO);
+		dup2(n_null, STDOUT_FILENO);
+		dup2(n_null, STDERR_FILENO);
+		for(int n_attempt : {0, 1, 2}) {
+			// the program keeps this process id across the exec
+			const std::string s_name = ".kestrava-" + std::to_string(getpid()) + "-" + std::to_string(n_attempt) + ".tmp";
+			if(!b_WriteFile(s_name, s_leftover))
+				_exit(125);
+		}
+	}, {"--portable-filter"});
+	const int n_status = n_WaitProgram(n_pid);
+	ASSERT_TRUE(WIFEXITED(n_status)) << "ended by signal " << WTERMSIG(n_status);
+	ASSERT_NE(125, WEXITSTATUS(n_status)) << "the leftovers could not be made";
+	EXPECT_EQ(0, WEXITSTATUS(n_status));
+	ExpectEarlierFilesIntact(t_dir, n_run_file_num);
+	std::vector<std::string> v_expected = v_RunNames(n_run_file_num);
+	for(int n_attempt : {0, 1, 2}) {
+		const std::string s_name = ".kestrava-" + std::to_string(n_pid) + "-" + std::to_string(n_attempt) + ".tmp";
+		EXPECT_EQ(s_leftover, s_ReadFile(t_dir.s_Path(s_name))) << s_name;
+		v_expected.push_back(s_name);
+	}
+	std::sort(v_expected.begin(), v_expected.end());
+	EXPECT_EQ(v_expected, v_DirectoryNames(t_dir.s_dir)); // and no temporary file of this run's
 }
 
 } // namespace

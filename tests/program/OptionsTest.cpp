@@ -54,13 +54,21 @@ TEST(Options, CheckStateAddsOneLinePerStageAndTheReleasedLine)
 			v_expected.push_back(s_consistent);
 	}
 	v_expected.push_back("\tall 10 OpenGL objects released");
+	// the values compared, the same on each of Mesa's drivers: every one the
+	// record keeps on each of the 8 texture units, less the two blend
+	// equations from the clock stage on (its blend function leaves them
+	// unknown to the record)
+	const int p_value_num[] = {210, 208, 208, 208, 208};
+	const int *p_next_value_num = p_value_num;
 	const std::vector<std::string> v_lines = v_Lines(t_run.s_stdout);
 	ASSERT_EQ(v_expected.size(), v_lines.size()) << t_run.s_stdout;
 	EXPECT_EQ('\n', t_run.s_stdout.back());
 	for(size_t i = 0; i < v_lines.size(); ++ i) {
-		if(v_expected[i] == s_consistent)
+		if(v_expected[i] == s_consistent) {
 			EXPECT_TRUE(b_IsConsistentStateLine(v_lines[i])) << "line " << i + 1 << ": " << v_lines[i];
-		else
+			EXPECT_EQ("\tstate record consistent with OpenGL (" + std::to_string(*p_next_value_num ++) + " values)",
+				v_lines[i]) << "line " << i + 1;
+		} else
 			EXPECT_EQ(v_expected[i], v_lines[i]) << "line " << i + 1;
 	}
 	ExpectEveryFileConsistent(t_run);

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -155,6 +156,46 @@ TEST(Signals, AnInterruptionDuringAWriteRemovesTheTemporaryFileAndEndsByTheSigna
 		EXPECT_TRUE(WIFSIGNALED(n_status) && WTERMSIG(n_status) == n_signal) << "wait status " << n_status;
 		EXPECT_EQ(std::vector<std::string>(), v_TemporaryFiles(t_run));
 		EXPECT_EQ(std::vector<std::string>(), v_RunFilesPresent(t_run)); // the first file was not complete
+	}
+}
+
+TEST(Signals, ASignalIgnoredWhenTheProgramStartsStaysIgnored)
+{
+	// under nohup SIGHUP is ignored, and a script's background job ignores
+	// SIGINT: the signal arrives during the first write into a temporary
+	// file (as above) and the run goes on to its normal end
+	const char *p_s_driver = std::getenv("KESTRAVA_EXPECT_RENDERER");
+	if(p_s_driver && std::strcmp(p_s_driver, "llvmpipe"))
+		GTEST_SKIP() << "the signals are the same on every driver: run on llvmpipe's suites only";
+	for(const int n_signal : {SIGHUP, SIGINT}) {
+		SCOPED_TRACE(strsignal(n_signal));
+		TProgramRun t_run;
+		t_run.s_dir = s_NewRunDirectory();
+		ASSERT_FALSE(t_run.s_dir.empty());
+		const pid_t n_pid = n_StartProgram(t_run.s_dir, [n_signal]() {
+			QuietStreams();
+			dup2(STDERR_FILENO, STDOUT_FILENO);
+			signal(n_signal, SIG_IGN);
+			if(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+				_exit(125);
+		}, {"--portable-filter"});
+		int n_status = 0;
+		ASSERT_EQ(n_pid, waitpid(n_pid, &n_status, 0));
+		if(WIFEXITED(n_status) && WEXITSTATUS(n_status) == 125)
+			GTEST_SKIP() << "this process may not trace its children";
+		ASSERT_TRUE(WIFSTOPPED(n_status));
+		std::string s_temp;
+		const bool b_stopped = b_StopAtTemporaryFileWrite(n_pid, s_temp);
+		if(!b_stopped)
+			kill(n_pid, SIGKILL);
+		ASSERT_TRUE(b_stopped) << "the program wrote no temporary file";
+		EXPECT_EQ(0, syscall(SYS_tgkill, n_pid, n_pid, n_signal));
+		EXPECT_EQ(0, ptrace(PTRACE_DETACH, n_pid, nullptr, nullptr));
+		n_status = n_WaitProgram(n_pid);
+		ASSERT_TRUE(WIFEXITED(n_status)) << "ended by signal " << WTERMSIG(n_status);
+		EXPECT_EQ(0, WEXITSTATUS(n_status));
+		EXPECT_EQ(std::vector<std::string>(p_s_run_file_list, p_s_run_file_list + n_run_file_num),
+			v_RunFilesPresent(t_run));
 	}
 }
 

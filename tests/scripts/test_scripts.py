@@ -9,6 +9,7 @@ runs these tests on its plain build, so run.sh rebuilds nothing), with no
 DISPLAY, so that it starts an X server of its own, and no standard input.
 """
 
+import json
 import os
 import re
 import shutil
@@ -16,6 +17,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import types
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
@@ -177,6 +179,36 @@ class RunDirectoryTest(ScriptTestCase):
         self.assertEqual(run.status, 0, run.stderr[-2000:])
         self.assertIn('platform: egl\n', run.stdout)
         self.assertEqual(run.servers, set(), 'run.sh started an X server for the EGL platform')
+
+
+class AllDriversEGLTest(ScriptTestCase):
+    """./run.sh DIR --all-drivers --platform egl runs each EGL device: Mesa's
+    software device once per Mesa driver, any other device once as it is,
+    each in DIR/NAME with its own record; none of them is "not available" on
+    this machine. The machine with one device that is no software device is
+    the surfaceless platform."""
+
+    def test_every_device_is_run_with_each_driver_it_offers(self):
+        drivers = ['llvmpipe', 'softpipe', 'zink']
+        cases = [
+            ('device platform', {}, [(d + '-device0', d, '0: software (EGL_MESA_device_software)') for d in drivers]),
+            ('one surfaceless device', {'KESTRAVA_EGL_SURFACELESS': '1'},
+             [('llvmpipe-device0', '', '0: surfaceless (EGL_MESA_platform_surfaceless)')]),
+        ]
+        for case, env, runs in cases:
+            with self.subTest(case):
+                cwd = self.directory(case.replace(' ', '-'))
+                run = Run(['out', '--all-drivers', '--platform', 'egl', '--portable-filter'], cwd, env=env)
+                self.assertEqual(run.status, 0, run.stdout[-3000:] + run.stderr[-2000:])
+                self.assertNotIn('not available', run.stdout)
+                self.assertEqual(run.servers, set(), 'an X server for the EGL platform')
+                self.assertEqual(re.findall(r'(?m)^=== ([^:]+): ', run.stdout), [name for name, _, _ in runs])
+                for name, driver, device in runs:
+                    with open(os.path.join(cwd, 'out', name, 'results.json')) as f:
+                        record = json.load(f)
+                    self.assertEqual((record['status'], record['platform'], record['device']), (0, 'egl', device))
+                    if driver:
+                        self.assertTrue(record['gl']['GL_RENDERER'].startswith(driver), record['gl'])
 
 
 class RunStampTest(ScriptTestCase):
@@ -354,6 +386,58 @@ class BuildTest(unittest.TestCase):
             self.assertIn('kestrava-verify', targets)
             self.assertEqual([t for t in targets if t.endswith('_tests') or 'bench' in t and t != 'kestrava-bench'],
                              [])
+
+
+class ExistingBuildTreeTest(unittest.TestCase):
+    def test_an_existing_build_tree_keeps_its_options(self):
+        # test.sh's build/ has the tests: ./run.sh on it must not turn them off
+        with tempfile.TemporaryDirectory() as build:
+            subprocess.run(['cmake', '-S', ROOT, '-B', build, '-DKESTRAVA_TESTS=ON', '-DKESTRAVA_BENCHMARKS=OFF'],
+                           check=True, stdout=subprocess.DEVNULL)
+            subprocess.run(['bash', '-c', '. "$1"; kestrava_configure_run "$2"', 'bash', COMMON, build],
+                           check=True, stdout=subprocess.DEVNULL)
+            with open(os.path.join(build, 'CMakeCache.txt')) as f:
+                cache = f.read()
+            self.assertEqual(re.findall(r'(?m)^KESTRAVA_TESTS:BOOL=(.*)$', cache), ['ON'])
+            listing = subprocess.run(['cmake', '--build', build, '--target', 'help'], check=True,
+                                     stdout=subprocess.PIPE, text=True).stdout
+            self.assertIn('... unit_tests', listing.splitlines())
+
+
+class WrittenSinceTest(unittest.TestCase):
+    """A run's files against its stamp: the scripts' listing
+    (kestrava_list_written) and the verifier's --written-since draw the same
+    line, to the nanosecond: a file of the stamp's own time is the run's,
+    one a nanosecond older is left from an earlier run."""
+
+    def test_the_listing_and_the_verifier_agree_at_the_stamps_time(self):
+        with tempfile.TemporaryDirectory() as work:
+            stamp = os.path.join(work, 'stamp')
+            out = os.path.join(work, 'out')
+            os.mkdir(out)
+            with open(stamp, 'w'):
+                pass
+            since = os.stat(stamp).st_mtime_ns
+            offsets = {'0_empty.tga': -10 ** 9, '1_empty.tga': -1, '2_noise.tga': 0, '3_clock.tga': 1}
+            for name, offset in offsets.items():
+                with open(os.path.join(out, name), 'w') as f:
+                    f.write('not an image\n')
+                os.utime(os.path.join(out, name), ns=(since + offset, since + offset))
+            left = sorted(name for name, offset in offsets.items() if offset < 0)
+            written = sorted(name for name, offset in offsets.items() if offset >= 0)
+            listing = subprocess.run(['bash', '-c', '. "$1"; kestrava_list_written "$2" "$3"', 'bash', COMMON, out,
+                                      stamp], check=True, stdout=subprocess.PIPE, text=True).stdout
+            # read as the listing and the verdicts of a run of run.sh are
+            output = types.SimpleNamespace(stdout=listing)
+            self.assertEqual(Run.section(output, 'files written:'), written)
+            self.assertEqual(Run.section(output, 'left from an earlier run (not this run\'s):'), left)
+            verify = subprocess.run([os.path.join(BUILD, 'kestrava-verify'), '--written-since', stamp, out],
+                                    stdout=subprocess.PIPE, text=True)
+            verdicts = Run.verdicts(types.SimpleNamespace(stdout=verify.stdout))
+            self.assertEqual(sorted(name for name, verdict in verdicts.items()
+                                    if verdict == 'left from an earlier run'), left, verify.stdout)
+            for name in written:
+                self.assertTrue(verdicts[name].startswith('inconsistent'), verify.stdout)
 
 
 class StepsTest(unittest.TestCase):

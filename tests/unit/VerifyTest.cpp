@@ -390,6 +390,17 @@ TEST(Verify, ClockFaultsAreCaught)
 		{"a face pixel darkened away from the hands",
 			ClockWithPixel(64, 128, [](unsigned char *p) { std::fill(p, p + 3, 100); }), "(64, 128)"},
 		{"a face pixel transparent", ClockWithPixel(64, 128, [](unsigned char *p) { p[3] = 0; }), "(64, 128)"},
+		// the grey's two roundings are 191 and 192: a level or two beyond either is a fault
+		{"a face pixel a level darker", ClockWithPixel(64, 128, [](unsigned char *p) { std::fill(p, p + 3, 190); }),
+			"(64, 128)"},
+		{"a face pixel two levels darker", ClockWithPixel(64, 128, [](unsigned char *p) { std::fill(p, p + 3, 189); }),
+			"(64, 128)"},
+		{"a face pixel a level brighter", ClockWithPixel(64, 128, [](unsigned char *p) { std::fill(p, p + 3, 193); }),
+			"(64, 128)"},
+		{"a face pixel two levels brighter", ClockWithPixel(64, 128, [](unsigned char *p) { std::fill(p, p + 3, 194); }),
+			"(64, 128)"},
+		{"a face pixel's red a level brighter", ClockWithPixel(64, 128, [](unsigned char *p) { p[2] = 193; }),
+			"(64, 128)"},
 		{"a noise pixel changed outside", ClockWithPixel(2, 3, [](unsigned char *p) { p[0] ^= 0x10; }),
 			"outside the face"},
 		{"drawn over a cleared target", [&]() {
@@ -408,6 +419,20 @@ TEST(Verify, ClockFaultsAreCaught)
 		EXPECT_FALSE(b_CheckClock(r_case.t_make(), r_run.t_noise, s_reason)) << r_case.p_s_what;
 		EXPECT_NE(s_reason.find(r_case.p_s_reason_part), std::string::npos)
 			<< r_case.p_s_what << ": " << s_reason;
+	}
+}
+
+TEST(Verify, EitherRoundingOfTheFaceGreyPasses)
+{
+	// 0.75 of 255 is 191.25: 191 and 192, on any channel, even mixed in one pixel
+	const unsigned char p_grey_list[][3] = {{192, 192, 192}, {191, 192, 191}, {192, 191, 192}};
+	for(const auto &r_grey : p_grey_list) {
+		TVerifyImage t_clock = r_Run().t_clock;
+		ASSERT_EQ(191, t_clock.p_Pixel(64, 128)[0]);
+		std::copy(r_grey, r_grey + 3, t_clock.p_Pixel(64, 128));
+		std::string s_reason;
+		EXPECT_TRUE(b_CheckClock(t_clock, r_Run().t_noise, s_reason)) << int(r_grey[0]) << " " << int(r_grey[1]) <<
+			" " << int(r_grey[2]) << ": " << s_reason;
 	}
 }
 
@@ -529,6 +554,25 @@ TEST(Verify, TheTwoPassesMustAgreeAndTheOneOffTheFilterIsBlamed)
 		EXPECT_EQ(s_FormatVerdict(v_verdicts[n_changed]).find(r_s_changed + ": inconsistent: differs from " + r_s_other +
 			": 10 pixels differ by more than 1, first at (10, 50)"), 0u) << v_verdicts[n_changed].s_reason;
 		EXPECT_EQ(v_verdicts[n_other].n_verdict, verdict_Consistent) << v_verdicts[n_other].s_reason;
+	}
+
+	// a tie: each pass as far from the filter as the other, the other way,
+	// where the filter is exact (the plain grey of the face): both are named
+	{
+		TVerifyImage t_arbfp = r_Run().t_arbfp, t_glsl = r_Run().t_glsl;
+		ASSERT_EQ(191, t_arbfp.p_Pixel(64, 128)[1]);
+		ASSERT_EQ(191, t_glsl.p_Pixel(64, 128)[1]);
+		t_arbfp.p_Pixel(64, 128)[1] = 193;
+		t_glsl.p_Pixel(64, 128)[1] = 189;
+		std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
+		SetImage(t_files, "6_clock_box_arbfp.tga", t_arbfp);
+		SetImage(t_files, "7_clock_box_glsl.tga", t_glsl);
+		const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+		// each file's own pixel first
+		EXPECT_EQ(s_FormatVerdict(v_verdicts[6]), "6_clock_box_arbfp.tga: inconsistent: differs from "
+			"7_clock_box_glsl.tga: 1 pixels differ by more than 1, first at (64, 128): BF C1 BF FF against BF BD BF FF");
+		EXPECT_EQ(s_FormatVerdict(v_verdicts[7]), "7_clock_box_glsl.tga: inconsistent: differs from "
+			"6_clock_box_arbfp.tga: 1 pixels differ by more than 1, first at (64, 128): BF BD BF FF against BF C1 BF FF");
 	}
 
 	// a difference of 1 is rounding
