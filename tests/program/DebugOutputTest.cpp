@@ -1,5 +1,5 @@
 // --debug-output as a user sees it: the driver's own words for an invalid
-// call planted from outside the library (tests/program/shim, preloaded),
+// call planted from outside the library (tests/shim, preloaded),
 // under the stage that made it; nothing of the kind in a clean run; the
 // repeats counted and each kind capped; the warning where the context has
 // neither extension; the groups, labels and the debug context in a trace.
