@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the microbenchmarks in Release into build-bench/ and runs them on
+# Builds the microbenchmarks in Release into build-bench/ (the bench preset of
+# CMakePresets.json) and runs them on
 # the OpenGL of this machine (Xvfb when no DISPLAY is set): every
 # measurement of the library next to a baseline from the same run, then a
 # table of their ratios. Each benchmark runs 15 short repetitions, shuffled
@@ -26,7 +27,7 @@ set -u
 build=$KESTRAVA_ROOT/build-bench
 
 kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 1
-kestrava_build "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRAVA_SANITIZE=OFF -DKESTRAVA_BENCHMARKS=ON || exit 1
+kestrava_build bench "$build" || exit 1
 kestrava_start_x || exit 1
 
 "$build/bench/kestrava-microbench" --benchmark_repetitions=15 \

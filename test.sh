@@ -2,38 +2,82 @@
 # Builds everything and runs every test, once in a plain build (g++) and
 # once with AddressSanitizer and UndefinedBehaviorSanitizer (clang++). At the
 # end it prints "all tests passed", or "FAILED: " and the name of each step
-# that failed (status 1).
+# that failed (status 1). Each step says how long it took.
+#
+#   ./test.sh            every test (docs/testing.md: what each step proves)
+#   ./test.sh --quick    what needs no X server and no browser: the unit,
+#                        allocation and close tests (ctest -L unit), the
+#                        Python tests of the scripts and the report that run
+#                        no program on OpenGL, the call accounting's self-test
+#
+# The builds are the presets of CMakePresets.json (dev in build/, sanitize in
+# build-sanitize/, fuzz in build-fuzz/); CMAKE_BUILD_PARALLEL_LEVEL sets the
+# build jobs and the number of tests run at once (default: one per processor).
 set -u
 . "$(dirname "$0")/scripts/common.sh"
 
-kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 1
-kestrava_start_x || exit 1
+quick=0
+case $# in
+0) ;;
+1) [ "$1" = --quick ] && quick=1 ;;
+esac
+if [ $# -gt 1 ] || { [ $# -eq 1 ] && [ $quick -eq 0 ]; }; then
+	echo "usage: $0 [--quick]" >&2
+	exit 2
+fi
 
+kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 1
+
+# ctest_in DIR [ctest options...]: the tests of one build tree, as many at
+# once as there are build jobs (the tests' own locks keep apart those that
+# must not run together)
 ctest_in() {
-	(cd "$1" && ctest --output-on-failure --no-tests=error)
+	local dir=$1; shift
+	(cd "$dir" && ctest --output-on-failure --no-tests=error -j"$(kestrava_jobs)" "$@")
 }
 
-# run_suite DIR [cmake options...]: the build and ctest of one build tree
+# run_suite PRESET DIR [ctest options...]: the build and ctest of one build tree
 run_suite() {
-	local dir=$1 name; shift
+	local preset=$1 dir=$2 name; shift 2
 	name=$(basename "$dir")
 	echo "=== building $dir"
-	kestrava_step "build of $name" kestrava_build "$dir" "$@" || { echo "build of $dir failed"; return; }
+	kestrava_step "build of $name" kestrava_build "$preset" "$dir" || { echo "build of $dir failed"; return; }
 	echo "=== testing $dir"
-	kestrava_step "ctest in $name" ctest_in "$dir"
+	kestrava_step "ctest in $name" ctest_in "$dir" "$@"
 }
+
+# the Python tests of the scripts that start no X server and run no program
+# on OpenGL (the others run ./run.sh for real)
+script_tests_without_x=(ExitHandlerTest ValgrindLogTest BuildTest CTestPropertiesTest StepsTest)
+
+if [ $quick -eq 1 ]; then
+	build=$KESTRAVA_ROOT/build
+	echo "=== building the tests that need no X server in $build"
+	# the verifier too: the summary's tests judge files with it
+	kestrava_step "build of build" kestrava_build dev "$build" unit_tests alloc_tests close_tests kestrava-verify &&
+	{ echo "=== testing $build (ctest -L unit)"; kestrava_step "ctest -L unit in build" ctest_in "$build" -L unit; }
+	echo "=== scripts (without an X server)"
+	kestrava_step "scripts" env -C "$KESTRAVA_ROOT/tests/scripts" "$KESTRAVA_PYTHON" -m unittest \
+		"${script_tests_without_x[@]/#/test_scripts.}"
+	echo "=== OpenGL call accounting self-test"
+	kestrava_step "OpenGL call accounting self-test" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/gl_calls_selftest.py"
+	echo "=== report unit tests"
+	kestrava_step "report unit tests" \
+		"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/report" -p 'test_*.py'
+	kestrava_steps_result
+	exit
+fi
+
+kestrava_start_x || exit 1
 
 # Both compilers, warnings as errors: the plain suite with g++, the sanitizer
 # suite with clang++ (it skips the benchmarks: they measure, they do not
-# test). The tests are asked for by name, since ./run.sh configures a new
-# build/ without them. Then the plain build's library installed as a package
-# and used by an outside CMake project (tests/package).
-run_suite "$KESTRAVA_ROOT/build" -DCMAKE_CXX_COMPILER=g++ -DKESTRAVA_WERROR=ON \
-	-DKESTRAVA_TESTS=ON -DKESTRAVA_BENCHMARKS=ON
+# test). Then the plain build's library installed as a package and used by
+# an outside CMake project (tests/package).
+run_suite dev "$KESTRAVA_ROOT/build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$KESTRAVA_ROOT/tests/lsan.supp \
-	run_suite "$KESTRAVA_ROOT/build-sanitize" -DCMAKE_CXX_COMPILER=clang++ -DKESTRAVA_WERROR=ON \
-	-DKESTRAVA_SANITIZE=ON -DKESTRAVA_TESTS=ON -DKESTRAVA_BENCHMARKS=OFF
+	run_suite sanitize "$KESTRAVA_ROOT/build-sanitize"
 echo "=== package"
 kestrava_step "package" "$KESTRAVA_ROOT/scripts/package_test.sh" "$KESTRAVA_ROOT/build"
 

@@ -18,5 +18,9 @@ void RegisterLoaderBenchmarks();
 void RegisterShaderBindBenchmarks(CGLState *p_state);
 /** b_WriteTGA against one bulk fwrite of the same bytes. */
 void RegisterTGAWriteBenchmarks();
+/** The verifier judging a clock file against reading it and comparing each pixel once. */
+void RegisterClockVerifyBenchmarks();
+/** The guard, the extension query and the loader beside osg::State, GLEW and libepoxy (PeerBench.cpp). */
+void RegisterPeerBenchmarks(CGLState *p_state);
 
 #endif // KESTRAVA_BENCH_BENCHMARKS_H

@@ -1,5 +1,6 @@
 // The pair registry and the ratio table.
 #include "bench/Pairs.h"
+#include "bench/peers/Peers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -130,6 +131,10 @@ void CPairReporter::ReportRuns(const std::vector<Run> &r_reports)
 		// only ever adds time); without, the one run
 		if(b_aggregate || (r_run.run_type == Run::RT_Iteration && !r_result.b_aggregate)) {
 			r_result.f_ns = r_run.GetAdjustedCPUTime(); // every pair runs in nanoseconds
+			// a benchmark that does several items per iteration (entry points loaded) is compared per item
+			const auto p_per = r_run.counters.find(p_s_per_item_counter);
+			if(p_per != r_run.counters.end() && p_per->second > 0)
+				r_result.f_ns /= p_per->second;
 			r_result.b_aggregate = b_aggregate;
 		}
 		const auto p_calls = r_run.counters.find(p_s_calls_counter);

@@ -69,6 +69,12 @@ extern const TRequirement t_bind_margin;
  */
 const TRequirement t_tga_at_most_1_5x = {1.5, "at most 1.5x"};
 const TRequirement t_tga_converted_at_most_1_25x = {1.25, "at most 1.25x"};
+/**
+ * The verifier judging a clock file against reading it and one pass
+ * comparing each pixel (ClockVerifyBench.cpp): reported only, since the hand
+ * measurement alone still costs many times the floor; 3x is the aim.
+ */
+const TRequirement t_clock_judge_reported = {0, "reported (aim: at most 3x the floor)"};
 
 /**
  * Registers "s_group/s_case" and its baseline "s_group/s_case/baseline"

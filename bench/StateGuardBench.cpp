@@ -44,8 +44,8 @@ struct TNames {
 /** A texture and, for the cases that bind one, a program, for one benchmark function. */
 class CCaseObjects {
 public:
-	CCaseObjects(CGLState *p_state, bool b_program)
-		:p_state(p_state)
+	CCaseObjects(CGLState *p_guard, bool b_program)
+		:p_state(p_guard)
 	{
 		glGenTextures(1, &n_texture);
 		if(!n_texture)

@@ -44,6 +44,8 @@ int main(int n_arg_num, char **p_arg_list)
 	RegisterLoaderBenchmarks();
 	RegisterShaderBindBenchmarks(p_state);
 	RegisterTGAWriteBenchmarks();
+	RegisterClockVerifyBenchmarks();
+	RegisterPeerBenchmarks(p_state);
 
 	CPairReporter t_reporter;
 	benchmark::RunSpecifiedBenchmarks(&t_reporter);

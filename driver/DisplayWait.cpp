@@ -1,8 +1,11 @@
 // The bounded wait for the display (see DisplayWait.h).
 #include "driver/DisplayWait.h"
 
+#include "image/FileReplacement.h"
+
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +22,29 @@ unsigned n_wait_seconds = 0, n_inherited_alarm = 0;
 
 void (*p_previous_handler)(int) = SIG_DFL;
 
+/** --record's file and the record's text for the end by the wait (SetDisplayWaitRecord). */
+const char *p_s_record_file = nullptr;
+std::string s_record_text;
+
 extern "C" void OnDisplayTimeout(int)
 {
-	// write and _exit only: the interrupted code is somewhere in Xlib
+	// write and _exit only: the interrupted code is somewhere in Xlib (the
+	// replacement makes no heap allocation: open, write, rename, close; its
+	// temporary name is formatted from integers only)
 	if(write(STDERR_FILENO, p_s_message, n_message_length) < 0) {
 		// nothing more to tell it with
+	}
+	if(p_s_record_file) {
+		CFileReplacement t_file(p_s_record_file);
+		if(!t_file.b_Opened() || !t_file.b_Write(s_record_text.data(), s_record_text.size()) || !t_file.b_Commit()) {
+			const char *p_s_reason = std::strerror(errno); // glibc's known reasons are static texts
+			const char *p_s_part[] = {"error: cannot write the record ", p_s_record_file, ": ", p_s_reason, "\n"};
+			for(const char *p_s_text : p_s_part) {
+				if(write(STDERR_FILENO, p_s_text, std::strlen(p_s_text)) < 0)
+					break;
+			}
+			_exit(2);
+		}
 	}
 	_exit(255);
 }
@@ -65,6 +86,18 @@ void StartDisplayWait(int n_arg_num, const char *const *p_arg_list)
 		std::signal(SIGALRM, p_previous_handler);
 		n_wait_seconds = 0;
 	}
+}
+
+std::string s_DisplayWaitMessage()
+{
+	// "error: " and the line feed off
+	return (n_message_length > 8)? std::string(p_s_message + 7, n_message_length - 8) : std::string();
+}
+
+void SetDisplayWaitRecord(const char *p_s_filename, const std::string &s_text)
+{
+	s_record_text = s_text;
+	p_s_record_file = p_s_filename;
 }
 
 void EndDisplayWait()

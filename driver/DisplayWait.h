@@ -4,6 +4,8 @@
 #ifndef KESTRAVA_DRIVER_DISPLAYWAIT_H
 #define KESTRAVA_DRIVER_DISPLAYWAIT_H
 
+#include <string>
+
 /** Seconds the program waits for the display by default. */
 const unsigned n_display_wait_seconds = 60;
 
@@ -23,5 +25,17 @@ const char *p_s_DisplayName(int n_arg_num, const char *const *p_arg_list);
 
 /** Ends the wait once the window exists; an alarm the program was started with runs on. */
 void EndDisplayWait();
+
+/** The wait's error line without "error: " and its line feed, once StartDisplayWait made it. */
+std::string s_DisplayWaitMessage();
+
+/**
+ * --record: when the wait ends the program, s_text (the run's record as it
+ * stands then, made now: the handler may only write it) replaces the file
+ * p_s_filename first; a record that cannot be written makes the status 2
+ * after the line "error: cannot write the record FILE: REASON", as always.
+ * Both stay in use until the program ends.
+ */
+void SetDisplayWaitRecord(const char *p_s_filename, const std::string &s_text);
 
 #endif // KESTRAVA_DRIVER_DISPLAYWAIT_H

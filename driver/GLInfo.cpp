@@ -1,6 +1,8 @@
 // --gl-info (see GLInfo.h).
 #include "driver/GLInfo.h"
 
+#include "driver/RunRecord.h"
+
 #include "gl/extensions/DriverWorkarounds.h"
 
 #include <GL/gl.h>
@@ -16,7 +18,7 @@ int n_PrintGLInfo()
 	for(const auto &r_string : p_string_list) {
 		const GLubyte *p_s_value = glGetString(r_string.n_name);
 		if(!p_s_value) {
-			std::fprintf(stderr, "error: OpenGL gives no %s\n", r_string.p_s_name);
+			b_RunError("context", "OpenGL gives no %s", r_string.p_s_name);
 			return -1;
 		}
 		std::printf("%s: %s\n", r_string.p_s_name, reinterpret_cast<const char*>(p_s_value));

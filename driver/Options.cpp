@@ -40,6 +40,7 @@ const struct {
 	{"--platform NAME", "glx (the default): the context of a GLUT window on an\n"
 		"                      X server; egl: a context from EGL, no window, no X server"},
 	{"--device N", "with --platform egl: EGL's device N (default 0)"},
+	{"--record FILE", "write the run's record (JSON) to FILE, however the run ends"},
 };
 
 /** The value of --platform; false (after the message) when it is neither name. */
@@ -87,13 +88,22 @@ int n_ReadOption(int n_arg_num, const char *const *p_arg_list, int &r_i, TOption
 		}
 	}
 	const bool b_platform = !std::strcmp(p_s_arg, "--platform");
-	if(!b_platform && std::strcmp(p_s_arg, "--device"))
+	const bool b_record = !std::strcmp(p_s_arg, "--record");
+	if(!b_platform && !b_record && std::strcmp(p_s_arg, "--device"))
 		return 0;
 	if(r_i + 1 >= n_arg_num) {
 		std::fprintf(stderr, "error: option '%s' needs a value\n", p_s_arg);
 		return -1;
 	}
 	const char *p_s_value = p_arg_list[++ r_i];
+	if(b_record) {
+		if(!*p_s_value) {
+			std::fprintf(stderr, "error: bad record file name ''\n");
+			return -1;
+		}
+		r_options.p_s_Record = p_s_value;
+		return 1;
+	}
 	return ((b_platform)? b_ReadPlatform(p_s_value, r_options) : b_ReadDevice(p_s_value, r_options))? 1 : -1;
 }
 

@@ -17,6 +17,7 @@ struct TOptions {
 	EPlatform n_Platform = platform_GLX; ///< --platform glx|egl: where the context comes from
 	int n_Device = 0;              ///< --device N: the EGL device of that index (EGL only)
 	bool b_DeviceGiven = false;    ///< --device was on the command line
+	const char *p_s_Record = nullptr; ///< --record FILE: the run's record (RunRecord.h) goes to FILE; null for none
 };
 
 /** Exit status of a command line that is refused. */
@@ -28,8 +29,8 @@ const int n_usage_status = 2;
  * may still be GLUT's: this pass runs before glutInit, so that a refused
  * line needs no display); otherwise every argument beginning with "-" is
  * (the pass after glutInit, which has removed GLUT's own). Arguments not
- * beginning with "-" are ignored, except the value that follows --platform
- * or --device. An unknown option prints "error: unknown option 'X'", a bad
+ * beginning with "-" are ignored, except the value that follows --platform,
+ * --device or --record (an empty file name is refused as a bad value). An unknown option prints "error: unknown option 'X'", a bad
  * or missing value "error: ..." saying which, each with the usage on standard
  * error, and returns false; so does --device or --list-devices without
  * --platform egl (all three are long options: the first pass sees them).

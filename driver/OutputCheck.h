@@ -15,4 +15,11 @@ const int n_lost_output_status = 2;
  */
 int n_CheckOutput(int n_status);
 
+/**
+ * Notes that standard output was closed when the program started (and is now
+ * /dev/null): no answer can reach the caller, so n_CheckOutput fails as for a
+ * failed write.
+ */
+void StandardOutputWasClosed();
+
 #endif // KESTRAVA_DRIVER_OUTPUTCHECK_H

@@ -3,10 +3,12 @@
 
 #include "driver/BoxFilterSources.h"
 #include "driver/DebugOutput.h"
+#include "driver/DebugOutputJson.h"
 #include "driver/EGLContext.h"
 #include "driver/GLInfo.h"
 #include "driver/OutputCheck.h"
 #include "driver/RunCheck.h"
+#include "driver/RunRecord.h"
 #include "driver/StageBoxFilter.h"
 
 #include <GL/gl.h>
@@ -16,6 +18,10 @@
 
 int n_RunInContext(const TOptions &r_options, const char *p_s_device)
 {
+	if(p_run_record) {
+		p_run_record->SetPlatform((p_s_device)? "egl" : "glx", p_s_device);
+		p_run_record->b_ReadContext(); // a missing string is null there (--gl-info fails on it)
+	}
 	if(r_options.b_GLInfo) {
 		const int n_status = n_PrintGLInfo();
 		if(!n_status) {
@@ -33,6 +39,8 @@ int n_RunInContext(const TOptions &r_options, const char *p_s_device)
 		p_s_box_filter_arbfp_source, (r_options.b_CheckState)? &t_check : nullptr);
 	if(p_debug_output) {
 		p_debug_output->PrintAccount(stdout);
+		if(p_run_record)
+			p_run_record->r_Section("debug_output") = t_DebugOutputJson(*p_debug_output);
 		p_debug_output = nullptr;
 	}
 	return n_status;
@@ -64,12 +72,17 @@ int n_ListDevices(const CEGLDevices &r_devices)
 
 int n_MainOnEGL(int n_arg_num, const char *const *p_arg_list, TOptions &r_options)
 {
-	if(!b_ReadOptions(n_arg_num, p_arg_list, false, r_options))
+	if(!b_ReadOptions(n_arg_num, p_arg_list, false, r_options)) {
+		if(p_run_record)
+			p_run_record->Failure("options", "refused command line");
 		return n_usage_status;
+	}
+	if(p_run_record)
+		p_run_record->SetPlatform("egl", nullptr);
 	ChoosePlatform(platform_EGL); // before the first lookup
 	const CEGLDevices t_devices;
 	if(!t_devices.b_Ready()) {
-		std::fprintf(stderr, "error: %s\n", t_devices.s_Error().c_str());
+		b_RunError("context", "%s", t_devices.s_Error().c_str());
 		return -1;
 	}
 	if(r_options.b_ListDevices)
@@ -77,7 +90,7 @@ int n_MainOnEGL(int n_arg_num, const char *const *p_arg_list, TOptions &r_option
 	std::string s_error;
 	CEGLContext t_context;
 	if(!t_context.b_Open(t_devices, r_options.n_Device, s_error, r_options.b_DebugOutput)) {
-		std::fprintf(stderr, "error: %s\n", s_error.c_str());
+		b_RunError("context", "%s", s_error.c_str());
 		return -1;
 	}
 	const std::string s_device = std::to_string(r_options.n_Device) + ": " + t_devices.s_Description(r_options.n_Device);

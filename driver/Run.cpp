@@ -4,8 +4,12 @@
 #include "driver/BoxFilterSources.h"
 #include "driver/DebugOutput.h"
 #include "driver/RunCheck.h"
+#include "driver/RunRecord.h"
 #include "driver/StageBoxFilter.h"
 #include "driver/StageSnapshot.h"
+#include "driver/TraceMarks.h"
+
+#include "run/RunLayout.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shader/Shader.h"
@@ -16,24 +20,32 @@
 
 CGLState *p_state = nullptr;
 
+void PrintProgress(int n_line)
+{
+	std::fputs(p_s_run_progress_list[n_line], stdout);
+}
+
 void CheckErrors()
 {
-	const CDebugGroup t_group("error check");
+	const CDebugGroup t_group(p_s_run_stage_list[stage_Cleanup]); // the error check is the cleanup stage's start
 	// an error a snapshot took (it was pending before its readback) counts too
 	const bool b_taken = b_TakeErrorBeforeSnapshot();
-	if(glGetError() != GL_NO_ERROR || b_taken)
+	if(glGetError() != GL_NO_ERROR || b_taken) {
 		std::fprintf(stderr, "error: OpenGL errors detected\n");
+		if(p_run_record)
+			p_run_record->OpenGLErrors();
+	}
 }
 
 void Cleanup(TRun &r_run)
 {
-	std::printf("cleanup\n");
+	PrintProgress(progress_Cleanup);
 	Release(r_run);
 }
 
 void Release(TRun &r_run)
 {
-	const CDebugGroup t_group("cleanup");
+	const CDebugGroup t_group(p_s_run_stage_list[stage_Cleanup]);
 	// reverse order of the stages; every destructor below tells the guard's
 	// record about the names it deletes, so the guard goes last
 	delete r_run.p_mrt_shader;
@@ -61,24 +73,48 @@ bool b_Checked(const TRun &r_run)
 	return !r_run.p_check || r_run.p_check->b_StateConsistent();
 }
 
+/** The beginning of the stage n_stage (of RunLayout.h): the record's, where there is one, and the trace's mark. */
+void Begin(int n_stage)
+{
+	MarkStage(p_s_run_stage_list[n_stage]);
+	if(p_run_record)
+		p_run_record->StageBegun(p_s_run_stage_list[n_stage]);
+}
+
+/** b_done, after the record was told the stage ended where it did. */
+bool b_End(bool b_done)
+{
+	if(b_done && p_run_record)
+		p_run_record->StageEnded();
+	return b_done;
+}
+
 } // namespace
 
 int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check)
 {
 	TRun t_run;
 	t_run.p_check = p_check;
-	if(!b_Stage_StateAndTextures(t_run) || !b_Checked(t_run) ||
-	   !b_Stage_Clock(t_run) || !b_Checked(t_run) ||
-	   !b_Stage_MultipleRenderTargets(t_run) || !b_Checked(t_run) ||
-	   !b_Stage_BoxFilter(t_run, p_s_arbfp_source)) { // checks after each of its passes
-		Release(t_run); // the stage printed its message
+	const struct {
+		int n_stage;
+		bool (*p_stage)(TRun &r_run);
+	} p_stage_list[] = {{stage_StateAndTextures, b_Stage_StateAndTextures}, {stage_Clock, b_Stage_Clock},
+		{stage_MultipleRenderTargets, b_Stage_MultipleRenderTargets}};
+	for(const auto &r_stage : p_stage_list) {
+		Begin(r_stage.n_stage);
+		if(!b_End(r_stage.p_stage(t_run) && b_Checked(t_run))) {
+			Release(t_run); // the stage printed its message
+			return -1;
+		}
+	}
+	if(!b_Stage_BoxFilter(t_run, p_s_arbfp_source)) { // checks after each of its passes, marks each pass
+		Release(t_run);
 		return -1;
 	}
+	Begin(stage_Cleanup);
 	CheckErrors();
 	if(p_check)
 		p_check->AddKeptObjects(t_run);
 	Cleanup(t_run);
-	if(p_check && !p_check->b_AllReleased())
-		return -1;
-	return 0;
+	return (b_End(!p_check || p_check->b_AllReleased()))? 0 : -1;
 }

@@ -1,6 +1,7 @@
 // The run's self-checks of --check-state (see RunCheck.h).
 #include "driver/RunCheck.h"
 
+#include "driver/RunRecord.h"
 #include "driver/Stages.h"
 
 #include "gl/extensions/EntryPoints.h"
@@ -43,21 +44,31 @@ int n_Exists(CRunCheck::EKind n_kind, GLuint n_name)
 	}
 }
 
+/** A check's result in the run's record, when there is one; s_reason empty when it passed. */
+void RecordCheck(const char *p_s_kind, int n_count, const std::string &s_reason)
+{
+	if(p_run_record)
+		p_run_record->Check(p_s_kind, s_reason.empty(), n_count, s_reason);
+}
+
 } // namespace
 
 bool CRunCheck::b_StateConsistent() const
 {
 	if(!CGLState::p_Shadow) {
-		std::fprintf(stderr, "error: no state record to compare with OpenGL\n");
-		return false;
+		RecordCheck("state", -1, "no state record to compare with OpenGL");
+		return b_RunError("state", "no state record to compare with OpenGL");
 	}
 	const TStateComparison t_result = t_CompareRecordWithOpenGL(*CGLState::p_Shadow);
 	if(t_result.b_Differs) {
-		std::fprintf(stderr, "error: state record differs from OpenGL: %s is %s in the record, %s in OpenGL\n",
+		b_RunError("state", "state record differs from OpenGL: %s is %s in the record, %s in OpenGL",
 			t_result.p_s_Name, t_result.p_s_Record, t_result.p_s_OpenGL);
+		if(p_run_record)
+			RecordCheck("state", -1, p_run_record->s_FailureMessage());
 		return false;
 	}
 	std::printf("\tstate record consistent with OpenGL (%zu values)\n", t_result.n_Compared);
+	RecordCheck("state", int(t_result.n_Compared), "");
 	return true;
 }
 
@@ -122,18 +133,21 @@ void CRunCheck::AddKeptObjects(const TRun &r_run)
 bool CRunCheck::b_AllReleased() const
 {
 	if(b_overflow) {
-		std::fprintf(stderr, "error: the run made more OpenGL objects than the check can follow\n");
-		return false;
+		RecordCheck("released", -1, "the run made more OpenGL objects than the check can follow");
+		return b_RunError("released", "the run made more OpenGL objects than the check can follow");
 	}
 	for(int i = 0; i < n_object_num; ++ i) {
 		const int n_exists = n_Exists(p_object[i].n_kind, p_object[i].n_name);
 		if(n_exists) {
-			std::fprintf(stderr, (n_exists > 0)? "error: OpenGL object left after the cleanup: %s %u\n" :
-				"error: OpenGL cannot be asked whether %s %u was released\n",
+			b_RunError("released", (n_exists > 0)? "OpenGL object left after the cleanup: %s %u" :
+				"OpenGL cannot be asked whether %s %u was released",
 				p_s_KindName(p_object[i].n_kind), p_object[i].n_name);
+			if(p_run_record)
+				RecordCheck("released", -1, p_run_record->s_FailureMessage());
 			return false;
 		}
 	}
 	std::printf("\tall %d OpenGL objects released\n", n_object_num);
+	RecordCheck("released", n_object_num, "");
 	return true;
 }

@@ -7,8 +7,12 @@
 #include "driver/ObjectLabels.h"
 #include "driver/RenderTarget.h"
 #include "driver/RunCheck.h"
+#include "driver/RunRecord.h"
 #include "driver/ShaderLog.h"
 #include "driver/StageSnapshot.h"
+#include "driver/TraceMarks.h"
+
+#include "run/RunLayout.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shaderobject/ShaderInfo.h"
@@ -158,16 +162,15 @@ bool b_BuildFilter(int n_pass, const char *p_s_arbfp_source, CGLShaderObject *&r
 	CGLShaderInfo t_info;
 	if(n_pass == 0) {
 		t_info = CGLShaderInfo("filter", 1, p_s_arbfp_source, "v_pix:l:0", "n_tex");
-		std::printf("\tusing low-level GL_ARB_fragment_program\n");
+		PrintProgress(progress_BoxFilterPass0);
 	} else {
 		t_info = CGLShaderInfo("filter", 1, p_s_box_filter_glsl_source, "n_tex");
-		std::printf("\tusing high-level OpenGL 2.0 core fragment shader\n");
+		PrintProgress(progress_BoxFilterPass1);
 	}
 
 	CGLShaderObject *p_object = new(std::nothrow) CGLShaderObject(nullptr, nullptr, &t_info);
 	if(!p_object) {
-		std::fprintf(stderr, "error: not enough memory\n");
-		return false;
+		return b_RunError("memory", "not enough memory");
 	}
 	r_p_object = p_object;
 
@@ -175,6 +178,10 @@ bool b_BuildFilter(int n_pass, const char *p_s_arbfp_source, CGLShaderObject *&r
 	if(!p_object->b_Compile_Link(p_state, &p_s_compile_log, &p_s_link_log)) {
 		std::fprintf(stderr, "error: error compiling shader:\n%s\n%s\n",
 			p_s_LogText(p_s_compile_log), p_s_LogText(p_s_link_log));
+		// the library says which step refused by the log it gives back
+		RecordShaderFailure((p_s_link_log)? "link" : (p_s_compile_log)? "compile" : "build",
+			"error compiling shader:", (p_object->b_Using_HighLevel())? "GLSL" : "ARB assembly program",
+			(p_s_link_log)? p_s_link_log : p_s_compile_log);
 		delete[] p_s_compile_log;
 		delete[] p_s_link_log;
 		return false;
@@ -184,8 +191,7 @@ bool b_BuildFilter(int n_pass, const char *p_s_arbfp_source, CGLShaderObject *&r
 
 	CGLShaderParams *p_params = p_object->p_GetParameterBuffer();
 	if(!p_params) {
-		std::fprintf(stderr, "error: not enough memory\n");
-		return false;
+		return b_RunError("memory", "not enough memory");
 	}
 	r_p_params = p_params;
 
@@ -211,11 +217,13 @@ bool b_Stage_BoxFilter(TRun &r_run)
 bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 {
 	const CDebugGroup t_group("box filter");
-	std::printf("bulid box filter shader, using CGLShaderObject\n");
-	const char *const p_s_file_list[2] = {"6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"};
-	const char *const p_s_pass_list[2] = {"box filter pass 0", "box filter pass 1"};
+	PrintProgress(progress_BoxFilter);
 	for(int n_pass = 0; n_pass < 2; ++ n_pass) {
-		const CDebugGroup t_pass_group(p_s_pass_list[n_pass]);
+		const char *p_s_pass = p_s_run_stage_list[stage_BoxFilterPass0 + n_pass];
+		const CDebugGroup t_pass_group(p_s_pass);
+		MarkStage(p_s_run_stage_list[stage_BoxFilterPass0 + n_pass]);
+		if(p_run_record)
+			p_run_record->StageBegun(p_s_run_stage_list[stage_BoxFilterPass0 + n_pass]);
 		CGLShaderObject *p_object = nullptr;
 		CGLShaderParams *p_params = nullptr;
 		const bool b_built = b_BuildFilter(n_pass, p_s_arbfp_source, p_object, p_params);
@@ -225,13 +233,12 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 		std::unique_ptr<CGLShaderParams> t_params(p_params);
 		if(!b_built)
 			return false;
-		LabelObject(p_object->p_GetShader(), p_s_pass_list[n_pass]);
+		LabelObject(p_object->p_GetShader(), p_s_pass);
 
 		CGLFrameBuffer *p_fbo = r_run.p_clock_fbo;
 		if(!p_fbo->b_Status() || !p_fbo->Bind() ||
 		   !p_fbo->BindColorTexture(r_run.p_texture0->n_Id, GL_TEXTURE_2D, 0)) {
-			std::fprintf(stderr, "error: failed to bind FBO for r2t\n");
-			return false;
+			return b_RunError("framebuffer", "failed to bind FBO for r2t");
 		}
 		ClearWholeTarget(p_state, *p_fbo);
 		p_object->Bind(p_state, p_params); // binds and uploads v_pix (and n_tex's unit for GLSL)
@@ -239,8 +246,7 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 		DrawWholeTargetQuad(true);
 
 		if(!p_fbo->BindColorTexture(0, GL_TEXTURE_2D, 0) || !p_fbo->Release()) {
-			std::fprintf(stderr, "error: failed to release FBO\n");
-			return false;
+			return b_RunError("framebuffer", "failed to release FBO");
 		}
 		p_state->BindProgramObject(0);
 		// the same record through the other interface: where GL_ARB_shader_objects
@@ -248,7 +254,7 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 		// did clear, this finds 0 in the record and makes no call
 		p_state->BindProgram(0);
 
-		if(!b_StageSnapshot(p_s_file_list[n_pass], r_run.p_texture0))
+		if(!b_StageSnapshot(p_s_run_file_list[file_ARBfp + n_pass], r_run.p_texture0))
 			return false;
 		if(r_run.p_check)
 			r_run.p_check->AddShader(p_object->p_GetShader()); // its program goes with the object
@@ -256,6 +262,8 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 		t_object.reset();
 		if(r_run.p_check && !r_run.p_check->b_StateConsistent())
 			return false;
+		if(p_run_record)
+			p_run_record->StageEnded();
 	}
 	return true;
 }

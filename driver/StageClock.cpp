@@ -2,11 +2,14 @@
 // the noise of the clock texture through a frame buffer object with a depth
 // buffer; the texture's mipmaps are rebuilt from the result.
 #include "driver/Stages.h"
-#include "driver/ClockGeometry.h"
 #include "driver/DebugOutput.h"
 #include "driver/ObjectLabels.h"
 #include "driver/RenderTarget.h"
+#include "driver/RunRecord.h"
 #include "driver/StageSnapshot.h"
+
+#include "run/ClockGeometry.h"
+#include "run/RunLayout.h"
 
 #include "gl/extensions/DriverWorkarounds.h"
 #include "gl/extensions/ExtensionHandler.h"
@@ -89,27 +92,24 @@ void DrawClock(CGLState *p_guard, int n_hour, int n_minute, int n_second)
 
 bool b_Stage_Clock(TRun &r_run)
 {
-	const CDebugGroup t_group("clock");
-	std::printf("create render-buffer for r2t (with depth buffer)\n");
+	const CDebugGroup t_group(p_s_run_stage_list[stage_Clock]);
+	PrintProgress(progress_ClockTarget);
 	if(!CGLFrameBuffer::b_Supported()) {
-		std::fprintf(stderr, "error: CGLFrameBuffer not supported\n");
-		return false;
+		return b_RunError("unsupported", "CGLFrameBuffer not supported");
 	}
 	// one colour texture attached later, a 24-bit depth renderbuffer
 	r_run.p_clock_fbo = new(std::nothrow) CGLFrameBuffer(256, 256, 1, true, GL_RGBA8,
 		true, false, GL_DEPTH_COMPONENT24, false, false, 0);
 	if(!r_run.p_clock_fbo) {
-		std::fprintf(stderr, "error: not enough memory\n");
-		return false;
+		return b_RunError("memory", "not enough memory");
 	}
 	LabelObject(r_run.p_clock_fbo, "clock frame buffer");
 	CGLFrameBuffer &r_fbo = *r_run.p_clock_fbo;
 	CGLTexture_2D &r_texture = *r_run.p_clock_texture;
 
-	std::printf("render something to the texture\n");
+	PrintProgress(progress_ClockRender);
 	if(!r_fbo.b_Status() || !r_fbo.Bind() || !r_fbo.BindColorTexture(r_texture, GL_TEXTURE_2D, 0)) {
-		std::fprintf(stderr, "error: failed to bind FBO for r2t\n");
-		return false;
+		return b_RunError("framebuffer", "failed to bind FBO for r2t");
 	}
 
 	ViewWholeTarget(r_fbo);
@@ -121,8 +121,7 @@ bool b_Stage_Clock(TRun &r_run)
 		(p_local)? p_local->tm_sec : 0);
 
 	if(!r_fbo.BindColorTexture(0u, GL_TEXTURE_2D, 0) || !r_fbo.Release()) {
-		std::fprintf(stderr, "error: failed to release FBO\n");
-		return false;
+		return b_RunError("framebuffer", "failed to release FBO");
 	}
 
 	// rendering does not update the mipmaps; b_Supported loaded the entry point
@@ -134,5 +133,5 @@ bool b_Stage_Clock(TRun &r_run)
 			glep::glGenerateMipmapEXT(GL_TEXTURE_2D);
 	}
 
-	return b_StageSnapshot("3_clock.tga", &r_texture);
+	return b_StageSnapshot(p_s_run_file_list[file_Clock], &r_texture);
 }

@@ -4,8 +4,11 @@
 #include "driver/DebugOutput.h"
 #include "driver/ObjectLabels.h"
 #include "driver/RenderTarget.h"
+#include "driver/RunRecord.h"
 #include "driver/ShaderLog.h"
 #include "driver/StageSnapshot.h"
+
+#include "run/RunLayout.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shader/CoreShader.h"
@@ -26,12 +29,14 @@ bool b_BuildShader(CGL_Core_shader *p_shader)
 	char *p_s_log = nullptr;
 	if(!p_shader->b_Compile(p_state, &p_s_log)) {
 		std::fprintf(stderr, "error: error compiling shader:\n%s\n", p_s_LogText(p_s_log));
+		RecordShaderFailure("compile", "error compiling shader:", "GLSL", p_s_log);
 		delete[] p_s_log;
 		return false;
 	}
 	WarnAndFreeLog("compiling", p_s_log);
 	if(!p_shader->b_Link(&p_s_log)) {
 		std::fprintf(stderr, "error: error linking shader:\n%s\n", p_s_LogText(p_s_log));
+		RecordShaderFailure("link", "error linking shader:", "GLSL", p_s_log);
 		delete[] p_s_log;
 		return false;
 	}
@@ -43,27 +48,24 @@ bool b_BuildShader(CGL_Core_shader *p_shader)
 
 bool b_Stage_MultipleRenderTargets(TRun &r_run)
 {
-	const CDebugGroup t_group("multiple render targets");
-	std::printf("create render-buffer for multi r2t (with depth buffer)\n");
+	const CDebugGroup t_group(p_s_run_stage_list[stage_MultipleRenderTargets]);
+	PrintProgress(progress_MRTTarget);
 	// frame buffer support was tested by the clock stage
 	CGLFrameBuffer *p_fbo = new(std::nothrow) CGLFrameBuffer(256, 256, 2, true, GL_RGBA8,
 		true, false, GL_DEPTH_COMPONENT24, false, false, 0);
 	if(!p_fbo) {
-		std::fprintf(stderr, "error: not enough memory\n");
-		return false;
+		return b_RunError("memory", "not enough memory");
 	}
 	r_run.p_mrt_fbo = p_fbo;
 	LabelObject(p_fbo, "multiple render targets frame buffer");
 
-	std::printf("bulid very simple shader, using CGLShader\n");
+	PrintProgress(progress_MRTShader);
 	if(!CGL_Core_shader::b_Supported(true, true)) {
-		std::fprintf(stderr, "error: CGL_Core_shader not supported\n");
-		return false;
+		return b_RunError("unsupported", "CGL_Core_shader not supported");
 	}
 	CGL_Core_shader *p_shader = new(std::nothrow) CGL_Core_shader(nullptr, p_s_mrt_fragment_source);
 	if(!p_shader) {
-		std::fprintf(stderr, "error: not enough memory\n");
-		return false;
+		return b_RunError("memory", "not enough memory");
 	}
 	r_run.p_mrt_shader = p_shader;
 	if(!b_BuildShader(p_shader))
@@ -74,8 +76,7 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run)
 	if(!p_fbo->b_Status() || !p_fbo->Bind() ||
 	   !p_fbo->BindColorTexture(*r_run.p_texture0, GL_TEXTURE_2D, 0) ||
 	   !p_fbo->BindColorTexture(*r_run.p_texture1, GL_TEXTURE_2D, 1)) {
-		std::fprintf(stderr, "error: failed to bind FBO for r2t\n");
-		return false;
+		return b_RunError("framebuffer", "failed to bind FBO for r2t");
 	}
 	ClearWholeTarget(p_state, *p_fbo);
 	p_shader->Bind(p_state);
@@ -83,14 +84,13 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run)
 
 	if(!p_fbo->BindColorTexture(0, GL_TEXTURE_2D, 0) ||
 	   !p_fbo->BindColorTexture(0, GL_TEXTURE_2D, 1) || !p_fbo->Release()) {
-		std::fprintf(stderr, "error: failed to release FBO\n");
-		return false;
+		return b_RunError("framebuffer", "failed to release FBO");
 	}
 	// through the interface the program was made current with: the guard's
 	// BindProgramObject would do nothing on a context that has OpenGL 2.0
 	// but not GL_ARB_shader_objects, and leave the program current
 	p_shader->Release(p_state);
 
-	return b_StageSnapshot("4_left.tga", r_run.p_texture1) &&
-		b_StageSnapshot("5_right.tga", r_run.p_texture0);
+	return b_StageSnapshot(p_s_run_file_list[file_Left], r_run.p_texture1) &&
+		b_StageSnapshot(p_s_run_file_list[file_Right], r_run.p_texture0);
 }

@@ -1,5 +1,6 @@
 #include "driver/StageSnapshot.h"
 
+#include "driver/RunRecord.h"
 #include "driver/Stages.h"
 #include "image/TextureSnapshot.h"
 
@@ -17,10 +18,17 @@ bool b_StageSnapshot(const char *p_s_filename, CGLTexture_2D *p_texture)
 	bool b_error_before = false;
 	const bool b_saved = b_SaveTextureTGA(p_state, p_s_filename, p_texture, &b_error_before);
 	b_error_before_snapshot = b_error_before_snapshot || b_error_before;
-	if(b_saved)
+	if(b_saved) {
+		if(p_run_record)
+			p_run_record->FileWritten(p_s_filename);
 		return true;
+	}
 	std::fprintf(stderr, "error: error saving texture to file\n\t%s: %s\n", p_s_filename,
 		p_s_SnapshotFailure());
+	if(p_run_record) {
+		p_run_record->Failure("file", "error saving texture to file", nullptr,
+			std::string(p_s_filename) + ": " + p_s_SnapshotFailure());
+	}
 	return false;
 }
 

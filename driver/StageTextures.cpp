@@ -3,7 +3,10 @@
 #include "driver/Stages.h"
 #include "driver/DebugOutput.h"
 #include "driver/ObjectLabels.h"
+#include "driver/RunRecord.h"
 #include "driver/StageSnapshot.h"
+
+#include "run/RunLayout.h"
 
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
@@ -26,31 +29,30 @@ CGLTexture_2D *p_NewTexture(const void *p_data)
 
 bool b_OutOfMemory()
 {
-	std::fprintf(stderr, "error: not enough memory\n");
-	return false;
+	return b_RunError("memory", "not enough memory");
 }
 
 } // namespace
 
 bool b_Stage_StateAndTextures(TRun &r_run)
 {
-	const CDebugGroup t_group("state guard and textures");
-	std::printf("create state guard\n");
+	const CDebugGroup t_group(p_s_run_stage_list[stage_StateAndTextures]);
+	PrintProgress(progress_StateGuard);
 	if(!(p_state = new(std::nothrow) CGLState()))
 		return b_OutOfMemory();
 
-	std::printf("create empty texture\n");
+	PrintProgress(progress_EmptyTexture);
 	if(!(r_run.p_texture0 = p_NewTexture(nullptr)))
 		return b_OutOfMemory();
 	if(!(r_run.p_texture1 = p_NewTexture(nullptr)))
 		return b_OutOfMemory();
 	LabelObject(r_run.p_texture0, "texture 0");
 	LabelObject(r_run.p_texture1, "texture 1");
-	if(!b_StageSnapshot("0_empty.tga", r_run.p_texture0) ||
-	   !b_StageSnapshot("1_empty.tga", r_run.p_texture1))
+	if(!b_StageSnapshot(p_s_run_file_list[file_Empty0], r_run.p_texture0) ||
+	   !b_StageSnapshot(p_s_run_file_list[file_Empty1], r_run.p_texture1))
 		return false;
 
-	std::printf("create noise texture\n");
+	PrintProgress(progress_NoiseTexture);
 	unsigned char *p_noise = new(std::nothrow) unsigned char[n_noise_size];
 	if(!p_noise)
 		return b_OutOfMemory();
@@ -62,5 +64,5 @@ bool b_Stage_StateAndTextures(TRun &r_run)
 	if(!r_run.p_clock_texture)
 		return b_OutOfMemory();
 	LabelObject(r_run.p_clock_texture, "clock texture"); // the noise, which the clock stage draws over
-	return b_StageSnapshot("2_noise.tga", r_run.p_clock_texture);
+	return b_StageSnapshot(p_s_run_file_list[file_Noise], r_run.p_clock_texture);
 }

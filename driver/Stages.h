@@ -37,6 +37,9 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run);
 /** The 3 by 3 filter over the clock, as ARB program and as GLSL; 6_ and 7_*.tga. */
 bool b_Stage_BoxFilter(TRun &r_run);
 
+/** Prints progress line n_line of run/RunLayout.h (progress_...) on standard output. */
+void PrintProgress(int n_line);
+
 /** The clock face, marks and hands at the given time, drawn with the guard. */
 void DrawClock(CGLState *p_state, int n_hour, int n_minute, int n_second);
 

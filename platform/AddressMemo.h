@@ -28,9 +28,9 @@ bool b_PlatformContextCurrent();
  */
 class CAddressMemo {
 public:
-	/** p_lookup answers names not yet asked for. */
-	explicit CAddressMemo(TGLProc (*p_lookup)(const char *p_s_name))
-		:p_lookup(p_lookup)
+	/** p_answer answers names not yet asked for. */
+	explicit CAddressMemo(TGLProc (*p_answer)(const char *p_s_name))
+		:p_lookup(p_answer)
 	{}
 
 	/** The lookup's answer for p_s_name (not null), remembered where memory allows. */

@@ -31,7 +31,7 @@ kestrava_at_exit() {
 		KESTRAVA_AT_EXIT_SHELL=$BASHPID
 		KESTRAVA_AT_EXIT=()
 		trap kestrava_run_at_exit EXIT
-		for signal in HUP INT PIPE TERM; do
+		for signal in HUP INT $([ -n "${KESTRAVA_OUTPUT_IS_A_LOG:-}" ] || echo PIPE) TERM; do
 			# shellcheck disable=SC2064 # the signal's name goes in now
 			trap "kestrava_exit_by_signal $signal" "$signal"
 		done
@@ -59,25 +59,125 @@ kestrava_exit_by_signal() {
 	exit $((128 + $(kill -l "$1")))
 }
 
-# kestrava_wants_egl OPTIONS...: whether the program's options ask for the
-# EGL platform (--platform egl), on which it needs no X server.
-kestrava_wants_egl() {
-	local previous= arg
+# kestrava_output_is_a_log: what run.sh prints is a log, the files are the
+# result, so a standard output that goes away must change neither the run nor
+# its status: SIGPIPE is ignored (a reader gone, `| head -n 1`, is a failed
+# write, not the end of the script; kestrava_at_exit leaves it so), and a
+# standard output or error closed at the start is opened on /dev/null (or the
+# first file opened would take its number). KESTRAVA_STDOUT_CLOSED=1 then
+# remembers that no answer could reach the caller. Call it first.
+kestrava_output_is_a_log() {
+	KESTRAVA_OUTPUT_IS_A_LOG=1
+	trap '' PIPE
+	KESTRAVA_STDOUT_CLOSED=
+	( exec 3>&1 ) 2>/dev/null || { exec 1>/dev/null; KESTRAVA_STDOUT_CLOSED=1; }
+	( exec 3>&2 ) 2>/dev/null || exec 2>/dev/null
+}
+
+# kestrava_log_filter: copies its input to standard output line by line and
+# reads on when that fails, so that a program writing into it (the build,
+# whose tools restore SIGPIPE for their children) never dies of a reader gone.
+kestrava_log_filter() {
+	local line
+	while IFS= read -r line || [ -n "$line" ]; do
+		printf '%s\n' "$line" 2>/dev/null
+	done
+}
+
+# kestrava_answers OPTIONS...: whether the options ask the program for an
+# answer on standard output (--help, --gl-info, --list-devices) rather than a run.
+kestrava_answers() {
+	local arg
 	for arg; do
-		[ "$previous" = --platform ] && [ "$arg" = egl ] && return 0
-		previous=$arg
+		case $arg in --help|--gl-info|--list-devices) return 0;; esac
 	done
 	return 1
 }
 
-# kestrava_make_dir DIR: makes DIR when missing and prints its physical path;
+# kestrava_wants_egl OPTIONS...: whether the program's options ask for the
+# EGL platform (--platform egl), on which it needs no X server; of several
+# --platform options the last counts, as for the program.
+kestrava_wants_egl() {
+	local previous= arg platform=glx
+	for arg; do
+		[ "$previous" = --platform ] && platform=$arg
+		previous=$arg
+	done
+	[ "$platform" = egl ]
+}
+
+# kestrava_renderer_is DRIVER RENDERER: whether the GL_RENDERER string
+# RENDERER is Mesa driver DRIVER's (its first word, up to a space, "(" or
+# ","; "zink Vulkan 1.3(llvmpipe ...)" is zink's), so that a driver that did
+# not load never passes for one that did.
+kestrava_renderer_is() {
+	[ -n "$2" ] && [ "${2%%[ (,]*}" = "$1" ]
+}
+
+# kestrava_make_dir DIR: makes DIR when missing and prints its physical path
+# followed by "." (so that a name ending in a newline survives the command
+# substitution: take it with out=$(kestrava_make_dir "$out") && out=${out%.});
 # a DIR that cannot be made or entered fails with a message.
 kestrava_make_dir() {
 	local path
 	mkdir -p -- "$1" || { echo "run.sh: cannot make the directory $1" >&2; return 1; }
-	path=$(cd -P -- "$1" && pwd -P) && [ -n "$path" ] ||
+	path=$(cd -P -- "$1" && pwd -P && echo .) && path=${path%.} && path=${path%$'\n'} && [ -n "$path" ] ||
 		{ echo "run.sh: cannot enter the directory $1" >&2; return 1; }
-	echo "$path"
+	printf '%s.' "$path"
+}
+
+# kestrava_stamp DIR: makes the stamp of a run, KESTRAVA_STAMP, in DIR
+# itself, on DIR's own filesystem and clock (a stamp made in $TMPDIR,
+# compared with the times of a filesystem that keeps whole seconds, ext2 or
+# some network ones, made this run's files older than it); it goes when the
+# script exits. Its name starts with a dot: no listing or verdict sees it.
+kestrava_stamp() {
+	KESTRAVA_STAMP=$(mktemp "$1/.kestrava-stamp.XXXXXX" && echo .) || return 1
+	KESTRAVA_STAMP=${KESTRAVA_STAMP%.}
+	KESTRAVA_STAMP=${KESTRAVA_STAMP%$'\n'}
+	kestrava_at_exit rm -f -- "$KESTRAVA_STAMP"
+}
+
+# kestrava_keep_earlier DIR: hard links of the TGA files in DIR as they are
+# before a run, in KESTRAVA_EARLIER (a directory in DIR, gone when the script
+# exits): a file that is still the very same one after the run is not this
+# run's, whatever its time (a clock stepped back since an earlier run dates
+# its files in the future). Where a file cannot be linked, its time decides.
+kestrava_keep_earlier() {
+	local file
+	KESTRAVA_EARLIER=$(mktemp -d "$1/.kestrava-earlier.XXXXXX" && echo .) || return 1
+	KESTRAVA_EARLIER=${KESTRAVA_EARLIER%.}
+	KESTRAVA_EARLIER=${KESTRAVA_EARLIER%$'\n'}
+	kestrava_at_exit rm -rf -- "$KESTRAVA_EARLIER"
+	for file in "$1"/*.tga; do
+		[ -f "$file" ] && ln -- "$file" "$KESTRAVA_EARLIER/" 2>/dev/null
+	done
+	return 0
+}
+
+# kestrava_remove_pages DIR: before a run, the pages, record and JUnit file
+# an earlier run left in DIR go, so that a run that does not finish leaves
+# none of them claiming an earlier success beside its own files.
+kestrava_remove_pages() {
+	rm -f -- "$1/report.html" "$1/results.json" "$1/index.html" "$1/results.xml" 2>/dev/null
+}
+
+# kestrava_mark_unfinished DIR PAGE [JUNIT]: in place of the pages until the
+# run replaces them, DIR/PAGE says that the run has not finished, and with
+# JUNIT, DIR/results.xml holds one failing testcase that says so: a CI job
+# that uploads its artifacts whatever happened then publishes a failure.
+kestrava_mark_unfinished() {
+	local when
+	when=$(date '+%Y-%m-%d %H:%M:%S %Z')
+	printf '%s\n' '<!DOCTYPE html>' '<html lang="en"><head><meta charset="utf-8"><title>Kestrava run not finished</title></head>' \
+		"<body><h1>Kestrava run not finished</h1><p id=\"unfinished\">The run started $when has not finished:" \
+		'it is still running, or it was stopped before it could write its pages.</p></body></html>' >"$1/$2" || return 1
+	[ -n "${3:-}" ] || return 0
+	printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+		'<testsuites name="kestrava" tests="1" failures="1" skipped="0" errors="0">' \
+		'<testsuite name="run" tests="1" failures="1" skipped="0" errors="0"><testcase name="finished" classname="kestrava.run">' \
+		"<failure message=\"the run started $when has not finished\" type=\"unfinished\"/></testcase></testsuite></testsuites>" \
+		>"$1/results.xml"
 }
 
 # Installs the packages of scripts/packages.txt (what ./run.sh needs) and of
@@ -150,37 +250,97 @@ kestrava_jobs() {
 	echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
 
-# Configures and builds one build tree: kestrava_build DIR [cmake options...]
+# kestrava_preset_of DIR: the preset of CMakePresets.json that made build
+# tree DIR; empty for a tree configured by hand, or no tree.
+kestrava_preset_of() {
+	sed -n 's/^KESTRAVA_PRESET:STRING=//p' "$1/CMakeCache.txt" 2>/dev/null
+}
+
+# kestrava_build PRESET DIR [TARGET...]: the one way the scripts build. Builds
+# TARGETs (default all) in build tree DIR with CMakePresets.json's PRESET
+# (dev, sanitize, bench, fuzz or run). A missing tree is made with the
+# preset; the run's (./run.sh makes build/ with the run preset: no test, no
+# benchmark) takes the options of the dev preset, whose tree build/ is too and
+# which builds all the run's does and more. Any other tree is never configured
+# here: one the preset made is configured again by cmake --build itself when a
+# CMakeLists.txt changes, and one configured by hand or by another preset is
+# built as it stands, with a note unless PRESET is run. The jobs are
+# kestrava_jobs's.
 kestrava_build() {
-	local dir=$1; shift
-	cmake -S "$KESTRAVA_ROOT" -B "$dir" "$@" >/dev/null &&
-	cmake --build "$dir" -j"$(kestrava_jobs)"
+	local preset=$1 dir=$2 made targets=(); shift 2
+	[ $# -eq 0 ] || targets=(--target "$@")
+	made=$(kestrava_preset_of "$dir")
+	if [ ! -f "$dir/CMakeCache.txt" ] || { [ "$made" = run ] && [ "$preset" = dev ]; }; then
+		cmake -S "$KESTRAVA_ROOT" --preset "$preset" -B "$dir" >/dev/null || return
+	elif [ "$made" != "$preset" ] && [ "$preset" != run ]; then
+		echo "note: $dir was ${made:+made with the preset }${made:-configured by hand}, not with the preset" \
+			"$preset: it is built as it stands" >&2
+	fi
+	cmake --build "$dir" -j"$(kestrava_jobs)" "${targets[@]}"
 }
 
-# Configures build tree DIR for ./run.sh: a new tree without the tests and
-# the benchmarks, so that it needs neither GoogleTest nor Google Benchmark; an
-# existing one (test.sh's build/, say) keeps the options it has.
-kestrava_configure_run() {
-	local dir=$1 options=()
-	[ -f "$dir/CMakeCache.txt" ] || options=(-DKESTRAVA_TESTS=OFF -DKESTRAVA_BENCHMARKS=OFF)
-	cmake -S "$KESTRAVA_ROOT" -B "$dir" "${options[@]}" >/dev/null
+# kestrava_temp_dir VAR NAME: makes a new directory kestrava-NAME.XXXXXX in
+# TMPDIR (default /tmp), puts its path in VAR and removes it, with all it
+# holds, when the script exits (kestrava_at_exit). The one way the scripts
+# make their temporary directories.
+kestrava_temp_dir() {
+	local path
+	path=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-$2.XXXXXX") || return 1
+	kestrava_at_exit rm -rf -- "$path"
+	printf -v "$1" '%s' "$path"
 }
 
-# Builds what ./run.sh needs in build tree DIR, the program and the verifier,
-# and no test or benchmark even where the tree has them.
-kestrava_build_run() {
-	kestrava_configure_run "$1" &&
-	cmake --build "$1" -j"$(kestrava_jobs)" --target kestrava-bench kestrava-verify
+# kestrava_spawn COMMAND [ARGUMENT...]: starts COMMAND in the background,
+# its output kept apart, once fewer than kestrava_jobs of those spawned
+# before still run (it waits for one to end first otherwise). Then
+# kestrava_spawned_wait waits for all of them, prints the output of each in
+# the order they were started, and returns 1 when any of them failed, else
+# 0. For independent runs that each take one processor (valgrind, libFuzzer).
+KESTRAVA_SPAWNED=()
+kestrava_spawn() {
+	local running output
+	[ -n "${KESTRAVA_SPAWN_DIR:-}" ] || kestrava_temp_dir KESTRAVA_SPAWN_DIR spawn || return 1
+	while :; do
+		running=0
+		for output in "${KESTRAVA_SPAWNED[@]}"; do
+			[ -e "$output.status" ] || running=$((running + 1))
+		done
+		[ $running -lt "$(kestrava_jobs)" ] && break
+		sleep 0.1
+	done
+	output=$KESTRAVA_SPAWN_DIR/${#KESTRAVA_SPAWNED[@]}
+	KESTRAVA_SPAWNED+=("$output")
+	# the status file is written last, after the output is complete
+	( "$@" >"$output" 2>&1; echo $? >"$output.part" && mv "$output.part" "$output.status" ) </dev/null &
+	KESTRAVA_SPAWNED_PIDS+=($!)
+}
+
+KESTRAVA_SPAWNED_PIDS=()
+kestrava_spawned_wait() {
+	local output status=0
+	[ ${#KESTRAVA_SPAWNED_PIDS[@]} -eq 0 ] || wait "${KESTRAVA_SPAWNED_PIDS[@]}"
+	for output in "${KESTRAVA_SPAWNED[@]}"; do
+		cat "$output"
+		# no status: the command was killed before it could end
+		[ "$(cat "$output.status" 2>/dev/null)" = 0 ] || status=1
+	done
+	KESTRAVA_SPAWNED=() KESTRAVA_SPAWNED_PIDS=()
+	return $status
 }
 
 # Lists the run's TGA files in DIR with ls -l: those written since the stamp
-# file STAMP (touched just before the program started), then apart those
-# older than it, left from an earlier run. kestrava_list_written DIR STAMP
+# file STAMP (made just before the program started), then apart those older
+# than it or, with EARLIER (kestrava_keep_earlier), the very files that were
+# there before, left from an earlier run. kestrava_list_written DIR STAMP [EARLIER]
 kestrava_list_written() {
 	local file written=() left=()
 	for file in "$1"/*.tga; do
 		[ -e "$file" ] || continue
-		if [ "$file" -ot "$2" ]; then left+=("$file"); else written+=("$file"); fi
+		if [ "$file" -ot "$2" ] || { [ -n "${3:-}" ] && [ "$file" -ef "$3/${file##*/}" ]; }; then
+			left+=("$file")
+		else
+			written+=("$file")
+		fi
 	done
 	echo "files written:"
 	if [ ${#written[@]} -eq 0 ]; then echo "  (none)"; else ls -l -- "${written[@]}"; fi
@@ -191,38 +351,52 @@ kestrava_list_written() {
 }
 
 # Writes DIR/results.json and DIR/report.html of a run whose standard output
-# and error are in LOG/stdout and LOG/stderr: asks the program for its OpenGL
-# context, the verifier for its verdicts in JSON (expected images into
-# LOG/expected), then scripts/results.py for the run's record and
-# scripts/report.py for its page. LOG/stamp, run.sh's stamp file touched just
-# before the program started, makes the files in DIR older than it left from
-# an earlier run; without it (the report of a directory as it stands) every
-# file is judged. kestrava_report DIR STATUS STARTED LOG
-# [OPTIONS...] (the program's options). Returns the first failing status.
+# and error are in LOG/stdout and LOG/stderr and whose own record
+# (kestrava-bench --record) is LOG/record.json: asks the verifier once for its
+# verdicts in JSON (the expected images of inconsistent files (NAME.expected.tga) into
+# DIR/expected/, emptied first, so that every path of the record names a file
+# that stays), then scripts/results.py merges the two into the run's record
+# and prints the verifier's line for each file, and scripts/report.py writes
+# its page. Without LOG/record.json (the report of a directory as it stands)
+# the program is asked for its context alone (--gl-info, in a directory of its
+# own). KESTRAVA_STAMP (kestrava_stamp; else LOG/stamp), run.sh's stamp file
+# made just before the program started, makes the files in DIR older than it
+# left from an earlier run; without it every file is judged. The verifier's
+# status is left in KESTRAVA_VERIFY_STATUS. kestrava_report DIR STATUS STARTED
+# LOG [OPTIONS...] (the program's options). Returns the first failing status.
 kestrava_report() {
-	local dir=$1 status=$2 started=$3 log=$4 verify_status since=(); shift 4
-	mkdir -p "$log/gl-info" "$log/expected" || return 1
-	[ -e "$log/stamp" ] && since=(--written-since "$log/stamp")
-	# in a directory of its own: a program without the option would run its stages
-	(cd "$log/gl-info" && "$KESTRAVA_BUILD/kestrava-bench" --gl-info "$@" >"$log/gl-info.txt" 2>/dev/null)
-	"$KESTRAVA_BUILD/kestrava-verify" --json "${since[@]}" --expected-dir "$log/expected" "$dir" \
+	local dir=$1 status=$2 started=$3 log=$4 verify_status since=() stamp=${KESTRAVA_STAMP:-$4/stamp}; shift 4
+	mkdir -p "$dir/expected" || return 1
+	rm -f -- "$dir"/expected/*.expected.tga
+	[ -e "$stamp" ] && since=(--written-since "$stamp")
+	[ -n "${KESTRAVA_EARLIER:-}" ] && since+=(--earlier "$KESTRAVA_EARLIER")
+	if [ ! -e "$log/record.json" ]; then
+		mkdir -p "$log/gl-info" || return 1
+		(cd "$log/gl-info" && "$KESTRAVA_BUILD/kestrava-bench" --gl-info "$@" --record "$log/record.json" \
+			>/dev/null 2>&1)
+	fi
+	"$KESTRAVA_BUILD/kestrava-verify" --json "${since[@]}" --expected-dir "$dir/expected" "$dir" \
 		>"$log/verify.json" 2>"$log/verify.err"
 	verify_status=$?
+	KESTRAVA_VERIFY_STATUS=$verify_status
+	# its messages (a directory it cannot read) reach the terminal, as they are
+	cat -- "$log/verify.err" >&2
 	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/results.py" --dir "$dir" --status "$status" \
-		--started "$started" --stdout "$log/stdout" --stderr "$log/stderr" --gl-info "$log/gl-info.txt" \
+		--started "$started" --stdout "$log/stdout" --stderr "$log/stderr" --record "$log/record.json" \
 		--verify-json "$log/verify.json" --verify-status "$verify_status" --verify-stderr "$log/verify.err" \
-		-- "$@" &&
+		--print-verdicts -- "$@" &&
 	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/report.py" "$dir"
 }
 
-# test.sh's steps: kestrava_step NAME COMMAND [ARGUMENT...] runs COMMAND and
-# returns its status; a failed step's NAME is kept for kestrava_steps_result.
+# test.sh's steps: kestrava_step NAME COMMAND [ARGUMENT...] runs COMMAND,
+# says how long it took and returns its status; a failed step's NAME is kept
+# for kestrava_steps_result.
 KESTRAVA_FAILED_STEPS=()
 kestrava_step() {
-	local name=$1; shift
-	"$@" && return 0
-	local status=$?
-	KESTRAVA_FAILED_STEPS+=("$name")
+	local name=$1 started=$SECONDS status=0; shift
+	"$@" || status=$?
+	echo "--- $name: $((SECONDS - started)) s"
+	[ $status -eq 0 ] || KESTRAVA_FAILED_STEPS+=("$name")
 	return $status
 }
 

@@ -15,8 +15,7 @@ build=$(cd "$build" && pwd) || exit 1
 
 kestrava_install_packages || exit 1
 kestrava_start_x || exit 1
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-docs.XXXXXX") || exit 1
-kestrava_at_exit rm -rf "$work"
+kestrava_temp_dir work docs || exit 1
 mkdir "$work/run"
 
 if ! (cd "$work/run" && "$build/kestrava-bench" --portable-filter >/dev/null); then

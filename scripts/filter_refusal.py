@@ -1,18 +1,20 @@
 #!/usr/bin/env python3
 """Why a run stopped at the box filter's first pass, and what to do about it.
 
-    filter_refusal.py --status N --stdout FILE --stderr FILE [--dir DIR] [-- OPTIONS...]
+    filter_refusal.py DIR
 
 prints the one line run.sh ends with when the box filter's assembly program
-did not compile, and nothing otherwise; the report asks the same functions.
-Two causes look alike in the progress lines and differ in the log:
-- the driver compiled the program and refused it: its log section follows
-  the compile error. Without --portable-filter that is the assembly option
+did not compile, from the run's DIR/results.json (the program's failure as
+its record gives it), and nothing otherwise; the report asks the same
+functions. Two causes look alike in the progress lines and differ in the
+log the record keeps with the failure:
+- the driver compiled the program and refused it: its log is the assembly
+  program's. Without --portable-filter that is the assembly option
   NV_fragment_program2 (the only difference between the two forms), and the
   portable form completes the run;
-- OpenGL gave no log at all ("(null)"): the context has no
-  GL_ARB_fragment_program (or not its entry points), which the portable form
-  needs as well, so there is nothing to advise.
+- OpenGL gave no log at all: the context has no GL_ARB_fragment_program (or
+  not its entry points), which the portable form needs as well, so there is
+  nothing to advise.
 """
 
 import argparse
@@ -20,11 +22,11 @@ import os
 import shlex
 import sys
 
-# The last progress line before the box filter's first pass compiles, the
-# error the driver prints for a failed compile, and the header the shader
-# layer gives an assembly program's log.
-PASS0_LINE = '\tusing low-level GL_ARB_fragment_program'
-COMPILE_ERROR = 'error: error compiling shader:'
+# The stage of the box filter's first pass in the program's record, the
+# kinds of a refused build there, and the header the shader layer gives an
+# assembly program's log.
+PASS0_STAGE = 'box filter pass 0'
+BUILD_FAILURES = ('compile', 'link', 'build')
 ASSEMBLY_LOG_HEADER = '=== fragment program (ARB) ==='
 PORTABLE_FILTER_OPTION = '--portable-filter'
 DRIVER_VARIABLES = ('GALLIUM_', 'LIBGL_', 'MESA_', 'KESTRAVA_NO_WORKAROUND_')
@@ -34,19 +36,20 @@ REFUSED_PORTABLE = 'refused-portable'  # refused in plain ARBfp1.0 as well
 NO_ASSEMBLY = 'no-assembly'            # no log: GL_ARB_fragment_program missing
 
 
-def refusal(status, stdout, stderr, options):
-    """One of the three causes above, or None when the run did not stop there."""
-    if status == 0:
+def refusal(status, failure, options):
+    """One of the three causes above, or None when the run did not stop there;
+    failure is the program's record of the failure ("failure", or None)."""
+    if status == 0 or not isinstance(failure, dict) or failure.get('stage') != PASS0_STAGE \
+            or failure.get('kind') not in BUILD_FAILURES:
         return None
-    lines = (stdout or '').rstrip('\n').split('\n')
-    errors = (stderr or '').split('\n')
-    if lines[-1] != PASS0_LINE or COMPILE_ERROR not in errors:
-        return None
-    # warnings of earlier stages may come first: the log follows the error
-    log = errors[len(errors) - 1 - errors[::-1].index(COMPILE_ERROR) + 1:]
-    if not log or log[0] != ASSEMBLY_LOG_HEADER:
+    if not (failure.get('log') or '').startswith(ASSEMBLY_LOG_HEADER):
         return NO_ASSEMBLY
     return REFUSED_PORTABLE if PORTABLE_FILTER_OPTION in options else REFUSED_OPTION
+
+
+def of_record(record):
+    """The cause of a run's record (results.json), or None."""
+    return refusal(record.get('status'), record.get('failure'), record.get('options') or [])
 
 
 def selecting(environment):
@@ -92,16 +95,22 @@ def read_text(path):
 def main(argv):
     parser = argparse.ArgumentParser(prog='filter_refusal.py',
                                      description='Says why a run stopped at the box filter\'s first pass.')
-    parser.add_argument('--status', type=int, required=True)
-    parser.add_argument('--stdout', required=True)
-    parser.add_argument('--stderr', required=True)
-    parser.add_argument('--dir', default='DIR')
-    parser.add_argument('options', nargs='*')
+    parser.add_argument('dir', help='the run\'s directory, holding results.json')
     args = parser.parse_args(argv[1:])
-    kind = refusal(args.status, read_text(args.stdout), read_text(args.stderr), args.options)
+    import results  # noqa: E402  (beside this script; it imports this module)
+    try:
+        record = results.load(args.dir)
+    except results.ResultsError as error:
+        sys.stderr.write('filter_refusal.py: %s\n' % error)
+        return 1
+    kind = of_record(record)
     if kind:
-        line = message(kind, args.dir, args.options, os.environ)
-        sys.stdout.buffer.write(line.encode('utf-8', errors='surrogateescape') + b'\n')
+        line = message(kind, record['directory'], record.get('options') or [], record.get('environment'))
+        try:  # a log line: a standard output gone changes nothing
+            sys.stdout.buffer.write(line.encode('utf-8', errors='surrogateescape') + b'\n')
+            sys.stdout.flush()
+        except (OSError, AttributeError):
+            os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
     return 0
 
 

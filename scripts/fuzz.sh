@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang++ and runs each for
-# SECONDS (default 10), starting from its seed corpus fuzz/corpus/NAME/.
+# SECONDS (default 10), starting from its seed corpus fuzz/corpus/NAME/,
+# after replaying the inputs kept in fuzz/regressions/NAME/ (each must pass),
+# as many at once as there are build jobs (CMAKE_BUILD_PARALLEL_LEVEL,
+# default one per processor).
 #
 #   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh 3600      # a campaign: an hour per target, see docs/fuzzing.md
 #
-# The run works on a temporary copy of each corpus, so the inputs it finds
-# never enter the repository. A target that breaks an invariant or crashes
-# fails the script; its input is kept in BUILD/artifacts/. The build
-# directory is $KESTRAVA_FUZZ_BUILD (default build-fuzz/).
+# Each target's line gives its executions and their rate, executions a
+# second. A short run works on a temporary copy of each corpus, so the
+# inputs it finds never enter the repository. A campaign (600 s or more, or
+# KESTRAVA_FUZZ_MERGE=1; KESTRAVA_FUZZ_MERGE=0 never) then merges them into
+# fuzz/corpus/NAME/ with libFuzzer's -merge=1, which adds only the inputs
+# that reach code the corpus does not, so that it stays small; and an
+# input that breaks an invariant or crashes is kept in
+# fuzz/regressions/NAME/, to be replayed by every later run once mended. A
+# failing target fails the script; its input is also in BUILD/artifacts/.
+# The build directory is $KESTRAVA_FUZZ_BUILD (default build-fuzz/), made
+# with the fuzz preset (CMakePresets.json).
 set -u
 . "$(dirname "$0")/common.sh"
 
@@ -16,34 +27,71 @@ case $n_seconds in
 	''|*[!0-9]*|0) echo "usage: $0 [SECONDS]  (a whole number of seconds per target)" >&2; exit 2 ;;
 esac
 build_dir=${KESTRAVA_FUZZ_BUILD:-$KESTRAVA_ROOT/build-fuzz}
+merge=${KESTRAVA_FUZZ_MERGE:-}
+[ -n "$merge" ] || { [ "$n_seconds" -ge 600 ] && merge=1 || merge=0; }
 
 kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 1
 command -v clang++ >/dev/null || { echo "clang++ not found" >&2; exit 1; }
 
 echo "=== building the fuzz targets in $build_dir"
-cmake -S "$KESTRAVA_ROOT/fuzz" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ >/dev/null &&
-cmake --build "$build_dir" -j"$(nproc)" >/dev/null || { echo "build of the fuzz targets failed"; exit 1; }
+kestrava_build fuzz "$build_dir" >/dev/null || { echo "build of the fuzz targets failed"; exit 1; }
 
-work=$(mktemp -d) || exit 1
-kestrava_at_exit rm -rf "$work"
+kestrava_temp_dir work fuzz || exit 1
 mkdir -p "$build_dir/artifacts"
 
-failed=0
-for seeds in "$KESTRAVA_ROOT"/fuzz/corpus/*/; do
-	name=$(basename "$seeds")
+# fuzz_target NAME: the kept regression inputs replayed, then one target on
+# a copy of its seeds (merged back in a campaign); says what it found
+fuzz_target() {
+	local name=$1 status runs rate artifact before failed=0
+	local seeds=$KESTRAVA_ROOT/fuzz/corpus/$name/ target=$build_dir/fuzz_$name
+	local regressions=$KESTRAVA_ROOT/fuzz/regressions/$name
+	if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
+		if ! "$target" -timeout=10 -artifact_prefix="$build_dir/artifacts/$name-replay-" "$regressions"/* \
+			>"$work/$name.replay.log" 2>&1; then
+			echo "$name: FAILED on a kept regression input; log follows"
+			tail -n 40 "$work/$name.replay.log"
+			return 1
+		fi
+	fi
 	mkdir "$work/$name"
 	cp "$seeds"* "$work/$name/" 2>/dev/null
 	# the stop on leaks is libFuzzer's own (-detect_leaks with ASan)
-	"$build_dir/fuzz_$name" -max_total_time="$n_seconds" -timeout=10 -print_final_stats=1 \
+	"$target" -max_total_time="$n_seconds" -timeout=10 -print_final_stats=1 \
 		-artifact_prefix="$build_dir/artifacts/$name-" "$work/$name" >"$work/$name.log" 2>&1
 	status=$?
 	runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log")
+	rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$name.log")
 	if [ $status -ne 0 ]; then
 		echo "$name: FAILED after ${runs:-?} executions (status $status); log follows"
 		tail -n 40 "$work/$name.log"
 		failed=1
+		if [ "$merge" = 1 ]; then
+			artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$work/$name.log" | tail -n 1)
+			if [ -n "$artifact" ] && [ -f "$artifact" ]; then
+				mkdir -p "$regressions" && cp "$artifact" "$regressions/" &&
+					echo "$name: input kept as fuzz/regressions/$name/$(basename "$artifact")"
+			fi
+		fi
 	else
-		echo "$name: ${runs:-?} executions in ${n_seconds} s, no invariant broken"
+		echo "$name: ${runs:-?} executions in ${n_seconds} s (${rate:-?} a second), no invariant broken"
 	fi
+	if [ "$merge" = 1 ]; then
+		before=$(ls "$seeds" | wc -l)
+		# edges only (-use_counters=0): an input joins the corpus when it
+		# reaches code that none there reaches, not merely more often
+		if "$target" -merge=1 -use_counters=0 -timeout=10 "$seeds" "$work/$name" >"$work/$name.merge.log" 2>&1; then
+			echo "$name: corpus merged, $before inputs before, $(ls "$seeds" | wc -l) after"
+		else
+			echo "$name: merge FAILED; log follows"
+			tail -n 20 "$work/$name.merge.log"
+			failed=1
+		fi
+	fi
+	return $failed
+}
+
+# each target takes one processor: as many at once as there are build jobs
+for seeds in "$KESTRAVA_ROOT"/fuzz/corpus/*/; do
+	kestrava_spawn fuzz_target "$(basename "$seeds")"
 done
-exit $failed
+kestrava_spawned_wait

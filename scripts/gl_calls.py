@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """OpenGL call accounting of one benchmark run, from an `apitrace dump -v`.
 
-    gl_calls.py DUMP [PROGRAM_STDOUT]
+    gl_calls.py DUMP
 
-Prints the run's calls by stage and by function, then checks every state
+Prints the run's calls by stage (the program's marks in the trace) and by function, then checks every state
 change that the state guard is responsible for, and exits 1 when one of them
 sets OpenGL to the value it already had (2 when the dump holds no run).
 scripts/gl_calls.sh explains the rule; the pieces are:
@@ -506,114 +506,53 @@ class Checker:
 
 # ---- stages ----------------------------------------------------------------------
 
-# The stages in the order of the run, by the program's standard output lines
-# that open them. The box filter's first pass prints two lines with no call
-# between them.
-STAGES = [
-    ('(window and context, before the state guard)', None),
-    ('create state guard', 'create state guard'),
-    ('create empty texture', 'create empty texture'),
-    ('create noise texture', 'create noise texture'),
-    ('create render-buffer for r2t (with depth buffer)', 'create render-buffer for r2t (with depth buffer)'),
-    ('render something to the texture', 'render something to the texture'),
-    ('create render-buffer for multi r2t (with depth buffer)',
-     'create render-buffer for multi r2t (with depth buffer)'),
-    ('bulid very simple shader, using CGLShader', 'bulid very simple shader, using CGLShader'),
-    ('bulid box filter shader / using low-level GL_ARB_fragment_program',
-     'using low-level GL_ARB_fragment_program'),
-    ('using high-level OpenGL 2.0 core fragment shader', 'using high-level OpenGL 2.0 core fragment shader'),
-    ('cleanup', 'cleanup'),
-]
+# The program marks the beginning of each stage in the trace (it does when
+# KESTRAVA_TRACE_MARKS is set, as gl_calls.sh sets it): a call of
+# glStringMarkerGREMEDY with the stage's name. The calls before the first
+# mark are the window's and the context's.
+MARKER = 'glStringMarkerGREMEDY'
+BEFORE_STAGES = '(window and context, before the first stage)'
 
 
-def _is_readback(call):
-    return call.name == 'glGetTexImage'
-
-
-def _is_fbo_bind(call, unbind):
-    if call.name not in ('glBindFramebufferEXT', 'glBindFramebuffer'):
-        return False
-    return (enum(arg(call, 1)) == 0) == unbind
-
-
-def _after_nth(calls, start, n, pred):
-    """The index after the n-th call at or after start that matches pred."""
-    for i in range(start, len(calls)):
-        if pred(calls[i]):
-            n -= 1
-            if n == 0:
-                return i + 1
-    return None
-
-
-def _first(calls, start, pred):
-    for i in range(start, len(calls)):
-        if pred(calls[i]):
-            return i
-    return None
-
-
-def _after_fbo_creation(calls, start):
-    """The index after a frame buffer creation begun at start: its unbinding,
-    and the draw-buffer limit that creation may query right after it."""
-    i = _after_nth(calls, start, 1, lambda c: _is_fbo_bind(c, unbind=True))
-    if i is None:
+def mark_of(call):
+    """The stage name a marker call carries, or None for any other call."""
+    if call.name != MARKER:
         return None
-    j = i
-    while j < len(calls) and (is_glx(calls[j]) or calls[j].name == 'glGetString'):
-        j += 1
-    if j < len(calls) and calls[j].name == 'glGetIntegerv' and \
-            enum(arg(calls[j], 0)) == E['GL_MAX_DRAW_BUFFERS']:
-        return j + 1
-    return i
+    text = arg(call, 1) or ''
+    return text[1:-1] if len(text) >= 2 and text[0] == text[-1] == '"' else text
 
 
-def stage_starts(calls):
-    """The index of the first call of every stage (None for stages not reached).
+def _is_marker_lookup(call):
+    return call.name in ('glXGetProcAddressARB', 'glXGetProcAddress', 'eglGetProcAddress') and \
+        arg(call, 0) == '"%s"' % MARKER
 
-    Each stage begins where the previous one's last known call ends:
-    the capture's first query, the first texture name, the texture readbacks
-    that end the texture, clock, multiple render target and filter stages, the
-    frame buffer creations' unbinding, and the final glGetError before cleanup.
-    """
-    starts = [0]
 
-    def nth_readback(n):
-        return lambda s: _after_nth(calls, s, n, _is_readback)
-
-    finders = [
-        lambda s: _first(calls, s, lambda c: c.name == 'glGetFloatv' and
-                         enum(arg(c, 0)) == E['GL_CURRENT_COLOR']),
-        lambda s: _first(calls, s, lambda c: c.name == 'glGenTextures'),
-        nth_readback(2),
-        nth_readback(1),
-        lambda s: _first(calls, _after_fbo_creation(calls, s) or len(calls),
-                         lambda c: _is_fbo_bind(c, unbind=False)),
-        nth_readback(1),
-        lambda s: _after_fbo_creation(calls, s),
-        nth_readback(2),
-        nth_readback(1),
-        lambda s: _after_nth(calls, _after_nth(calls, s, 1, _is_readback) or len(calls), 1,
-                             lambda c: c.name == 'glGetError'),
-    ]
-    for find in finders:
-        previous = starts[-1]
-        start = find(previous) if previous is not None else None
-        if start is not None and start >= len(calls):
-            start = None
-        starts.append(start)
-    return starts
+def mark_calls(calls):
+    """The indices of the marks' own calls, left out of the counts so that they are
+    those of a run without marks: the marks, the marker's lookup, and the query
+    by which the lookup makes sure a context is current (glGetString of
+    GL_VERSION right before it)."""
+    own = set()
+    for i, call in enumerate(calls):
+        if call.name == MARKER:
+            own.add(i)
+        elif _is_marker_lookup(call):
+            own.add(i)
+            if i > 0 and calls[i - 1].name == 'glGetString' and arg(calls[i - 1], 0) == 'GL_VERSION':
+                own.add(i - 1)
+    return own
 
 
 def assign_stages(calls):
-    """The stage index of every call."""
-    starts = stage_starts(calls)
-    result, stage = [], 0
-    for i in range(len(calls)):
-        while stage + 1 < len(starts) and starts[stage + 1] is not None and starts[stage + 1] <= i:
-            stage += 1
-        result.append(stage)
-    return result
+    """(labels, stage index of every call): each mark begins a stage named by it;
+    a run that stops early leaves its remaining calls in the stage it stopped in."""
+    labels, result = [BEFORE_STAGES], []
+    for call in calls:
+        name = mark_of(call)
+        if name is not None:
+            labels.append(name)
+        result.append(len(labels) - 1)
+    return labels, result
 
 
 OUTSIDE_GROUPS = "(outside the program's debug groups)"
@@ -662,11 +601,9 @@ def describe(value):
     return str(value)
 
 
-def report(calls, stages, checker, findings, messages, out, labels=None):
-    """The report; labels are the stages' names by index (the fixed stages when None)."""
-    if labels is None:
-        labels = [label for label, _ in STAGES]
-    gl_calls = [(c, s) for c, s in zip(calls, stages) if not c.fake]
+def report(calls, labels, stages, checker, findings, out):
+    own = mark_calls(calls)
+    gl_calls = [(c, s) for i, (c, s) in enumerate(zip(calls, stages)) if not c.fake and i not in own]
     per_stage = collections.defaultdict(collections.Counter)
     for call, stage in gl_calls:
         per_stage[stage][call.name] += 1
@@ -707,10 +644,6 @@ def report(calls, stages, checker, findings, messages, out, labels=None):
     for reason, n in sorted(checker.exempt.items()):
         out.write('  %6d  %s\n' % (n, reason))
 
-    notes = stage_notes(per_stage, messages)
-    for note in notes:
-        out.write('note: %s\n' % note)
-
     out.write('\nguarded state changes checked: %d, redundant: %d\n' % (
         sum(checker.checked.values()), len(findings)))
     for f in findings:
@@ -718,46 +651,29 @@ def report(calls, stages, checker, findings, messages, out, labels=None):
             f.call.no, labels[f.stage], f.call.text.split(' ', 1)[1], describe(f.previous), f.origin))
 
 
-def stage_notes(per_stage, messages):
-    """Disagreements between the stages found in the trace and the printed lines."""
-    if messages is None:
-        return []
-    printed = {line.strip() for line in messages}
-    notes = []
-    for index, (label, line) in enumerate(STAGES):
-        if line is None:
-            continue
-        if index in per_stage and line not in printed:
-            notes.append('calls were given to "%s", whose line the program did not print' % label)
-        elif line in printed and index not in per_stage:
-            notes.append('the program printed "%s" but no call was given to it' % line)
-    return notes
-
-
 def main(argv):
-    if len(argv) not in (2, 3):
-        sys.stderr.write('usage: gl_calls.py DUMP [PROGRAM_STDOUT]\n')
+    if len(argv) != 2:
+        sys.stderr.write('usage: gl_calls.py DUMP\n')
         return 2
     with open(argv[1], encoding='utf-8', errors='replace') as f:
         calls = parse_dump(f)
-    messages = None
-    if len(argv) == 3:
-        with open(argv[2], encoding='utf-8', errors='replace') as f:
-            messages = f.readlines()
     if not any(c.name == 'glGetFloatv' and enum(arg(c, 0)) == E['GL_CURRENT_COLOR'] for c in calls):
         sys.stderr.write('gl_calls: the dump shows no state capture (no glGetFloatv of '
                          'GL_CURRENT_COLOR); nothing to check\n')
         return 2
     if has_groups(calls):
-        # the program named its stages: the printed lines need not be matched
+        # the program's own debug groups (--debug-output) name the stages
         labels, stages = group_stages(calls)
-        messages = None
         sys.stdout.write('stages: from the debug groups in the trace\n')
+    elif not any(mark_of(c) is not None for c in calls):
+        sys.stderr.write('gl_calls: the dump shows no stage marks (%s); run the program with '
+                         'KESTRAVA_TRACE_MARKS=1 under apitrace, as gl_calls.sh does\n' % MARKER)
+        return 2
     else:
-        labels, stages = None, assign_stages(calls)
+        labels, stages = assign_stages(calls)
     checker = Checker()
     findings = checker.run(calls, stages)
-    report(calls, stages, checker, findings, messages, sys.stdout, labels)
+    report(calls, labels, stages, checker, findings, sys.stdout)
     return 1 if findings else 0
 
 

@@ -14,21 +14,15 @@
 # could not be traced. The program's own exit status is reported, not judged
 # (on Mesa it is 255: the box filter's assembly program is refused).
 #
-# Stages. The trace holds no standard output, so each stage is found by the
-# calls that bracket it, in the order of the run: the state guard begins
-# with the capture's first query (glGetFloatv of GL_CURRENT_COLOR), the empty
-# textures with the first glGenTextures; the texture readbacks
-# (glGetTexImage) end the empty textures (2), the noise texture, the clock,
-# the multiple render targets (2) and each box filter pass; a frame buffer's
-# creation ends with its unbinding glBindFramebufferEXT(0) (and a following
-# GL_MAX_DRAW_BUFFERS query), and the clock's rendering begins with its next
-# binding; cleanup begins after the glGetError that follows the last
-# readback. A run that stops early leaves its remaining calls in the stage it
-# stopped in. The lines the program printed are compared with the stages
-# found, and disagreements are noted. When the trace holds the program's own
-# debug groups (kestrava-bench --debug-output), the stages are those groups
-# instead: each call belongs to the innermost group open at it, and the calls
-# outside every group are one stage of their own.
+# Stages. The program marks the beginning of each of its stages in the trace
+# (glStringMarkerGREMEDY with the stage's name, which apitrace offers while
+# tracing) when KESTRAVA_TRACE_MARKS is set, as this script sets it; without
+# the variable the program makes no such call. The calls before the first
+# mark are the window's and the context's; a run that stops early leaves its
+# remaining calls in the stage it stopped in. When the trace holds the
+# program's own debug groups (kestrava-bench --debug-output), the stages are
+# those groups instead: each call belongs to the innermost group open at it,
+# and the calls outside every group are one stage of their own.
 #
 # The redundancy rule (scripts/gl_calls.py does the work):
 # - OpenGL's state is followed from the trace itself: per context, from the
@@ -81,10 +75,9 @@ fi
 bench=$(cd "$(dirname "$bench")" && pwd)/$(basename "$bench")
 kestrava_start_x || exit 2
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-gl-calls.XXXXXX") || exit 2
-kestrava_at_exit rm -rf "$work"
+kestrava_temp_dir work gl-calls || exit 2
 
-(cd "$work" && apitrace trace -o "$work/run.trace" "$bench" "$@" \
+(cd "$work" && KESTRAVA_TRACE_MARKS=1 apitrace trace -o "$work/run.trace" "$bench" "$@" \
 	>"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null)
 status=$?
 echo "program exit status under apitrace: $status"
@@ -96,7 +89,7 @@ if [ ! -s "$work/run.trace" ]; then
 fi
 apitrace dump -v --color=never --multiline=no "$work/run.trace" >"$work/dump.txt" || exit 2
 
-"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/gl_calls.py" "$work/dump.txt" "$work/stdout.txt"
+"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/gl_calls.py" "$work/dump.txt"
 result=$?
 if [ -n "$keep" ]; then
 	mkdir -p "$keep" && cp "$work/run.trace" "$work/dump.txt" "$work/stdout.txt" "$work/stderr.txt" "$keep/" &&

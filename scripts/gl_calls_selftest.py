@@ -31,7 +31,7 @@ def flagged(body, prologue=PROLOGUE):
     """The call numbers flagged as redundant; the body's calls are numbered from 101."""
     calls = gl_calls.parse_dump(numbered(prologue) + numbered(body, 101))
     checker = gl_calls.Checker()
-    return [f.call.no for f in checker.run(calls, gl_calls.assign_stages(calls))]
+    return [f.call.no for f in checker.run(calls, gl_calls.assign_stages(calls)[1])]
 
 
 class ParseTest(unittest.TestCase):
@@ -145,61 +145,40 @@ class RedundancyTest(unittest.TestCase):
         self.assertEqual(flagged(body, prologue), [104])
 
 
-# A run laid out as the program makes it, one marker call per step.
+def mark(stage):
+    return 'glStringMarkerGREMEDY(len = 0, string = "%s")' % stage
+
+
+# A run as the program marks it: (call, the stage it belongs to)
 RUN = [
     ('glXGetProcAddressARB(procName = "glGenBuffers") = 0x9', 0),
+    ('glGetString(name = GL_VERSION) = "4.5"', 0),
+    ('glXGetProcAddressARB(procName = "glStringMarkerGREMEDY") = 0x8', 0),
+    (mark('state guard and textures'), 1),
     ('glGetFloatv(pname = GL_CURRENT_COLOR, params = {1, 1, 1, 1})', 1),
-    ('glIsEnabled(cap = GL_BLEND) = GL_FALSE', 1),
-    ('glGenTextures(n = 1, textures = &1)', 2),
-    ('glGenTextures(n = 1, textures = &2)', 2),
-    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 2),
-    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 2),
-    ('glGenTextures(n = 1, textures = &3)', 3),
-    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 3),
-    ('glGetString(name = GL_EXTENSIONS) = "GL_EXT_framebuffer_object"', 4),
-    ('glGenFramebuffersEXT(n = 1, framebuffers = &1)', 4),
-    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 1)', 4),
-    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 0)', 4),
-    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 1)', 5),
-    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 0)', 5),
-    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 5),
-    ('glGenFramebuffersEXT(n = 1, framebuffers = &2)', 6),
-    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 2)', 6),
-    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 0)', 6),
-    ('glGetString(name = GL_VERSION) = "4.5"', 6),
-    ('glGetIntegerv(pname = GL_MAX_DRAW_BUFFERS, params = &8)', 6),
-    ('glGetString(name = GL_VERSION) = "4.5"', 7),
-    ('glCreateProgram() = 1', 7),
-    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 7),
-    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 7),
-    ('glGenProgramsARB(n = 1, programs = &1)', 8),
-    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 8),
-    ('glCreateProgram() = 3', 9),
-    ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)', 9),
-    ('glGetError() = GL_NO_ERROR', 9),
-    ('glDeleteProgram(program = 1)', 10),
-    ('glXDestroyContext(dpy = 0x1, ctx = 0xc0)', 10),
+    ('glGenTextures(n = 1, textures = &1)', 1),
+    (mark('clock'), 2),
+    ('glBindFramebufferEXT(target = GL_FRAMEBUFFER, framebuffer = 1)', 2),
+    (mark('box filter pass 0'), 3),
+    ('glGenProgramsARB(n = 1, programs = &1)', 3),
+    ('glXDestroyContext(dpy = 0x1, ctx = 0xc0)', 3),
 ]
 
 
 class StageTest(unittest.TestCase):
-    def stages_of(self, lines):
-        return gl_calls.assign_stages(gl_calls.parse_dump(numbered(lines)))
+    def test_each_mark_begins_a_stage_named_by_it(self):
+        calls = gl_calls.parse_dump(numbered([line for line, _ in RUN]))
+        labels, stages = gl_calls.assign_stages(calls)
+        self.assertEqual(labels, [gl_calls.BEFORE_STAGES, 'state guard and textures', 'clock', 'box filter pass 0'])
+        # a run that stops early leaves the rest of its calls in the stage it stopped in
+        self.assertEqual(stages, [stage for _, stage in RUN])
 
-    def test_complete_run(self):
-        self.assertEqual(self.stages_of([line for line, _ in RUN]), [stage for _, stage in RUN])
-
-    def test_run_that_stops_leaves_the_rest_in_its_stage(self):
-        stopped = [line for line, stage in RUN if stage <= 7][:-1]  # one readback of two
-        stopped += ['glGetError() = GL_NO_ERROR', 'glXDestroyContext(dpy = 0x1, ctx = 0xc0)']
-        self.assertEqual(self.stages_of(stopped)[-4:], [7, 7, 7, 7])
-
-    def test_printed_lines_are_compared_with_the_stages_found(self):
-        per_stage = {0: {}, 1: {}, 2: {}}
-        notes = gl_calls.stage_notes(per_stage, ['create state guard\n', 'create noise texture\n'])
-        self.assertEqual(len(notes), 2)
-        self.assertIn('create empty texture', notes[0])
-        self.assertIn('create noise texture', notes[1])
+    def test_the_marks_own_calls_are_not_counted(self):
+        calls = gl_calls.parse_dump(numbered([line for line, _ in RUN]))
+        # the lookup, the query before it and the three marks; the other glGetString stays
+        self.assertEqual(sorted(gl_calls.mark_calls(calls)), [1, 2, 3, 6, 8])
+        plain = gl_calls.parse_dump(numbered(['glGetString(name = GL_VERSION) = "4.5"', RUN[0][0]]))
+        self.assertEqual(gl_calls.mark_calls(plain), set())
 
 
 class GroupStageTest(unittest.TestCase):
@@ -235,14 +214,14 @@ class GroupStageTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stdout)
         self.assertIn('stages: from the debug groups in the trace', result.stdout)
         self.assertRegex(result.stdout, r'\n +\d+ +\d+ +\d+ +1 +0  box filter pass 0\n')
-        self.assertIn('REDUNDANT call %d in "(outside the program\'s debug groups)"' % (len(PROLOGUE) + len(body)),
-                      result.stdout)
+        self.assertRegex(result.stdout, r'REDUNDANT call \d+ in "\(outside the program\'s debug groups\)": '
+                                        r'glDisable\(cap = GL_BLEND\)\n')
 
 
 class ScriptTest(unittest.TestCase):
     """gl_calls.py as the shell script runs it: report and exit status."""
 
-    def run_script(self, body, prologue=PROLOGUE):
+    def run_script(self, body, prologue=PROLOGUE + [mark('state guard and textures')]):
         with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
             f.write('\n'.join(numbered(prologue + body)) + '\n')
         try:
@@ -256,8 +235,10 @@ class ScriptTest(unittest.TestCase):
         result = self.run_script(['glEnable(cap = GL_DEPTH_TEST)', 'glLineWidth(width = 3)',
                                   'glEnable(cap = GL_DEPTH_TEST)'])
         self.assertEqual(result.returncode, 1)
-        self.assertIn('REDUNDANT call 6 ', result.stdout)
-        self.assertIn('OpenGL already had True (set by call 4)', result.stdout)
+        self.assertIn('REDUNDANT call 7 ', result.stdout)
+        self.assertIn('OpenGL already had True (set by call 5)', result.stdout)
+        self.assertIn('redundant: of those', result.stdout)
+        self.assertIn('  state guard and textures\n', result.stdout)
         self.assertIn('checked: 3, redundant: 1', result.stdout)
 
     def test_changes_only_pass(self):
@@ -265,6 +246,11 @@ class ScriptTest(unittest.TestCase):
                                   'glBindTexture(target = GL_TEXTURE_2D, texture = 1)'])
         self.assertEqual(result.returncode, 0, result.stdout)
         self.assertIn('checked: 3, redundant: 0', result.stdout)
+
+    def test_dump_without_marks_is_refused(self):
+        result = self.run_script(['glEnable(cap = GL_BLEND)'], PROLOGUE)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn('no stage marks', result.stderr)
 
     def test_dump_without_a_capture_is_refused(self):
         result = self.run_script(['glEnable(cap = GL_BLEND)', 'glEnable(cap = GL_BLEND)'], PROLOGUE[:2])

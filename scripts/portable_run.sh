@@ -8,51 +8,74 @@
 #   scripts/portable_run.sh BENCH VERIFY [OPTIONS...]
 #
 # OPTIONS go to kestrava-bench too (--platform egl, --check-state); with
-# --check-state the run must also print five consistency lines (one per
-# stage and box filter pass) and "all 10 OpenGL objects released".
+# --check-state the run's record must also hold five passed state checks
+# (one per stage and box filter pass) and the released check of all 10
+# OpenGL objects.
 #
-# With KESTRAVA_EXPECT_RENDERER set, the context's GL_RENDERER must begin
-# with it (kestrava-bench --gl-info): a driver that cannot load must not
-# pass for one that works.
+# With KESTRAVA_EXPECT_RENDERER set, the context's GL_RENDERER (from the
+# run's record) must be that driver's (kestrava_renderer_is): a driver that
+# cannot load must not pass for one that works.
 set -u
 . "$(dirname "$0")/common.sh"
 bench=$1
 verify=$2
 shift 2
-dir=$(mktemp -d /tmp/kestrava-portable.XXXXXX) || exit 1
-kestrava_at_exit rm -rf "$dir"
+kestrava_temp_dir dir portable || exit 1
 cd "$dir" || exit 1
 
-renderer=$(timeout 120 "$bench" "$@" --gl-info </dev/null | sed -n 's/^GL_RENDERER: //p')
-if [ -n "${KESTRAVA_EXPECT_RENDERER:-}" ] && [ "${renderer#"$KESTRAVA_EXPECT_RENDERER"}" = "$renderer" ]; then
+timeout 300 "$bench" "$@" --portable-filter --record record.json </dev/null >stdout.txt 2>stderr.txt
+status=$?
+# the record's facts, one per line: the renderer, then what is wrong with the run, if anything
+judged=$("$KESTRAVA_PYTHON" - "$status" "$*" <<'PYTHON'
+import json, sys
+status, options = int(sys.argv[1]), sys.argv[2].split()
+try:
+    with open('record.json', encoding='utf-8') as f:
+        record = json.load(f)
+except (OSError, ValueError) as error:
+    print('\nthe program wrote no usable record: %s' % error)
+    sys.exit()
+print((record.get('gl') or {}).get('GL_RENDERER') or '')
+if status != 0:
+    sys.exit()
+checks = [(c.get('kind'), c.get('passed'), c.get('count')) for c in record.get('checks') or []]
+if '--check-state' in options and (
+        [c for c in checks if c[0] == 'state' and c[1] and c[2]] != [c for c in checks if c[0] == 'state']
+        or len([c for c in checks if c[0] == 'state']) != 5 or checks[-1:] != [('released', True, 10)]):
+    print('not five consistency checks and every object released: %s' % checks)
+PYTHON
+)
+renderer=$(printf '%s\n' "$judged" | head -n 1)
+problem=$(printf '%s\n' "$judged" | sed -n '2,$p')
+if [ -n "${KESTRAVA_EXPECT_RENDERER:-}" ] && ! kestrava_renderer_is "$KESTRAVA_EXPECT_RENDERER" "$renderer"; then
 	echo "the renderer is '$renderer', not $KESTRAVA_EXPECT_RENDERER"
 	exit 1
 fi
-
-timeout 300 "$bench" "$@" --portable-filter </dev/null >stdout.txt 2>stderr.txt
-status=$?
 if [ $status -ne 0 ]; then
 	echo "kestrava-bench $* --portable-filter exited with status $status"
 	cat stdout.txt stderr.txt
 	exit 1
 fi
-case " $* " in
-*" --check-state "*)
-	if [ "$(grep -c '^	state record consistent with OpenGL ([1-9][0-9]* values)$' stdout.txt)" -ne 5 ] ||
-	   ! grep -qx '	all 10 OpenGL objects released' stdout.txt; then
-		echo "not five consistency lines and every object released:"
-		cat stdout.txt
-		exit 1
-	fi;;
-esac
-timeout 120 "$verify" . >verdicts.txt 2>&1
+if [ -n "$problem" ]; then
+	echo "$problem"
+	cat stdout.txt
+	exit 1
+fi
+timeout 120 "$verify" --json . >verdicts.json 2>verdicts.err
 status=$?
-cat verdicts.txt
+# the verifier's lines, as it prints them without --json
+"$KESTRAVA_PYTHON" -c '
+import json, sys
+for f in json.load(open("verdicts.json"))["files"]:
+    print("%s: %s" % (f["name"], f["verdict"] + (": " + f["reason"] if f["reason"] else "")))
+print(sum(f["verdict"] == "consistent" for f in json.load(open("verdicts.json"))["files"]), file=sys.stderr)
+' 2>consistent.txt
+cat verdicts.err
 if [ $status -ne 0 ]; then
 	echo "kestrava-verify exited with status $status"
 	exit 1
 fi
-if [ "$(grep -c ': consistent$' verdicts.txt)" -ne 8 ]; then
+if [ "$(cat consistent.txt)" != 8 ]; then
 	echo "not all eight files are there and consistent"
 	exit 1
 fi

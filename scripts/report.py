@@ -31,7 +31,6 @@ import filter_refusal  # noqa: E402  (the shared scripts, beside this one)
 import results  # noqa: E402
 import tga2png  # noqa: E402
 
-STAGE_FILES = results.STAGE_FILES
 
 # C0 controls (but tab and line feed) and DEL have no place in an HTML page:
 # they are shown as their Unicode control pictures.
@@ -113,7 +112,7 @@ def difference_figure(image, wanted):
 def filter_note(record):
     """Why the run stopped at the box filter's first pass, or None."""
     options = record['options']
-    kind = filter_refusal.refusal(record['status'], record['stdout'], record['stderr'], options)
+    kind = filter_refusal.of_record(record)
     if kind == filter_refusal.REFUSED_PORTABLE:
         text = ('The run stopped because the OpenGL driver refused the box filter\'s assembly program, '
                 'although it was run with <code>%s</code>.' % filter_refusal.PORTABLE_FILTER_OPTION)
@@ -260,6 +259,10 @@ def html_page(title, style, body):
             % (escape(title), style, '\n'.join(body)))
 
 
+# a line of a script's log (the one definition is the shared record module's)
+say = results.say
+
+
 def main(argv):
     if len(argv) != 2 or argv[1].startswith('-'):
         sys.stderr.write('usage: report.py DIR (the run\'s directory, holding results.json)\n')
@@ -275,7 +278,7 @@ def main(argv):
     except OSError as error:
         sys.stderr.write('report.py: cannot write %s: %s\n' % (results.shown(target), error.strerror or error))
         return 1
-    sys.stdout.buffer.write(('report: %s\n' % results.shown(target)).encode('utf-8'))
+    say('report: %s' % target)
     return 0
 
 

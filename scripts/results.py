@@ -2,19 +2,23 @@
 """Writes DIR/results.json: the one record of a benchmark run.
 
     results.py --dir DIR --status N [--started TEXT] --stdout FILE --stderr FILE
-               [--gl-info FILE] [--verify-json FILE] [--verify-status N]
-               [--verify-stderr FILE] [-- OPTIONS...]
+               [--record FILE] [--verify-json FILE] [--verify-status N]
+               [--verify-stderr FILE] [--print-verdicts] [-- OPTIONS...]
 
 run.sh calls it (through kestrava_report in scripts/common.sh) after the
-verifier. The record holds the program's exit status, the platform and
-device, GL_VENDOR, GL_RENDERER and GL_VERSION with the active driver
-workarounds (all from `kestrava-bench --gl-info`), the options, the date,
-the machine, standard output and standard error in full, the checks of
---check-state as the program printed them, and every file's verdict and
-reason from `kestrava-verify --json` with the file's modification time
-(the time its clock must show when a copy has lost it). report.html, the
-matrix page, the JUnit file and scripts/summary.py all read this record and
-nothing else of the run but its images.
+program and the verifier, once each. It merges the program's own record
+(`kestrava-bench --record FILE`, docs/record.md: the platform and device,
+GL_VENDOR, GL_RENDERER and GL_VERSION with the active driver workarounds,
+the stages, the checks of --check-state, the failure, the files written)
+with every file's verdict and reason from `kestrava-verify --json` and the
+file's modification time (the time its clock must show when a copy has lost
+it), and adds the options, the date, the machine and standard output and
+standard error in full (kept for the page, never read for facts). The
+program's record is kept whole under "program", so whatever sections later
+capabilities add to it reach the page. report.html, the matrix page, the
+JUnit file and scripts/summary.py all read this record and nothing else of
+the run but its images. With --print-verdicts it then prints the verifier's
+line for each file ("NAME: consistent", ...), as `kestrava-verify` prints it.
 
 Texts are kept as text: bytes that are not UTF-8 (in a log, the directory
 or an option) become \\xNN escapes, never a failure. The exit status is 0
@@ -34,24 +38,16 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import filter_refusal  # noqa: E402  (beside this script)
+import record_check  # noqa: E402
 from filter_refusal import read_text  # noqa: E402
 
 RESULTS_NAME = 'results.json'
 FORMAT = 1
-# The files of a run in the order its stages write them.
-STAGE_FILES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga',
-               '4_left.tga', '5_right.tga', '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
 VERDICTS = ('consistent', 'inconsistent', 'missing', 'left')
 LEFT_REASON = 'left from an earlier run'
 GL_INFO_KEYS = ('GL_VENDOR', 'GL_RENDERER', 'GL_VERSION')
-# What --check-state prints: a line after each stage, one after the cleanup,
-# and on a difference an error line instead.
-CHECK_CONSISTENT = '\tstate record consistent with OpenGL ('
-CHECK_RELEASED = '\tall '
-CHECK_RELEASED_END = ' OpenGL objects released'
-CHECK_STATE_ERRORS = ('error: state record differs from OpenGL', 'error: no state record')
-CHECK_RELEASE_ERRORS = ('error: OpenGL object left after the cleanup', 'error: OpenGL cannot be asked whether',
-                        'error: the run made more OpenGL objects than')
+# The format of the program's own record (docs/record.md) that this reads.
+PROGRAM_FORMAT = 1
 RELEASED_CHECK = 'objects released after the cleanup'
 
 
@@ -62,23 +58,6 @@ def shown(text):
         return None
     return os.fsencode(text).decode('utf-8', errors='backslashreplace') \
         if any('\udc80' <= c <= '\udcff' for c in text) else text
-
-
-def parse_gl_info(text):
-    """The context as `kestrava-bench --gl-info` prints it: its three GL_ lines,
-    "workaround: NAME" lines, "platform: P" and, on EGL, "device: N: DESCRIPTION"."""
-    info = {'gl': {}, 'workarounds': [], 'platform': None, 'device': None}
-    for line in (text or '').splitlines():
-        key, sep, value = line.partition(': ')
-        if not sep:
-            continue
-        if key in GL_INFO_KEYS:
-            info['gl'].setdefault(key, value)
-        elif key == 'workaround':
-            info['workarounds'].append(value)
-        elif key in ('platform', 'device') and info[key] is None:
-            info[key] = value
-    return info
 
 
 def driver_of(renderer):
@@ -105,23 +84,37 @@ def unavailable_record(driver, platform, device, why):
             'driver': driver, 'platform': platform, 'device': device, 'why': shown(why)}
 
 
-def parse_checks(stdout, stderr):
-    """The checks of --check-state: [{name, verdict passed|failed, reason}],
-    each state check named after the progress line it follows."""
-    checks, stage = [], None
-    for line in (stdout or '').splitlines():
-        if line.startswith(CHECK_CONSISTENT):
-            checks.append({'name': 'state record after: %s' % stage, 'verdict': 'passed', 'reason': None})
-        elif line.startswith(CHECK_RELEASED) and line.endswith(CHECK_RELEASED_END):
-            checks.append({'name': RELEASED_CHECK, 'verdict': 'passed', 'reason': None})
-        else:
-            stage = line.strip()
-    for line in (stderr or '').splitlines():
-        if line.startswith(CHECK_STATE_ERRORS):
-            checks.append({'name': 'state record after: %s' % stage, 'verdict': 'failed', 'reason': line[7:]})
-        elif line.startswith(CHECK_RELEASE_ERRORS):
-            checks.append({'name': RELEASED_CHECK, 'verdict': 'failed', 'reason': line[7:]})
+def program_checks(program):
+    """The checks of --check-state from the program's record: [{name, verdict
+    passed|failed, reason}], each state check named after the stage it follows."""
+    checks = []
+    for check in (program or {}).get('checks') or []:
+        if not isinstance(check, dict):
+            continue
+        name = 'state record after: %s' % check.get('stage') if check.get('kind') == 'state' else RELEASED_CHECK
+        checks.append({'name': name, 'verdict': 'passed' if check.get('passed') else 'failed',
+                       'reason': check.get('reason')})
     return checks
+
+
+class ProgramRecordError(Exception):
+    """The program left no record the results can use."""
+
+
+def load_program(path):
+    """The program's record (kestrava-bench --record) at path; raises ProgramRecordError."""
+    if path is None:
+        raise ProgramRecordError('no record of the program\'s was given')
+    try:
+        with open(path, 'rb') as f:
+            program = json.loads(f.read().decode('utf-8', errors='replace'))
+    except OSError as error:
+        raise ProgramRecordError('the program wrote no record (%s)' % (error.strerror or error)) from None
+    except ValueError as error:
+        raise ProgramRecordError('the program\'s record is no JSON (%s)' % error) from None
+    if not isinstance(program, dict) or program.get('format') != PROGRAM_FORMAT:
+        raise ProgramRecordError('the program\'s record is not of format %d' % PROGRAM_FORMAT)
+    return program
 
 
 def glut_failure(status, stderr):
@@ -203,36 +196,67 @@ def verifier_findings(args):
 
 
 def make_record(args):
-    """The record of a run from run.sh's logs."""
-    stdout, stderr = read_text(args.stdout), read_text(args.stderr)
-    info = parse_gl_info(read_text(args.gl_info))
+    """The record of a run from the program's record, the verifier's verdicts and run.sh's logs."""
+    try:
+        program, program_problem = load_program(args.record), None
+    except ProgramRecordError as error:
+        program, program_problem = None, str(error)
+    facts = program or {}
     verdicts, problem = verifier_findings(args)
+    written = {f.get('name'): f.get('written') for f in facts.get('files') or [] if isinstance(f, dict)}
     files = []
-    for name in STAGE_FILES:
+    # the run's files in their order: the verifier's list, else the program's layout
+    names = list(verdicts) or [n for n in (facts.get('layout') or {}).get('files') or [] if isinstance(n, str)]
+    for name in names:
         verdict, reason, expected = verdicts.get(name, ('unknown', None, None))
         if verdict == 'left' and not reason:
             reason = LEFT_REASON
         files.append({'name': name, 'verdict': verdict, 'reason': reason, 'expected': shown(expected),
-                      'modified': modified(os.path.join(args.dir, name))})
+                      'modified': modified(os.path.join(args.dir, name)),
+                      'written': (written.get(name) or {}).get('utc')})
+    gl = facts.get('gl') if isinstance(facts.get('gl'), dict) else {}
     return {
         'format': FORMAT,
         'directory': shown(os.path.abspath(args.dir)),
         'machine': shown(socket.gethostname()),
-        'driver': driver_of(info['gl'].get('GL_RENDERER')),
+        'driver': driver_of(gl.get('GL_RENDERER')),
         'started': shown(args.started),
         'status': args.status,
-        'platform': info['platform'],
-        'device': info['device'],
-        'gl': info['gl'],
-        'workarounds': info['workarounds'],
+        'platform': facts.get('platform'),
+        'device': facts.get('device'),
+        'gl': {k: v for k, v in gl.items() if v is not None},
+        'workarounds': facts.get('workarounds') or [],
         'options': [shown(o) for o in args.options],
         'environment': {shown(k): shown(v) for k, v in filter_refusal.selecting(os.environ).items()},
-        'stdout': stdout,
-        'stderr': stderr,
-        'checks': parse_checks(stdout, stderr),
+        'stdout': read_text(args.stdout),
+        'stderr': read_text(args.stderr),
+        'checks': program_checks(program),
+        'failure': facts.get('failure'),
         'verifier': {'status': args.verify_status, 'problem': problem},
         'files': files,
+        'program': program,
+        'program_problem': program_problem,
     }
+
+
+def file_names(record):
+    """The names of a record's files, in the run's order."""
+    return [f['name'] for f in record.get('files') or [] if isinstance(f, dict) and 'name' in f]
+
+
+def verdict_lines(record):
+    """The verifier's line for each file of a record, as kestrava-verify prints them;
+    none when the verifier gave no verdicts (it said why on its standard error)."""
+    lines = []
+    for entry in record.get('files') or []:
+        verdict = entry.get('verdict')
+        if verdict == 'left':
+            lines.append('%s: %s' % (entry['name'], entry.get('reason') or LEFT_REASON))
+        elif verdict == 'inconsistent':
+            lines.append('%s: inconsistent: %s' % (entry['name'], entry.get('reason')))
+        elif verdict in ('consistent', 'missing'):
+            lines.append('%s: %s' % (entry['name'], verdict))
+    return lines
 
 
 def write_atomically(path, text):
@@ -259,7 +283,8 @@ class ResultsError(Exception):
 
 
 def load(directory):
-    """The record of a run directory; raises ResultsError when it has none usable."""
+    """The record of a run directory; raises ResultsError, naming the file and
+    its first bad field, when it has none usable."""
     path = os.path.join(directory, RESULTS_NAME)
     try:
         with open(path, 'rb') as f:
@@ -268,16 +293,24 @@ def load(directory):
         raise ResultsError('%s: %s' % (shown(path), error.strerror or error)) from None
     except ValueError as error:
         raise ResultsError('%s: not a results record (%s)' % (shown(path), error)) from None
-    if not isinstance(record, dict) or record.get('format') != FORMAT:
-        raise ResultsError('%s: not a results record of this version' % shown(path))
-    if record.get('available') is False:
-        return record
-    files = record.get('files')
-    if not isinstance(files, list) or [f.get('name') if isinstance(f, dict) else None
-                                       for f in files] != STAGE_FILES \
-            or not isinstance(record.get('status'), int) or not isinstance(record.get('checks'), list):
-        raise ResultsError('%s: not a results record of this version' % shown(path))
-    return record
+    except RecursionError:
+        raise ResultsError('%s: not a results record (nested too deeply)' % shown(path)) from None
+    try:
+        return record_check.check(record, FORMAT, layout_files(record), VERDICTS + ('unknown',),
+                                  ('passed', 'failed'))
+    except record_check.RecordError as error:
+        raise ResultsError('%s: not a results record of this version: %s' % (shown(path), error)) from None
+
+
+def layout_files(record):
+    """The run's file names in order as the program's own record gives them
+    (its "layout"), or None where the record holds no such list."""
+    program = record.get('program') if isinstance(record, dict) else None
+    layout = program.get('layout') if isinstance(program, dict) else None
+    files = layout.get('files') if isinstance(layout, dict) else None
+    if isinstance(files, list) and all(isinstance(name, str) for name in files):
+        return files
+    return None
 
 
 def parse_args(argv):
@@ -292,7 +325,9 @@ def parse_args(argv):
     parser.add_argument('--started', help='date and time the run started')
     parser.add_argument('--stdout', help='file holding the program\'s standard output')
     parser.add_argument('--stderr', help='file holding the program\'s standard error')
-    parser.add_argument('--gl-info', help='file holding the output of kestrava-bench --gl-info')
+    parser.add_argument('--record', help='the program\'s own record (kestrava-bench --record FILE)')
+    parser.add_argument('--print-verdicts', action='store_true',
+                        help='then print the verifier\'s line for each file, as kestrava-verify does')
     parser.add_argument('--verify-json', help='file holding the output of kestrava-verify --json')
     parser.add_argument('--verify-status', type=int, help='the verifier\'s exit status')
     parser.add_argument('--verify-stderr', help='file holding the verifier\'s standard error')
@@ -307,6 +342,22 @@ def dump(record):
     return json.dumps(record, indent=2, ensure_ascii=False) + '\n'
 
 
+def say(line):
+    """A line of a script's log on standard output; a standard output that
+    cannot take it (a full disk, a reader gone, closed) changes nothing: the
+    pages are the result."""
+    try:
+        sys.stdout.buffer.write((shown(line) + '\n').encode('utf-8', 'backslashreplace'))
+        sys.stdout.flush()
+    except (OSError, ValueError, AttributeError):
+        try:  # nothing more goes there, and the exit's own flush finds nothing
+            null = os.open(os.devnull, os.O_WRONLY)
+            os.dup2(null, 1)
+            os.close(null)
+        except OSError:
+            pass
+
+
 def main(argv):
     args = parse_args(argv[1:])
     target = os.path.join(args.dir, RESULTS_NAME)
@@ -317,6 +368,9 @@ def main(argv):
     except OSError as error:
         sys.stderr.write('results.py: cannot write %s: %s\n' % (shown(target), error.strerror or error))
         return 1
+    if args.print_verdicts and args.unavailable is None:
+        for line in verdict_lines(record):
+            say(line)
     return 0
 
 

@@ -4,9 +4,10 @@
 # uninitialised memory, bad free, ...) and on a definitely lost block whose
 # allocation stack holds the project's code.
 #
-#   scripts/valgrind.sh [BUILD_DIR]      (default build/; a plain build of any
-#                                         type, with or without debug information;
-#                                         not ASan)
+#   scripts/valgrind.sh [BUILD_DIR]      (default build/; a plain build with the
+#                                         tests, of any type, with or without debug
+#                                         information; not ASan. It is built as it
+#                                         stands, never configured again)
 #
 # 1. BUILD_DIR/kestrava-bench in a temporary directory. On Mesa it ends in
 #    the box filter stage with status 255 (Mesa refuses the assembly
@@ -37,12 +38,15 @@ if grep -q '^KESTRAVA_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null;
 	echo "$build_dir is a sanitizer build; valgrind needs a plain one" >&2
 	exit 1
 fi
+if ! grep -q '^KESTRAVA_TESTS:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null; then
+	echo "$build_dir is no build tree with the tests; make one with ./test.sh or cmake --preset dev" >&2
+	exit 1
+fi
 log_dir=$build_dir/valgrind
 mkdir -p "$log_dir"
 echo "=== building kestrava-bench and gl_tests in $build_dir"
-{ cmake -S "$KESTRAVA_ROOT" -B "$build_dir" -DKESTRAVA_TESTS=ON &&
-  cmake --build "$build_dir" -j"$(nproc)" --target kestrava-bench kestrava-verify gl_tests
-} >"$log_dir/build.log" 2>&1 || { tail -n 30 "$log_dir/build.log"; echo "build failed"; exit 1; }
+kestrava_build dev "$build_dir" kestrava-bench kestrava-verify gl_tests >"$log_dir/build.log" 2>&1 ||
+	{ tail -n 30 "$log_dir/build.log"; echo "build failed"; exit 1; }
 # the executables' directory as valgrind names their objects (symbolic links resolved)
 build_objects=$(cd "$build_dir" && pwd -P)
 
@@ -61,8 +65,7 @@ check_log() {
 }
 
 failed=0
-work=$(mktemp -d)
-kestrava_at_exit rm -rf "$work"
+kestrava_temp_dir work valgrind || exit 1
 
 # program_case NAME EXPECTED_STDERR_LINE [NAME=VALUE | -NAME | OPTION...]: one
 # exit path of the program, run with those environment settings (-NAME
@@ -71,7 +74,7 @@ kestrava_at_exit rm -rf "$work"
 # NAME of "unwritable" finds a directory at the first output name. The
 # default run may also complete where the assembly program is accepted.
 program_case() {
-	local name=$1 expected=$2 status arg options=(); shift 2
+	local name=$1 expected=$2 status arg options=() failed=0; shift 2
 	echo "=== valgrind: kestrava-bench, $name"
 	mkdir "$work/$name"
 	[ "$name" = unwritable ] && mkdir "$work/$name/0_empty.tga"
@@ -98,33 +101,45 @@ program_case() {
 		[ $status -eq 0 ] || { echo "  inconsistent images (verifier status $status)"; failed=1; }
 	fi
 	check_log "$log_dir/$name.log" || failed=1
+	return "$failed"
 }
 
+# success_case: gl_tests' success path, the complete run in process
+success_case() {
+	local status failed=0
+	echo "=== valgrind: the success path ($success_test)"
+	(cd "$work" && memcheck "$log_dir/success.log" "$build_dir/tests/gl_tests" \
+		--gtest_filter="$success_test" >"$log_dir/success.stdout" 2>&1 </dev/null)
+	status=$?
+	if [ $status -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$log_dir/success.stdout"; then
+		echo "  the success-path test did not pass (status $status); its output follows"
+		tail -n 30 "$log_dir/success.stdout"
+		failed=1
+	else
+		echo "  passed"
+	fi
+	check_log "$log_dir/success.log" || failed=1
+	return "$failed"
+}
+
+# Each run takes one processor (llvmpipe without threads): as many at once
+# as there are build jobs (CMAKE_BUILD_PARALLEL_LEVEL, default one per
+# processor), the longest, the success path, first; their reports come in
+# this order when all are done.
+kestrava_spawn success_case
 # every exit path Mesa can show: the box filter refused (the default run),
 # no frame buffer objects, OpenGL 1.5 (no OpenGL 2.0 shaders), a file that
 # cannot be written; with the portable assembly program the complete run
-program_case default 'error: error compiling shader:'
-program_case no-fbo 'error: CGLFrameBuffer not supported' MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_object
-program_case gl-1.5 'error: CGL_Core_shader not supported' MESA_GL_VERSION_OVERRIDE=1.5
-program_case unwritable 'error: error saving texture to file'
-program_case portable '' --portable-filter
+kestrava_spawn program_case default 'error: error compiling shader:'
+kestrava_spawn program_case no-fbo 'error: CGLFrameBuffer not supported' MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_object
+kestrava_spawn program_case gl-1.5 'error: CGL_Core_shader not supported' MESA_GL_VERSION_OVERRIDE=1.5
+kestrava_spawn program_case unwritable 'error: error saving texture to file'
+kestrava_spawn program_case portable '' --portable-filter
 # on EGL, with no X server: the complete run with its checks, and a context
 # refused (the error path before any stage)
-program_case egl-portable '' -DISPLAY --platform egl --portable-filter --check-state
-program_case egl-no-device 'error: no EGL device 99' -DISPLAY --platform egl --device 99
-
-echo "=== valgrind: the success path ($success_test)"
-(cd "$work" && memcheck "$log_dir/success.log" "$build_dir/tests/gl_tests" \
-	--gtest_filter="$success_test" >"$log_dir/success.stdout" 2>&1 </dev/null)
-status=$?
-if [ $status -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$log_dir/success.stdout"; then
-	echo "  the success-path test did not pass (status $status); its output follows"
-	tail -n 30 "$log_dir/success.stdout"
-	failed=1
-else
-	echo "  passed"
-fi
-check_log "$log_dir/success.log" || failed=1
+kestrava_spawn program_case egl-portable '' -DISPLAY --platform egl --portable-filter --check-state
+kestrava_spawn program_case egl-no-device 'error: no EGL device 99' -DISPLAY --platform egl --device 99
+kestrava_spawned_wait || failed=1
 
 [ $failed -eq 0 ] && echo "valgrind: no memory errors, no lost block of the project's" || echo "valgrind: FAILED (logs in $log_dir)"
 exit $failed

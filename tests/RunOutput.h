@@ -4,25 +4,9 @@
 #ifndef KESTRAVA_TESTS_RUNOUTPUT_H
 #define KESTRAVA_TESTS_RUNOUTPUT_H
 
+#include "run/RunLayout.h"
+
 #include <string>
-
-/** The progress lines; the comments count the lines up to and including each. */
-inline const char *const p_s_run_progress_list[] = {
-	"create state guard\n",                                      // 1
-	"create empty texture\n",                                    // 2
-	"create noise texture\n",                                    // 3
-	"create render-buffer for r2t (with depth buffer)\n",        // 4: the clock stage
-	"render something to the texture\n",                         // 5
-	"create render-buffer for multi r2t (with depth buffer)\n",  // 6: the MRT stage
-	"bulid very simple shader, using CGLShader\n",               // 7
-	"bulid box filter shader, using CGLShaderObject\n",          // 8: the box filter stage
-	"\tusing low-level GL_ARB_fragment_program\n",               // 9: its pass 0
-	"\tusing high-level OpenGL 2.0 core fragment shader\n",      // 10: its pass 1
-	"cleanup\n"                                                  // 11
-};
-
-/** Number of progress lines of a complete run. */
-const int n_run_progress_num = int(sizeof(p_s_run_progress_list) / sizeof(p_s_run_progress_list[0]));
 
 /** The first n_line_num progress lines of the run as one text. */
 inline std::string s_RunProgress(int n_line_num)
@@ -32,15 +16,6 @@ inline std::string s_RunProgress(int n_line_num)
 		s_lines += p_s_run_progress_list[i];
 	return s_lines;
 }
-
-/** The files of a complete run, in the order they are written. */
-inline const char *const p_s_run_file_list[] = {
-	"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga", "4_left.tga",
-	"5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"
-};
-
-/** Number of files of a complete run. */
-const int n_run_file_num = int(sizeof(p_s_run_file_list) / sizeof(p_s_run_file_list[0]));
 
 /**
  * Whether s_line (without its line feed) is the line that --check-state

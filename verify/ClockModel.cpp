@@ -1,7 +1,7 @@
 // The clock's possible colours, see ClockModel.h.
 #include "verify/ClockModel.h"
 
-#include "driver/ClockGeometry.h"
+#include "run/ClockGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,9 +169,28 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 	const float f_width = f_tip * std::sin(f_search) + 4;
 	const float f_sin = std::sin(f_direction), f_cos = std::cos(f_direction);
 	const float f_other_sin = (p_f_other)? std::sin(*p_f_other) : 0, f_other_cos = (p_f_other)? std::cos(*p_f_other) : 0;
+	// the rows and columns of the band searched, with two pixels to spare
+	int p_box[2][2] = {{n_image_size, -1}, {n_image_size, -1}}; // x, y: first, last
+	const bool b_boxed = f_width < n_image_size && std::isfinite(f_sin) && std::isfinite(f_cos);
+	for(float f_along : {-4.0f, f_tip}) {
+		if(!b_boxed)
+			break;
+		for(float f_across : {-f_width, f_width}) {
+			const float p_corner[2] = {(f_along * f_sin + f_across * f_cos) / f_pixels_per_unit,
+				(f_along * f_cos - f_across * f_sin) / f_pixels_per_unit};
+			for(int n_axis = 0; n_axis < 2; ++ n_axis) {
+				const float f_index = (p_corner[n_axis] + 1) * f_pixels_per_unit - 0.5f;
+				p_box[n_axis][0] = std::min(p_box[n_axis][0], int(std::max(std::floor(f_index) - 2, 0.0f)));
+				p_box[n_axis][1] = std::max(p_box[n_axis][1],
+					int(std::min(std::ceil(f_index) + 2, float(n_image_size - 1))));
+			}
+		}
+	}
+	if(!b_boxed) // a search too wide, or a direction that is not a number: every pixel
+		p_box[0][0] = p_box[1][0] = 0, p_box[0][1] = p_box[1][1] = n_image_size - 1;
 	std::vector<THandPixel> v_pixels;
-	for(int n_y = 0; n_y < n_image_size; ++ n_y) {
-		for(int n_x = 0; n_x < n_image_size; ++ n_x) {
+	for(int n_y = p_box[1][0]; n_y <= p_box[1][1]; ++ n_y) {
+		for(int n_x = p_box[0][0]; n_x <= p_box[0][1]; ++ n_x) {
 			const float f_x = f_PixelCentre(n_x), f_y = f_PixelCentre(n_y);
 			const float f_along = (f_x * f_sin + f_y * f_cos) * f_pixels_per_unit;
 			const float f_across = std::fabs(f_x * f_cos - f_y * f_sin) * f_pixels_per_unit;
@@ -186,27 +205,70 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 			v_pixels.push_back(THandPixel{f_x, f_y, (float(p_pixel[0]) + p_pixel[1] + p_pixel[2]) / 3, 1 - f_other});
 		}
 	}
-	auto Error = [&](float f_angle) {
-		const float f_s = std::sin(f_angle), f_c = std::cos(f_angle);
-		double f_sum = 0;
-		for(const THandPixel &r_p : v_pixels) {
-			const float f_diff = r_p.f_grey - f_face_grey * r_p.f_other *
-				(1 - f_NominalCoverage(r_p.f_x, r_p.f_y, f_s, f_c, f_length));
-			f_sum += double(f_diff) * f_diff;
+	// the error of every direction of a step at once: one sum per direction,
+	// each adding the pixels in the same order as alone
+	std::vector<float> v_sin, v_cos;
+	std::vector<double> v_sum;
+	const float f_far = 2.1f / f_pixels_per_unit;
+	// r_v_angles: the centre, then the search from its first to its last direction in order
+	auto Errors = [&](const std::vector<float> &r_v_angles) {
+		const size_t n_angle_num = r_v_angles.size();
+		v_sin.resize(n_angle_num);
+		v_cos.resize(n_angle_num);
+		for(size_t k = 0; k < n_angle_num; ++ k) {
+			v_sin[k] = std::sin(r_v_angles[k]);
+			v_cos[k] = std::cos(r_v_angles[k]);
 		}
-		return f_sum;
+		v_sum.assign(n_angle_num, 0.0);
+		const float *p_sin = v_sin.data(), *p_cos = v_cos.data();
+		double *p_sum = v_sum.data();
+		for(const THandPixel &r_p : v_pixels) {
+			// two pixels or more off a direction's axis the hand leaves the
+			// face as it is: the term that its coverage of 0 gives, once
+			const float f_bare_diff = r_p.f_grey - f_face_grey * r_p.f_other * (1 - 0.0f);
+			const double f_bare = double(f_bare_diff) * f_bare_diff;
+			// the pixel's distance from the axis changes monotonously over a
+			// search of a few degrees where the pixel lies ahead of the
+			// centre: a tenth of a pixel beyond at the first and the last
+			// direction, on one side, it is beyond at every direction
+			const size_t n_first = (n_angle_num > 1)? 1 : 0, n_last = n_angle_num - 1;
+			const float f_first_across = r_p.f_x * p_cos[n_first] - r_p.f_y * p_sin[n_first];
+			const float f_last_across = r_p.f_x * p_cos[n_last] - r_p.f_y * p_sin[n_last];
+			if(r_p.f_x * p_sin[n_first] + r_p.f_y * p_cos[n_first] > 0 &&
+			   r_p.f_x * p_sin[n_last] + r_p.f_y * p_cos[n_last] > 0 &&
+			   ((f_first_across >= f_far && f_last_across >= f_far) ||
+			   (f_first_across <= -f_far && f_last_across <= -f_far))) {
+				for(size_t k = 0; k < n_angle_num; ++ k)
+					p_sum[k] += f_bare;
+				continue;
+			}
+			for(size_t k = 0; k < n_angle_num; ++ k) {
+				if(std::fabs(r_p.f_x * p_cos[k] - r_p.f_y * p_sin[k]) * f_pixels_per_unit >= 2) {
+					p_sum[k] += f_bare;
+					continue;
+				}
+				const float f_diff = r_p.f_grey - f_face_grey * r_p.f_other *
+					(1 - f_NominalCoverage(r_p.f_x, r_p.f_y, p_sin[k], p_cos[k], f_length));
+				p_sum[k] += double(f_diff) * f_diff;
+			}
+		}
+		return v_sum;
 	};
 	// a tenth of a degree over the whole search, then a hundredth around the best
 	float f_best = f_direction;
+	std::vector<float> v_angles;
 	for(float f_step : {f_Degrees(1) / 10, f_Degrees(1) / 100}) {
 		const float f_centre = f_best;
 		const int n_step_num = (f_step > f_Degrees(1) / 50)? 10 * n_search_degrees : 10;
-		double f_least = Error(f_centre);
-		for(int i = -n_step_num; i <= n_step_num; ++ i) {
-			const double f_error = Error(f_centre + float(i) * f_step);
-			if(f_error < f_least) {
-				f_least = f_error;
-				f_best = f_centre + float(i) * f_step;
+		v_angles.assign(1, f_centre);
+		for(int i = -n_step_num; i <= n_step_num; ++ i)
+			v_angles.push_back(f_centre + float(i) * f_step);
+		const std::vector<double> &r_v_error = Errors(v_angles);
+		double f_least = r_v_error[0];
+		for(size_t k = 1; k < v_angles.size(); ++ k) {
+			if(r_v_error[k] < f_least) {
+				f_least = r_v_error[k];
+				f_best = v_angles[k];
 			}
 		}
 	}
@@ -276,9 +338,11 @@ int n_FaceCovers(int n_x, int n_y)
 
 } // namespace
 
-int n_ClockUnder(int n_x, int n_y)
+namespace {
+
+/** What lies beneath the lines at each pixel, in file order: the same for every image, worked out once. */
+const std::vector<unsigned char> &r_UnderTable()
 {
-	// the same for every image: worked out once
 	static const std::vector<unsigned char> v_under = []() {
 		std::vector<unsigned char> v_table(size_t(n_image_size) * n_image_size);
 		for(int n_row = 0; n_row < n_image_size; ++ n_row) {
@@ -287,41 +351,159 @@ int n_ClockUnder(int n_x, int n_y)
 		}
 		return v_table;
 	}();
-	return v_under[size_t(n_y) * n_image_size + size_t(n_x)];
+	return v_under;
 }
+
+/** A pixel that no line reaches: exactly the noise, or the face's grey. */
+bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned char *p_noise)
+{
+	// byte by byte, not memcmp: the sanitizers' builds intercept every call, 65 536 times an image
+	if(n_under != clock_under_Face && p_pixel[0] == p_noise[0] && p_pixel[1] == p_noise[1] &&
+	   p_pixel[2] == p_noise[2] && p_pixel[3] == p_noise[3])
+		return true;
+	return n_under != clock_under_Noise && p_pixel[3] == 0xff && std::all_of(p_pixel, p_pixel + 3,
+		[](unsigned char n_byte) { return n_byte == 191 || n_byte == 192; });
+}
+
+} // namespace
+
+int n_ClockUnder(int n_x, int n_y)
+{
+	return r_UnderTable()[size_t(n_y) * n_image_size + size_t(n_x)];
+}
+
+namespace {
+
+/**
+ * The lines that are the same in every clock, the marks and the ring, over
+ * each pixel with their coverage: worked out once per process. A pixel's
+ * layers are its mark (at most one: the marks lie 30 degrees apart, far more
+ * than a line's reach) then its chords of the ring, in the order drawn.
+ */
+class CFixedLayers {
+public:
+	struct TPixel {
+		unsigned int n_first = 0; ///< index of its first layer in the pool
+		unsigned char n_mark_num = 0, n_ring_num = 0;
+	};
+
+	std::vector<TClockLine> v_lines; ///< the lines of a clock; only the marks and the ring are pointed at
+	std::vector<TClockLayer> v_pool;
+	std::vector<TPixel> v_pixels; ///< in file order
+
+	CFixedLayers()
+		:v_lines(v_ClockLines(THandDirections())), v_pixels(size_t(n_image_size) * n_image_size)
+	{
+		const size_t n_ring_begin = n_mark_num + 2;
+		for(int n_y = 0; n_y < n_image_size; ++ n_y) {
+			for(int n_x = 0; n_x < n_image_size; ++ n_x) {
+				TPixel &r_pixel = v_pixels[size_t(n_y) * n_image_size + size_t(n_x)];
+				r_pixel.n_first = (unsigned int)v_pool.size();
+				const float f_x = f_PixelCentre(n_x), f_y = f_PixelCentre(n_y);
+				const float f_radius = f_Length(f_x, f_y);
+				auto b_Add = [&](size_t n_line) {
+					TClockLayer t_layer;
+					t_layer.p_line = &v_lines[n_line];
+					if(!b_LineCoverage(*t_layer.p_line, f_x, f_y, t_layer.f_low, t_layer.f_high))
+						return false;
+					v_pool.push_back(t_layer);
+					return true;
+				};
+				const bool b_near_marks = f_radius > f_mark_inner - f_reach && f_radius < f_mark_outer + f_reach;
+				const bool b_near_ring = std::fabs(f_radius - f_face_radius) < f_reach;
+				const float f_direction = (b_near_marks || b_near_ring)? f_Direction(f_x, f_y) : 0;
+				if(b_near_marks && b_Add(size_t(std::lround(f_direction / f_Degrees(30))) % n_mark_num))
+					r_pixel.n_mark_num = 1;
+				if(b_near_ring) {
+					// the chord the direction falls on and its neighbours, in the order drawn
+					const int n_chord = int(f_direction / f_Degrees(5)) % n_ring_vertex_num;
+					int p_chords[3] = {(n_chord + n_ring_vertex_num - 1) % n_ring_vertex_num, n_chord,
+						(n_chord + 1) % n_ring_vertex_num};
+					std::sort(p_chords, p_chords + 3);
+					for(int n_index : p_chords)
+						r_pixel.n_ring_num += (b_Add(n_ring_begin + size_t(n_index)))? 1 : 0;
+				}
+			}
+		}
+	}
+};
+
+const CFixedLayers &r_FixedLayers()
+{
+	static const CFixedLayers t_layers;
+	return t_layers;
+}
+
+/**
+ * The columns [begin, end) of each row where a line may cover a pixel: within
+ * its reach of the segment (across and past the ends, as b_LineCoverage
+ * bounds it, with a pixel to spare); all of them where the reach is not a
+ * number, none for a line of no length.
+ */
+void LineSpans(const TClockLine &r_line, short p_spans[][2])
+{
+	const float f_margin = f_smoothing_margin + r_line.f_slack;
+	const float f_reach_px = f_Length(2 + f_margin, 0.5f + f_margin) + 1;
+	const float f_dx = r_line.f_x1 - r_line.f_x0, f_dy = r_line.f_y1 - r_line.f_y0;
+	const bool b_none = !(f_Length(f_dx, f_dy) > 0);
+	const bool b_all = !(f_reach_px >= 0 && f_reach_px < 2 * n_image_size);
+	const float f_reach_ndc = f_reach_px / f_pixels_per_unit;
+	for(int n_y = 0; n_y < n_image_size; ++ n_y) {
+		p_spans[n_y][0] = 0;
+		p_spans[n_y][1] = (b_none)? 0 : short(n_image_size);
+		if(b_none || b_all)
+			continue;
+		// the part of the segment within reach of the row, as t from 0 to 1
+		const float f_row = f_PixelCentre(n_y);
+		float f_t0 = 0, f_t1 = 1;
+		if(std::fabs(f_dy) > 1e-6f) {
+			f_t0 = (f_row - f_reach_ndc - r_line.f_y0) / f_dy;
+			f_t1 = (f_row + f_reach_ndc - r_line.f_y0) / f_dy;
+			if(f_t0 > f_t1)
+				std::swap(f_t0, f_t1);
+			f_t0 = std::max(f_t0, 0.0f);
+			f_t1 = std::min(f_t1, 1.0f);
+		} else if(std::fabs(f_row - r_line.f_y0) > f_reach_ndc)
+			f_t1 = -1;
+		if(!(f_t0 <= f_t1)) {
+			p_spans[n_y][1] = 0;
+			continue;
+		}
+		const float f_xa = r_line.f_x0 + f_t0 * f_dx, f_xb = r_line.f_x0 + f_t1 * f_dx;
+		const float f_low = (std::min(f_xa, f_xb) - f_reach_ndc + 1) * f_pixels_per_unit - 0.5f;
+		const float f_high = (std::max(f_xa, f_xb) + f_reach_ndc + 1) * f_pixels_per_unit - 0.5f;
+		p_spans[n_y][0] = short(std::min(std::max(std::floor(f_low) - 1, 0.0f), float(n_image_size)));
+		p_spans[n_y][1] = short(std::min(std::max(std::ceil(f_high) + 2, 0.0f), float(n_image_size)));
+	}
+}
+
+} // namespace
 
 CClockModel::CClockModel(const THandDirections &r_hands)
 	:m_v_lines(v_ClockLines(r_hands)), m_n_mark_end(n_mark_num), m_n_ring_begin(n_mark_num + 2)
-{}
+{
+	r_FixedLayers(); // before the first pixel
+	LineSpans(m_v_lines[m_n_mark_end], m_p_hand_spans[0]);
+	LineSpans(m_v_lines[m_n_mark_end + 1], m_p_hand_spans[1]);
+}
 
 void CClockModel::GetLayers(int n_x, int n_y, std::vector<TClockLayer> &r_v_layers) const
 {
 	r_v_layers.clear();
-	const float f_x = f_PixelCentre(n_x), f_y = f_PixelCentre(n_y);
-	const float f_radius = f_Length(f_x, f_y);
-	auto Add = [&](size_t n_line) {
+	const CFixedLayers &r_fixed = r_FixedLayers();
+	const CFixedLayers::TPixel &r_pixel = r_fixed.v_pixels[size_t(n_y) * n_image_size + size_t(n_x)];
+	const TClockLayer *p_fixed = r_fixed.v_pool.data() + r_pixel.n_first;
+	if(r_pixel.n_mark_num)
+		r_v_layers.push_back(*p_fixed ++);
+	for(int n_hand = 0; n_hand < 2; ++ n_hand) {
+		if(n_x < m_p_hand_spans[n_hand][n_y][0] || n_x >= m_p_hand_spans[n_hand][n_y][1])
+			continue;
 		TClockLayer t_layer;
-		t_layer.p_line = &m_v_lines[n_line];
-		if(b_LineCoverage(*t_layer.p_line, f_x, f_y, t_layer.f_low, t_layer.f_high))
+		t_layer.p_line = &m_v_lines[m_n_mark_end + size_t(n_hand)];
+		if(b_LineCoverage(*t_layer.p_line, f_PixelCentre(n_x), f_PixelCentre(n_y), t_layer.f_low, t_layer.f_high))
 			r_v_layers.push_back(t_layer);
-	};
-	// the marks lie 30 degrees apart, far more than a line's reach: only the nearest can touch
-	const bool b_near_marks = f_radius > f_mark_inner - f_reach && f_radius < f_mark_outer + f_reach;
-	const bool b_near_ring = std::fabs(f_radius - f_face_radius) < f_reach;
-	const float f_direction = (b_near_marks || b_near_ring)? f_Direction(f_x, f_y) : 0;
-	if(b_near_marks)
-		Add(size_t(std::lround(f_direction / f_Degrees(30))) % m_n_mark_end);
-	Add(m_n_mark_end);     // hour hand
-	Add(m_n_mark_end + 1); // minute hand
-	if(b_near_ring) {
-		// the chord the direction falls on and its neighbours, in the order drawn
-		const int n_chord = int(f_direction / f_Degrees(5)) % n_ring_vertex_num;
-		int p_chords[3] = {(n_chord + n_ring_vertex_num - 1) % n_ring_vertex_num, n_chord,
-			(n_chord + 1) % n_ring_vertex_num};
-		std::sort(p_chords, p_chords + 3);
-		for(int n_index : p_chords)
-			Add(m_n_ring_begin + size_t(n_index));
 	}
+	r_v_layers.insert(r_v_layers.end(), p_fixed, p_fixed + r_pixel.n_ring_num);
 }
 
 bool CClockModel::b_Possible(int n_x, int n_y, const unsigned char *p_pixel, const unsigned char *p_noise,
@@ -330,13 +512,8 @@ bool CClockModel::b_Possible(int n_x, int n_y, const unsigned char *p_pixel, con
 	GetLayers(n_x, n_y, r_v_scratch);
 	const int n_under = n_ClockUnder(n_x, n_y);
 	const bool b_noise = n_under != clock_under_Face, b_face = n_under != clock_under_Noise;
-	if(r_v_scratch.empty()) {
-		if(b_noise && !std::memcmp(p_pixel, p_noise, 4))
-			return true;
-		return b_face && p_pixel[3] == 0xff && std::all_of(p_pixel, p_pixel + 3, [](unsigned char n_byte) {
-			return n_byte == 191 || n_byte == 192;
-		});
-	}
+	if(r_v_scratch.empty())
+		return b_BarePossible(n_under, p_pixel, p_noise);
 	const float f_tolerance = f_Tolerance(r_v_scratch.size());
 	if(b_face) {
 		const float p_grey[4] = {f_face_grey, f_face_grey, f_face_grey, 255};
@@ -349,6 +526,28 @@ bool CClockModel::b_Possible(int n_x, int n_y, const unsigned char *p_pixel, con
 			return true;
 	}
 	return false;
+}
+
+void CClockModel::GetImpossiblePixels(const unsigned char *p_bgra, const unsigned char *p_noise,
+	std::vector<size_t> &r_v_impossible) const
+{
+	r_v_impossible.clear();
+	const CFixedLayers &r_fixed = r_FixedLayers();
+	const unsigned char *p_under = r_UnderTable().data();
+	std::vector<TClockLayer> v_scratch;
+	for(int n_y = 0; n_y < n_image_size; ++ n_y) {
+		for(int n_x = 0; n_x < n_image_size; ++ n_x) {
+			const size_t n_index = size_t(n_y) * n_image_size + size_t(n_x);
+			const CFixedLayers::TPixel &r_pixel = r_fixed.v_pixels[n_index];
+			const bool b_bare = !r_pixel.n_mark_num && !r_pixel.n_ring_num &&
+				(n_x < m_p_hand_spans[0][n_y][0] || n_x >= m_p_hand_spans[0][n_y][1]) &&
+				(n_x < m_p_hand_spans[1][n_y][0] || n_x >= m_p_hand_spans[1][n_y][1]);
+			const bool b_possible = (b_bare)? b_BarePossible(p_under[n_index], p_bgra + 4 * n_index,
+				p_noise + 4 * n_index) : b_Possible(n_x, n_y, p_bgra + 4 * n_index, p_noise + 4 * n_index, v_scratch);
+			if(!b_possible)
+				r_v_impossible.push_back(n_index);
+		}
+	}
 }
 
 std::string CClockModel::s_Describe(int n_under, const std::vector<TClockLayer> &r_v_layers)

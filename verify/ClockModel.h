@@ -89,12 +89,16 @@ struct TClockLayer {
 
 /**
  * The clock's possible colours at each pixel, from its lines; the pixel
- * itself is judged by b_Possible.
+ * itself is judged by b_Possible. The marks and the ring over each pixel are
+ * the same in every clock and are worked out once per process; a model adds
+ * its hands, near which alone they are looked at.
  */
 class CClockModel {
 protected:
 	std::vector<TClockLine> m_v_lines;
 	size_t m_n_mark_end = 0, m_n_ring_begin = 0; ///< the marks are [0, end), the ring [begin, size)
+	/** Per row, the columns [begin, end) that each hand may reach; the other pixels it leaves alone. */
+	short m_p_hand_spans[2][256][2];
 
 public:
 	explicit CClockModel(const THandDirections &r_hands);
@@ -109,6 +113,13 @@ public:
 	 */
 	bool b_Possible(int n_x, int n_y, const unsigned char *p_pixel, const unsigned char *p_noise,
 		std::vector<TClockLayer> &r_v_scratch) const;
+
+	/**
+	 * b_Possible over the whole image (p_bgra and p_noise: 256 by 256 pixels
+	 * in file order): the indices of the pixels it refuses, in file order.
+	 */
+	void GetImpossiblePixels(const unsigned char *p_bgra, const unsigned char *p_noise,
+		std::vector<size_t> &r_v_impossible) const;
 
 	/** "the face under the minute hand" and the like, for a reason. */
 	static std::string s_Describe(int n_under, const std::vector<TClockLayer> &r_v_layers);

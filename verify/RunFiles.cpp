@@ -1,6 +1,7 @@
 // Reading a run's files, see RunFiles.h.
 #include "verify/RunFiles.h"
-#include "verify/Verify.h"
+
+#include "run/RunLayout.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-const size_t n_verify_read_cap = size_t(n_verify_file_size) + 1;
+const size_t n_verify_read_cap = size_t(n_run_file_size) + 1;
 
 namespace {
 
@@ -41,6 +42,8 @@ void KeepModification(const struct stat &r_stat, TVerifyInput &r_input)
 {
 	r_input.b_has_modified = true;
 	r_input.t_modified = r_stat.st_mtim;
+	r_input.n_device = r_stat.st_dev;
+	r_input.n_inode = r_stat.st_ino;
 }
 
 } // namespace
@@ -106,10 +109,11 @@ bool b_ReadRunDirectory(const std::string &s_dir, std::map<std::string, TVerifyI
 std::map<std::string, TVerifyInput> t_ReadRunFiles(const std::string &s_dir)
 {
 	std::map<std::string, TVerifyInput> t_files;
-	for(const std::string &r_s_name : r_v_VerifyFileNames()) {
+	for(const char *p_s_file : p_s_run_file_list) {
+		const std::string s_name = p_s_file;
 		TVerifyInput t_input;
-		if(b_ReadRunFile(s_dir + "/" + r_s_name, t_input))
-			t_files[r_s_name] = std::move(t_input);
+		if(b_ReadRunFile(s_dir + "/" + s_name, t_input))
+			t_files[s_name] = std::move(t_input);
 	}
 	return t_files;
 }

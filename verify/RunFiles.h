@@ -5,6 +5,7 @@
 
 #include "verify/ClockTime.h"
 
+#include <sys/types.h>
 #include <time.h>
 
 #include <map>
@@ -21,6 +22,9 @@ struct TVerifyInput {
 	TClockTime t_written;          ///< local time of the last modification
 	bool b_has_modified = false;   ///< t_modified is known
 	struct timespec t_modified = {}; ///< the last modification, to the nanosecond
+	dev_t n_device = 0;            ///< the file's identity (with b_has_modified): its device
+	ino_t n_inode = 0;             ///< and its inode
+	bool b_earlier = false;        ///< the very file that stood at the name before the run (--earlier)
 
 	/** The file's size. */
 	unsigned long long n_Size() const { return v_bytes.size() + n_unread_bytes; }

@@ -2,7 +2,7 @@
 #include "verify/Verify.h"
 #include "verify/ClockModel.h"
 
-#include "driver/ClockGeometry.h"
+#include "run/ClockGeometry.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -113,6 +113,26 @@ float f_MarkDistance(TPoint t_p, int n_mark)
 	return f_SegmentDistance(t_p, n_mark * f_clock_pi / 6, f_mark_inner, f_mark_outer);
 }
 
+/** Whether each pixel (file order) lies within f_margin of an hour mark: the same in every image, worked out once. */
+const std::vector<unsigned char> &r_NearMarkTable()
+{
+	static const std::vector<unsigned char> v_near = []() {
+		std::vector<unsigned char> v_table(size_t(n_size) * n_size, 0);
+		for(int n_row = 0; n_row < n_size; ++ n_row) {
+			for(int n_col = 0; n_col < n_size; ++ n_col) {
+				const TPoint t_p = t_PixelCentre(n_col, n_row);
+				const float f_r = f_Length(t_p.f_x, t_p.f_y);
+				bool b_near_mark = false;
+				for(int n_mark = 0; n_mark < 12 && !b_near_mark && f_r > f_mark_inner - f_margin; ++ n_mark)
+					b_near_mark = f_MarkDistance(t_p, n_mark) <= f_margin;
+				v_table[size_t(n_row) * n_size + size_t(n_col)] = (b_near_mark)? 1 : 0;
+			}
+		}
+		return v_table;
+	}();
+	return v_near;
+}
+
 bool b_IsFaceGrey(const unsigned char *p_pixel)
 {
 	// 0.75 of 255 is 191.25; either neighbour is a fair rounding
@@ -216,25 +236,6 @@ bool b_CheckClockPixels(const TVerifyImage &r_image, const TVerifyImage &r_noise
 		"where it shows %s", v_impossible.size(), n_x, n_y, s_PixelText(r_image.p_Pixel(n_x, n_y)).c_str(),
 		CClockModel::s_Describe(n_ClockUnder(n_x, n_y), v_layers).c_str());
 	return false;
-}
-
-/** Level 1 of the mipmap chain: the 2 x 2 box average, four floats per texel. */
-std::vector<float> v_HalfLevel(const TVerifyImage &r_image)
-{
-	const int n_half = n_size / 2;
-	std::vector<float> v_level(size_t(n_half) * n_half * 4);
-	for(int n_y = 0; n_y < n_half; ++ n_y) {
-		for(int n_x = 0; n_x < n_half; ++ n_x) {
-			for(int n_c = 0; n_c < 4; ++ n_c) {
-				const int n_sum = r_image.p_Pixel(2 * n_x, 2 * n_y)[n_c] +
-					r_image.p_Pixel(2 * n_x + 1, 2 * n_y)[n_c] +
-					r_image.p_Pixel(2 * n_x, 2 * n_y + 1)[n_c] +
-					r_image.p_Pixel(2 * n_x + 1, 2 * n_y + 1)[n_c];
-				v_level[(size_t(n_y) * n_half + n_x) * 4 + n_c] = n_sum * 0.25f;
-			}
-		}
-	}
-	return v_level;
 }
 
 } // namespace
@@ -382,6 +383,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	// the face is a 24-gon of circumradius 0.95: its edges come to 0.95 cos 7.5 degrees
 	const float f_face_inside = f_face_radius * std::cos(7.5f * f_clock_pi / 180) - f_margin;
 
+	const unsigned char *p_near_mark = r_NearMarkTable().data();
 	std::vector<TPoint> v_dark; // face pixels that only a hand can explain
 	std::vector<std::pair<int, int> > v_dark_pixel;
 	for(int n_y = 0; n_y < n_size; ++ n_y) {
@@ -391,10 +393,7 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 			const unsigned char *p_pixel = r_image.p_Pixel(n_x, n_y);
 			if(f_r >= f_face_inside)
 				continue; // the face's edge, the ring and the noise: judged below
-			bool b_near_mark = false;
-			for(int n_mark = 0; n_mark < 12 && !b_near_mark && f_r > f_mark_inner - f_margin; ++ n_mark)
-				b_near_mark = f_MarkDistance(t_p, n_mark) <= f_margin;
-			if(b_near_mark || b_IsFaceGrey(p_pixel))
+			if(p_near_mark[size_t(n_y) * n_size + size_t(n_x)] || b_IsFaceGrey(p_pixel))
 				continue;
 			if(!b_IsHandShade(p_pixel)) {
 				r_s_reason = s_Printf("face pixel (%d, %d) is %s, neither the grey face nor a black hand",
@@ -491,7 +490,9 @@ bool b_CheckSolid(const TVerifyImage &r_image, const unsigned char p_bgra[4],
 	size_t n_diff_num = 0;
 	int n_first = 0;
 	for(int i = 0; i < n_size * n_size; ++ i) {
-		if(std::memcmp(&r_image.v_bgra[4 * i], p_bgra, 4)) {
+		const unsigned char *p_pixel = &r_image.v_bgra[4 * i];
+		// byte by byte, not memcmp: the sanitizers' builds intercept every call
+		if(p_pixel[0] != p_bgra[0] || p_pixel[1] != p_bgra[1] || p_pixel[2] != p_bgra[2] || p_pixel[3] != p_bgra[3]) {
 			if(!n_diff_num ++)
 				n_first = i;
 		}
@@ -511,55 +512,93 @@ std::vector<size_t> v_ImpossibleClockPixels(const TVerifyImage &r_image, const T
 	std::string s_reason;
 	if(!b_CheckSize(r_image, "image", s_reason) || !b_CheckSize(r_noise, "noise", s_reason))
 		return v_impossible;
-	const CClockModel t_model(t_Directions(r_hands));
-	std::vector<TClockLayer> v_layers;
-	for(int n_y = 0; n_y < n_size; ++ n_y) {
-		for(int n_x = 0; n_x < n_size; ++ n_x) {
-			if(!t_model.b_Possible(n_x, n_y, r_image.p_Pixel(n_x, n_y), r_noise.p_Pixel(n_x, n_y), v_layers))
-				v_impossible.push_back(size_t(n_y) * n_size + size_t(n_x));
-		}
-	}
+	CClockModel(t_Directions(r_hands)).GetImpossiblePixels(r_image.v_bgra.data(), r_noise.v_bgra.data(), v_impossible);
 	return v_impossible;
 }
 
-std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock)
+namespace {
+
+std::vector<float> v_ComputeFilter(const TVerifyImage &r_clock)
 {
+	// A tap one level-1 texel from a target pixel's centre falls a quarter
+	// of a texel off a texel's centre, so that each bilinear sample weighs
+	// two texels by 1/4 and 3/4 on each axis, and the kernel is 1 2 1 on
+	// each: the filter is an integer kernel per axis over the 2 x 2 sums of
+	// the image, divided by 1024. Every value of it is a multiple of 1/1024
+	// below 256, held exactly by a float however it is summed.
 	const int n_half = n_size / 2;
-	const std::vector<float> v_level = v_HalfLevel(r_clock);
-	// bilinear lookup at level 1 with repeating edges, at texture coordinates (u, v)
-	auto Sample = [&](float f_u, float f_v, float *p_result) {
-		const float f_tx = f_u * n_half - 0.5f, f_ty = f_v * n_half - 0.5f;
-		const float f_x0 = std::floor(f_tx), f_y0 = std::floor(f_ty);
-		const float f_wx = f_tx - f_x0, f_wy = f_ty - f_y0;
-		const int n_x0 = ((int(f_x0) % n_half) + n_half) % n_half, n_x1 = (n_x0 + 1) % n_half;
-		const int n_y0 = ((int(f_y0) % n_half) + n_half) % n_half, n_y1 = (n_y0 + 1) % n_half;
-		for(int n_c = 0; n_c < 4; ++ n_c) {
-			auto Texel = [&](int n_x, int n_y) {
-				return v_level[(size_t(n_y) * n_half + n_x) * 4 + n_c];
-			};
-			p_result[n_c] = (1 - f_wy) * ((1 - f_wx) * Texel(n_x0, n_y0) + f_wx * Texel(n_x1, n_y0)) +
-				f_wy * ((1 - f_wx) * Texel(n_x0, n_y1) + f_wx * Texel(n_x1, n_y1));
-		}
+	struct TTap {
+		int n_texel, n_weight;
 	};
-	const float f_step = 1.0f / 128; // one level-1 texel
-	std::vector<float> v_result(size_t(n_size) * n_size * 4, 0.0f);
-	for(int n_y = 0; n_y < n_size; ++ n_y) {
-		for(int n_x = 0; n_x < n_size; ++ n_x) {
-			const float f_u = (n_x + 0.5f) / n_size, f_v = (n_y + 0.5f) / n_size;
-			float *p_out = &v_result[(size_t(n_y) * n_size + n_x) * 4];
-			for(int n_dy = -1; n_dy <= 1; ++ n_dy) {
-				for(int n_dx = -1; n_dx <= 1; ++ n_dx) {
-					// binomial weights 1 2 1 / 2 4 2 / 1 2 1, over 16
-					const float f_weight = float((2 - std::abs(n_dx)) * (2 - std::abs(n_dy))) / 16;
-					float p_tap[4];
-					Sample(f_u + n_dx * f_step, f_v + n_dy * f_step, p_tap);
-					for(int n_c = 0; n_c < 4; ++ n_c)
-						p_out[n_c] += f_weight * p_tap[n_c];
-				}
+	// per target row or column, its six weighted texels (taps -1, 0, 1, two texels each)
+	std::vector<TTap> v_taps(size_t(n_size) * 6);
+	for(int n = 0; n < n_size; ++ n) {
+		for(int n_d = -1; n_d <= 1; ++ n_d) {
+			// the tap's position in level-1 texels, times 4: (n + 0.5) / 2 - 0.5 + d
+			const int n_pos4 = 2 * n - 1 + 4 * n_d;
+			const int n_floor = (n_pos4 >= 0)? n_pos4 / 4 : -((3 - n_pos4) / 4);
+			const int n_frac4 = n_pos4 - 4 * n_floor;
+			const int n_kernel = 2 - std::abs(n_d);
+			const int n_t0 = ((n_floor % n_half) + n_half) % n_half, n_t1 = (n_t0 + 1) % n_half;
+			v_taps[size_t(n) * 6 + size_t(2 * (n_d + 1))] = TTap{n_t0, n_kernel * (4 - n_frac4)};
+			v_taps[size_t(n) * 6 + size_t(2 * (n_d + 1) + 1)] = TTap{n_t1, n_kernel * n_frac4};
+		}
+	}
+	// the 2 x 2 sums of the image (four times level 1), then the horizontal pass over them
+	std::vector<int> v_sums(size_t(n_half) * n_half * 4);
+	for(int n_y = 0; n_y < n_half; ++ n_y) {
+		for(int n_x = 0; n_x < n_half; ++ n_x) {
+			for(int n_c = 0; n_c < 4; ++ n_c) {
+				v_sums[(size_t(n_y) * n_half + size_t(n_x)) * 4 + size_t(n_c)] =
+					r_clock.p_Pixel(2 * n_x, 2 * n_y)[n_c] + r_clock.p_Pixel(2 * n_x + 1, 2 * n_y)[n_c] +
+					r_clock.p_Pixel(2 * n_x, 2 * n_y + 1)[n_c] + r_clock.p_Pixel(2 * n_x + 1, 2 * n_y + 1)[n_c];
 			}
 		}
 	}
+	std::vector<int> v_rows(size_t(n_half) * n_size * 4, 0);
+	for(int n_y = 0; n_y < n_half; ++ n_y) {
+		const int *p_sum_row = &v_sums[size_t(n_y) * n_half * 4];
+		for(int n_x = 0; n_x < n_size; ++ n_x) {
+			int *p_out = &v_rows[(size_t(n_y) * n_size + size_t(n_x)) * 4];
+			for(int k = 0; k < 6; ++ k) {
+				const TTap &r_tap = v_taps[size_t(n_x) * 6 + size_t(k)];
+				const int *p_in = p_sum_row + r_tap.n_texel * 4;
+				for(int n_c = 0; n_c < 4; ++ n_c)
+					p_out[n_c] += r_tap.n_weight * p_in[n_c];
+			}
+		}
+	}
+	std::vector<int> v_total(size_t(n_size) * n_size * 4, 0);
+	for(int n_y = 0; n_y < n_size; ++ n_y) {
+		int *p_out = &v_total[size_t(n_y) * n_size * 4];
+		for(int k = 0; k < 6; ++ k) {
+			const TTap &r_tap = v_taps[size_t(n_y) * 6 + size_t(k)];
+			const int *p_in = &v_rows[size_t(r_tap.n_texel) * n_size * 4];
+			for(int i = 0; i < n_size * 4; ++ i)
+				p_out[i] += r_tap.n_weight * p_in[i];
+		}
+	}
+	std::vector<float> v_result(v_total.size());
+	for(size_t i = 0; i < v_total.size(); ++ i)
+		v_result[i] = float(v_total[i]) / 1024;
 	return v_result;
+}
+
+} // namespace
+
+std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock)
+{
+	// the filter of the last clock, kept: a run's verdicts and its expected
+	// images ask for the same clock's filter up to three times
+	thread_local std::vector<unsigned char> v_last_clock;
+	thread_local std::vector<float> v_last_filter;
+	if(v_last_filter.empty() || v_last_clock != r_clock.v_bgra) {
+		std::vector<float> v_filter = v_ComputeFilter(r_clock);
+		std::vector<unsigned char> v_clock = r_clock.v_bgra;
+		v_last_filter.swap(v_filter); // both or neither, should a copy run out of memory
+		v_last_clock.swap(v_clock);
+	}
+	return v_last_filter;
 }
 
 bool b_CheckFiltered(const TVerifyImage &r_filtered, const TVerifyImage &r_clock,
@@ -632,25 +671,11 @@ bool b_CheckAgreement(const TVerifyImage &r_first, const TVerifyImage &r_second,
 
 const std::vector<std::string> &r_v_VerifyFileNames()
 {
-	static const std::vector<std::string> v_names = {
-		"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga", "4_left.tga",
-		"5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga"
-	};
+	static const std::vector<std::string> v_names(p_s_run_file_list, p_s_run_file_list + n_run_file_num);
 	return v_names;
 }
 
 namespace {
-
-enum {
-	file_Empty0 = 0,
-	file_Empty1 = 1,
-	file_Noise = 2,
-	file_Clock = 3,
-	file_Left = 4,
-	file_Right = 5,
-	file_ARBfp = 6,
-	file_GLSL = 7
-};
 
 /** The colour of a render target's file (blue, green, red, alpha), or null. */
 const unsigned char *p_SolidColour(size_t n_file)
@@ -680,9 +705,15 @@ double f_DisagreementError(const TVerifyImage &r_image, const TVerifyImage &r_ot
 	return f_sum;
 }
 
-/** Whether a file is older than the run (its time known, and strictly before p_since). */
+/**
+ * Whether a file is not the run's: the very file that stood there before it,
+ * whatever its time (a clock stepped back dates earlier files in the future),
+ * or older than the run (its time known, and strictly before p_since).
+ */
 bool b_IsLeft(const TVerifyInput &r_input, const struct timespec *p_since)
 {
+	if(r_input.b_earlier)
+		return true;
 	if(!p_since || !r_input.b_has_modified)
 		return false;
 	const struct timespec &r_t = r_input.t_modified;

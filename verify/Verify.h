@@ -7,14 +7,16 @@
 #include "verify/ClockTime.h"
 #include "verify/RunFiles.h"
 
+#include "run/RunLayout.h"
+
 #include <map>
 #include <string>
 #include <vector>
 
 /** Side of every image the benchmark writes, in pixels. */
-const int n_verify_image_size = 256;
+const int n_verify_image_size = n_run_image_size;
 /** Size of every file the benchmark writes: 18-byte header, 32-bit pixels. */
-const int n_verify_file_size = 18 + n_verify_image_size * n_verify_image_size * 4;
+const int n_verify_file_size = n_run_file_size;
 
 /**
  * A decoded 32-bit image: pixels in file order (the first row is the

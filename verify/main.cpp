@@ -16,7 +16,7 @@ namespace {
 
 const char *const p_s_usage =
 	"usage: kestrava-verify [--json] [--expected-dir EDIR] [--time HH:MM[:SS]]\n"
-	"                       [--written-since FILE] [DIR]\n"
+	"                       [--written-since FILE] [--earlier EARLIER] [DIR]\n"
 	"Checks the TGA files that a run of kestrava-bench wrote into DIR (default: the\n"
 	"current directory), from 0_empty.tga to 7_clock_box_glsl.tga, against what a\n"
 	"correct run must show, and prints one line per file: \"NAME: consistent\",\n"
@@ -35,6 +35,9 @@ const char *const p_s_usage =
 	"                      this run: \"NAME: left from an earlier run\" (JSON: verdict\n"
 	"                      \"left\"), not judged, and like a missing file it does not\n"
 	"                      fail the check\n"
+	"  --earlier EARLIER   a file that is the very file (device and inode) at\n"
+	"                      EARLIER/NAME, hard links made before the run, was not\n"
+	"                      written by this run either, whatever its time\n"
 	"Exit status: 0 when no present file is inconsistent, 1 when one is, 2 when\n"
 	"the command line, DIR or FILE is unusable, memory runs out, or the verdicts\n"
 	"or an expected image cannot be written.\n";
@@ -45,6 +48,7 @@ struct TOptions {
 	bool b_time = false;
 	TClockTime t_time;
 	const char *p_s_written_since = nullptr;
+	const char *p_s_earlier = nullptr;
 	const char *p_s_dir = ".";
 };
 
@@ -64,13 +68,16 @@ int n_ReadOptions(int n_arg_num, char **p_arg_list, TOptions &r_options)
 		} else if(b_option && !std::strcmp(p_s_arg, "--json")) {
 			r_options.b_json = true;
 		} else if(b_option && !b_value && (!std::strcmp(p_s_arg, "--expected-dir") ||
-		   !std::strcmp(p_s_arg, "--time") || !std::strcmp(p_s_arg, "--written-since"))) {
+		   !std::strcmp(p_s_arg, "--time") || !std::strcmp(p_s_arg, "--written-since") ||
+		   !std::strcmp(p_s_arg, "--earlier"))) {
 			std::fprintf(stderr, "kestrava-verify: option '%s' needs a value\n%s", p_s_arg, p_s_usage);
 			return 2;
 		} else if(b_option && !std::strcmp(p_s_arg, "--expected-dir")) {
 			r_options.p_s_expected_dir = p_arg_list[++ i];
 		} else if(b_option && !std::strcmp(p_s_arg, "--written-since")) {
 			r_options.p_s_written_since = p_arg_list[++ i];
+		} else if(b_option && !std::strcmp(p_s_arg, "--earlier")) {
+			r_options.p_s_earlier = p_arg_list[++ i];
 		} else if(b_option && !std::strcmp(p_s_arg, "--time")) {
 			r_options.b_time = true;
 			if(!b_ParseClockTime(p_arg_list[++ i], r_options.t_time)) {
@@ -125,6 +132,25 @@ bool b_WrittenSince(const char *p_s_file, struct timespec &r_since)
 	return true;
 }
 
+/**
+ * Marks the files that are the very files (device and inode) at
+ * EARLIER/NAME; false after a message when EARLIER is no directory.
+ */
+bool b_MarkEarlier(const char *p_s_earlier, std::map<std::string, TVerifyInput> &r_files)
+{
+	struct stat t_stat;
+	if(stat(p_s_earlier, &t_stat) != 0 || !S_ISDIR(t_stat.st_mode)) {
+		std::fprintf(stderr, "kestrava-verify: --earlier %s is not a directory\n", p_s_earlier);
+		return false;
+	}
+	for(auto &r_file : r_files) {
+		const std::string s_path = std::string(p_s_earlier) + "/" + r_file.first;
+		r_file.second.b_earlier = r_file.second.b_has_modified && lstat(s_path.c_str(), &t_stat) == 0 &&
+			t_stat.st_dev == r_file.second.n_device && t_stat.st_ino == r_file.second.n_inode;
+	}
+	return true;
+}
+
 int n_Verify(const TOptions &r_options)
 {
 	struct stat t_stat;
@@ -143,6 +169,8 @@ int n_Verify(const TOptions &r_options)
 		std::fprintf(stderr, "kestrava-verify: %s\n", s_error.c_str());
 		return 2;
 	}
+	if(r_options.p_s_earlier && !b_MarkEarlier(r_options.p_s_earlier, t_files))
+		return 2;
 	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files,
 		(r_options.b_time)? &r_options.t_time : nullptr,
 		(r_options.p_s_written_since)? &t_since : nullptr);

@@ -98,9 +98,9 @@ protected:
 	 * the guard and the value uploaded. No OpenGL error is tested.
 	 */
 	template <class TFunc, class... TArgs>
-	bool b_Upload(bool b_accepted, CGLState *p_state, TFunc p_func, TArgs... t_args)
+	bool b_Upload(bool b_accepted, CGLState *p_guard, TFunc p_func, TArgs... t_args)
 	{
-		if(!b_accepted || !p_func || !b_MakeCurrent(p_state))
+		if(!b_accepted || !p_func || !b_MakeCurrent(p_guard))
 			return false;
 		p_func(t_args...);
 		return true;

@@ -22,6 +22,7 @@
 #include <vector>
 
 extern "C" int __real_close(int n_fd);
+extern "C" int __wrap_close(int n_fd);
 
 namespace {
 

@@ -247,9 +247,9 @@ protected:
 			{"DisableFragmentProgram", GL_FRAGMENT_PROGRAM_ARB, &G::DisableFragmentProgram},
 		});
 		// lights and planes that this context has, by index and through Enable
-		const int n_light_num = this->n_light_num, n_plane_num = this->n_plane_num;
-		Add(2, [n_light_num](CGLState &r_guard, TRandom &r_random) {
-			const int n_index = int(r_random() % unsigned(n_light_num));
+		const int n_lights = n_light_num, n_planes = n_plane_num;
+		Add(2, [n_lights](CGLState &r_guard, TRandom &r_random) {
+			const int n_index = int(r_random() % unsigned(n_lights));
 			const bool b_generic = r_random() % 2;
 			const TStep t_step = {(b_generic? "Enable(GL_LIGHT0 + " : "EnableLight(") + std::to_string(n_index) + ")",
 				size_t(!b_Enabled(GL_LIGHT0 + GLenum(n_index)))};
@@ -259,8 +259,8 @@ protected:
 				r_guard.EnableLight(n_index);
 			return t_step;
 		});
-		Add(2, [n_plane_num](CGLState &r_guard, TRandom &r_random) {
-			const int n_index = int(r_random() % unsigned(n_plane_num));
+		Add(2, [n_planes](CGLState &r_guard, TRandom &r_random) {
+			const int n_index = int(r_random() % unsigned(n_planes));
 			const bool b_generic = r_random() % 2;
 			const TStep t_step = {(b_generic? "Enable(GL_CLIP_PLANE0 + " : "EnableClipPlane(") +
 				std::to_string(n_index) + ")", size_t(!b_Enabled(GL_CLIP_PLANE0 + GLenum(n_index)))};

@@ -8,6 +8,7 @@
 #include "driver/EGLContext.h"
 #include "driver/LoadedModules.h"
 #include "platform/PlatformChoice.h"
+#include "tests/RendererCheck.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,7 @@ int main(int n_arg_num, char **p_arg_list)
 	// the run for a chosen driver fails instead of testing the wrong one
 	const char *p_s_expected = std::getenv("KESTRAVA_EXPECT_RENDERER");
 	const char *p_s_renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-	if(p_s_expected && (!p_s_renderer || std::strncmp(p_s_renderer, p_s_expected, std::strlen(p_s_expected)))) {
+	if(p_s_expected && !b_RendererIs(p_s_expected, p_s_renderer)) {
 		std::fprintf(stderr, "the OpenGL renderer is \"%s\", not %s\n", (p_s_renderer)? p_s_renderer : "(null)",
 			p_s_expected);
 		return 1;

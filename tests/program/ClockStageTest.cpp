@@ -1,6 +1,7 @@
 // The clock stage as the program runs it: its lines, "3_clock.tga" drawn
 // over the noise, and the run's end without frame buffer objects.
 #include "ProgramRun.h"
+#include "run/RunLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ const char *const p_s_lines_to_clock =
 	"create render-buffer for r2t (with depth buffer)\n"
 	"render something to the texture\n";
 
-const size_t n_snapshot_size = 18 + 256 * 256 * 4;
+const size_t n_snapshot_size = size_t(n_run_file_size);
 
 /** The four bytes (blue, green, red, alpha) of a pixel; row 0 is the texture's bottom row. */
 TBytes v_Pixel(const TBytes &r_v_file, int n_col, int n_row)

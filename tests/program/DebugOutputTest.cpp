@@ -7,6 +7,7 @@
 #include "tests/RemoveTree.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <regex>
@@ -156,6 +157,34 @@ TEST(DebugOutput, WithNeitherExtensionOneWarningAndTheRunGoesOn)
 	EXPECT_EQ(t_run.v_Files(), t_plain.v_Files());
 }
 
+TEST(DebugOutput, TheRecordKeepsTheMessagesUnderTheStagesItNames)
+{
+	// the default run: Mesa refuses the box filter's assembly program, and says why
+	TProgramRun t_run;
+	t_run.s_dir = s_NewRunDirectory();
+	ASSERT_FALSE(t_run.s_dir.empty());
+	RunProgram(t_run, {s_shim}, t_run.s_dir, {"--debug-output", "--record", "record.json"});
+	EXPECT_EQ(t_run.n_status, 255);
+	const nlohmann::json t_record = nlohmann::json::parse(s_ReadFile(t_run.s_dir + "/record.json"), nullptr, false);
+	RemoveTree(t_run.s_dir);
+	ASSERT_TRUE(t_record.is_object());
+	std::set<std::string> t_stages;
+	for(const nlohmann::json &r_stage : t_record.at("stages"))
+		t_stages.insert(r_stage.at("name").get<std::string>());
+	const nlohmann::json &r_debug = t_record.at("debug_output");
+	EXPECT_EQ(r_debug.at("interface"), "GL_KHR_debug");
+	EXPECT_EQ(r_debug.at("counts").at("high"), 2);
+	std::vector<std::string> v_errors;
+	for(const nlohmann::json &r_message : r_debug.at("messages")) {
+		EXPECT_EQ(t_stages.count(r_message.at("stage").get<std::string>()), 1u) << r_message.dump();
+		if(r_message.at("type") == "error")
+			v_errors.push_back(r_message.at("stage").get<std::string>() + ": " + r_message.at("text").get<std::string>());
+	}
+	EXPECT_EQ(v_errors, std::vector<std::string>({"clock: " + s_MesaText(0), "box filter pass 0: "
+		"GL_INVALID_OPERATION in glProgramStringARB(invalid ARB fragment program option)"}));
+	EXPECT_EQ(r_debug.at("counted_only"), nlohmann::json::array());
+}
+
 TEST(DebugOutput, AnApitraceTraceShowsTheDebugContextTheGroupsAndTheLabels)
 {
 	if(std::system("command -v apitrace >/dev/null 2>&1"))
@@ -197,7 +226,7 @@ TEST(DebugOutput, AnApitraceTraceShowsTheDebugContextTheGroupsAndTheLabels)
 	}
 	EXPECT_TRUE(b_debug_context);
 	EXPECT_EQ(v_groups, std::vector<std::string>({"state guard and textures", "clock", "multiple render targets",
-		"box filter", "box filter pass 0", "box filter pass 1", "error check", "cleanup"}));
+		"box filter", "box filter pass 0", "box filter pass 1", "cleanup", "cleanup"}));
 	EXPECT_EQ(n_depth, 0);
 	EXPECT_EQ(n_max_depth, 2);
 	EXPECT_EQ(t_labels, std::set<std::string>({"GL_TEXTURE texture 0", "GL_TEXTURE texture 1",

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -93,7 +95,9 @@ TEST(DisplayWait, ADisplayThatNeverAnswersEndsTheRunAfterTheStatedTime)
 	} p_case_list[] = {
 		{"DISPLAY", {"DISPLAY=" + s_name, "KESTRAVA_DISPLAY_TIMEOUT=1"}, {}},
 		{"-display", {"DISPLAY=" + s_real, "KESTRAVA_DISPLAY_TIMEOUT=2"}, {"-display", s_name, "--gl-info"}},
-		{"-display last", {"DISPLAY=" + s_real, "KESTRAVA_DISPLAY_TIMEOUT=1"}, {"--gl-info", "-display", s_name}}
+		{"-display last", {"DISPLAY=" + s_real, "KESTRAVA_DISPLAY_TIMEOUT=1"}, {"--gl-info", "-display", s_name}},
+		// the run's record is written by the wait's end too
+		{"record", {"DISPLAY=" + s_name, "KESTRAVA_DISPLAY_TIMEOUT=1"}, {"--record", ".record.json"}}
 	};
 	for(const auto &r_case : p_case_list) {
 		SCOPED_TRACE(r_case.p_s_case);
@@ -118,6 +122,17 @@ TEST(DisplayWait, ADisplayThatNeverAnswersEndsTheRunAfterTheStatedTime)
 		EXPECT_EQ("", s_ReadFile(s_out));
 		EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());
 		EXPECT_TRUE(t_display.b_Connected()) << "the program did not connect to the listener";
+		if(r_case.v_args.size() == 2 && r_case.v_args[0] == "--record") {
+			const nlohmann::json t_record = nlohmann::json::parse(s_ReadFile(t_run.s_dir + "/" + r_case.v_args[1]),
+				nullptr, false);
+			ASSERT_TRUE(t_record.is_object());
+			EXPECT_EQ(nlohmann::json(255), t_record["status"]);
+			ASSERT_TRUE(t_record["failure"].is_object());
+			EXPECT_EQ("display", t_record["failure"].value("kind", ""));
+			EXPECT_EQ("the display \"" + s_name + "\" did not answer within 1 second",
+				t_record["failure"].value("message", ""));
+			EXPECT_TRUE(t_record["stages"].empty());
+		}
 	}
 }
 

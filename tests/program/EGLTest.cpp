@@ -2,6 +2,7 @@
 // as on GLX with no X server, the devices listed, and every way to get no
 // context ending in one error line, status 255 and no file.
 #include "ProgramRun.h"
+#include "tests/RendererCheck.h"
 #include "tests/RunOutput.h"
 #include "verify/Verify.h"
 
@@ -57,7 +58,6 @@ TEST(EGL, TheRunOnEGLsDeviceAndSurfacelessPlatformsEqualsTheRunOnGLX)
 TEST(EGL, ListDevicesNamesEachDeviceAndTheRendererOfAContextOnIt)
 {
 	const char *p_s_expected = std::getenv("KESTRAVA_EXPECT_RENDERER");
-	const std::string s_renderer = (p_s_expected)? p_s_expected : "";
 	const struct {
 		const char *p_s_case;
 		std::vector<std::string> v_env;
@@ -87,7 +87,8 @@ TEST(EGL, ListDevicesNamesEachDeviceAndTheRendererOfAContextOnIt)
 			EXPECT_EQ(0u, v_lines[i].find(s_head)) << v_lines[i];
 			const std::string s_first = r_case.p_s_first_line;
 			const std::string s_ours = s_head + s_first.substr(s_first.find(": ") + 2);
-			b_found = b_found || v_lines[i].find(s_ours + s_renderer) == 0;
+			b_found = b_found || (!v_lines[i].find(s_ours) &&
+				(!p_s_expected || b_RendererIs(p_s_expected, v_lines[i].c_str() + s_ours.size())));
 		}
 		EXPECT_TRUE(b_found) << t_run.s_stdout;
 		EXPECT_EQ(std::vector<std::string>(), t_run.v_Files());

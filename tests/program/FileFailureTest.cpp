@@ -38,8 +38,8 @@ namespace {
 /** Progress lines printed before file n_file is written. */
 const int p_lines_before_file[] = {2, 2, 3, 5, 7, 7};
 
-/** Size of every file the run writes: the header and 256 x 256 32-bit pixels. */
-const size_t n_file_size = 18 + 256 * 256 * 4;
+/** Size of every file the run writes. */
+const size_t n_file_size = size_t(n_run_file_size);
 
 bool b_WriteFile(const std::string &s_path, const std::string &s_data)
 {
@@ -332,3 +332,49 @@ TEST(FileFailure, LeftoverTemporaryFilesOfTheSameProcessIdArePassedOver)
 }
 
 } // namespace
+
+TEST(FileFailure, ARecordThatCannotBeWrittenIsOneErrorLineAndStatus2)
+{
+	// the run itself completes in its own directory; the record goes to a
+	// directory of its own: read-only, a full disk, or a directory at its name
+	const struct {
+		const char *p_s_case;
+		int n_blocked; ///< 0: read-only; 1: full disk; 2: a directory at the name
+		int n_errno;
+	} p_case_list[] = {
+		{"read-only directory", 0, (geteuid() == 0)? EROFS : EACCES},
+		{"full disk", 1, ENOSPC},
+		{"a directory at the name", 2, EISDIR}
+	};
+	for(const auto &r_case : p_case_list) {
+		SCOPED_TRACE(r_case.p_s_case);
+		CWorkDirectory t_dir, t_record_dir;
+		ASSERT_FALSE(t_dir.s_dir.empty() || t_record_dir.s_dir.empty());
+		const std::string s_record = t_record_dir.s_Path("run.json");
+		std::string s_why;
+		bool b_ready = true;
+		if(r_case.n_blocked == 0)
+			b_ready = t_record_dir.b_MakeReadOnly(t_record_dir.s_dir, s_why);
+		else if(r_case.n_blocked == 1) {
+			// one page, taken by an earlier file: the record's first page finds no room
+			b_ready = t_record_dir.b_MountSmallDisk(4096, s_why);
+			if(b_ready) {
+				ASSERT_TRUE(b_WriteFile(t_record_dir.s_Path("filler"), std::string(4096, 'x')));
+			}
+		} else
+			ASSERT_EQ(0, mkdir(s_record.c_str(), 0700));
+		if(!b_ready) {
+			std::printf("note: skipped, %s\n", s_why.c_str());
+			continue;
+		}
+		const std::vector<std::string> v_names_before = v_DirectoryNames(t_record_dir.s_dir);
+		TProgramRun t_run;
+		RunProgram(t_run, {}, t_dir.s_dir, {"--portable-filter", "--record", s_record});
+		EXPECT_EQ(2, t_run.n_status);
+		EXPECT_EQ(s_RunProgress(n_run_progress_num), t_run.s_stdout);
+		EXPECT_EQ("error: cannot write the record " + s_record + ": " + std::strerror(r_case.n_errno) + "\n",
+			t_run.s_stderr);
+		EXPECT_EQ(v_RunNames(n_run_file_num), v_DirectoryNames(t_dir.s_dir));
+		EXPECT_EQ(v_names_before, v_DirectoryNames(t_record_dir.s_dir)); // no temporary file left
+	}
+}

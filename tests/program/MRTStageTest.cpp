@@ -15,7 +15,7 @@ namespace {
 typedef std::vector<unsigned char> TBytes;
 
 const size_t n_header_size = 18;
-const size_t n_snapshot_size = n_header_size + 256 * 256 * 4;
+const size_t n_snapshot_size = size_t(n_run_file_size);
 
 /** Pixels of a snapshot that differ from the one BGRA value; -1 when the file has the wrong size. */
 long n_PixelsOtherThan(const TBytes &r_v_file, const TBytes &r_v_bgra)

@@ -1,6 +1,7 @@
 // The first stage as the program runs it: its progress lines, its three
 // snapshots and its failure when the snapshots cannot be written.
 #include "ProgramRun.h"
+#include "run/RunLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ const char *const p_s_stage_lines =
 	"create empty texture\n"
 	"create noise texture\n";
 
-const size_t n_snapshot_size = 18 + 256 * 256 * 4;
+const size_t n_snapshot_size = size_t(n_run_file_size);
 
 /** The header of every snapshot: uncompressed true-colour, 256 by 256, 32 bits, top row first. */
 const TBytes v_snapshot_header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 0x01, 0x20, 0x20};

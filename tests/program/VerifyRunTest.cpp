@@ -143,13 +143,15 @@ TEST(VerifyRun, CommandLine)
 	} p_cases[] = {
 		{"--help", 0, "failed run writes fewer files"},
 		{"-h", 0, "usage: kestrava-verify [--json] [--expected-dir EDIR] [--time HH:MM[:SS]]\n"
-			"                       [--written-since FILE] [DIR]"},
+			"                       [--written-since FILE] [--earlier EARLIER] [DIR]"},
 		{"a b", 2, "usage: kestrava-verify"},
 		{"--bogus .", 2, "kestrava-verify: unknown option '--bogus'\nusage: kestrava-verify"},
 		{"--time 24:00 .", 2, "kestrava-verify: --time takes HH:MM or HH:MM:SS, not '24:00'"},
 		{"--time 7 .", 2, "not '7'"},
 		{"--time", 2, "kestrava-verify: option '--time' needs a value"},
 		{". --expected-dir", 2, "kestrava-verify: option '--expected-dir' needs a value"},
+		{". --earlier", 2, "kestrava-verify: option '--earlier' needs a value"},
+		{"--earlier /nonexistent/kestrava .", 2, "kestrava-verify: --earlier /nonexistent/kestrava is not a directory"},
 		{"-- -x", 2, "kestrava-verify: -x is not a directory"},
 		{"--json /nonexistent/kestrava", 2, "/nonexistent/kestrava is not a directory"},
 		{"/nonexistent/kestrava", 2, "/nonexistent/kestrava is not a directory"},

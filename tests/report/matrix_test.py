@@ -10,11 +10,15 @@ DIR/index.html in headless Chromium. Then a copy of DIR, made as a CI job
 collects artifacts (the files' times lost), with a few pixels of softpipe's
 2_noise.tga changed, is summarised with scripts/summary.py against DIR:
 exactly that cell must regress, status 1, and the page must lead with it.
-Last, a run where zink cannot load must list it as not available, with why.
+Then a fleet of 300 hard-linked copies of the llvmpipe run, one pixel of one
+machine's noise changed: the page must name exactly that machine and cell on
+its first screen and count the rest. Last, a run where zink cannot load must
+list it as not available, with why.
 --screenshot writes that summary page as the README shows it. Prints
 "N passed, N failed".
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -119,6 +123,66 @@ def check_summary(checks, session, directory, copy, out):
                  'summary page: leads with the regression: %s %s' % (page['firstTable'], page['regressions']))
 
 
+FLEET = 300
+DEVIANT = 'host137'
+
+# The configuration table as a reader sees it: per "group|row" the counts and
+# the runs named; where the table and the first named run stand on the page.
+FLEET_SCRIPT = '''
+const cells = {};
+for (const td of document.querySelectorAll('#groups td.group'))
+	cells[td.dataset.group + '|' + td.dataset.row] = {counts: td.dataset.counts,
+		named: [...td.querySelectorAll('.deviation a')].map(a => a.innerText), text: td.innerText};
+const first = document.querySelector('#groups .deviation a');
+return {cells: cells, groups: [...document.querySelectorAll('#groups thead th[data-group]')].map(th => th.innerText),
+	firstNamedTop: first ? first.getBoundingClientRect().top : null,
+	everyRunFolded: document.querySelector('details#every-run') !== null &&
+		!document.querySelector('details#every-run').open};
+'''
+
+
+def check_fleet(checks, session, directory, work):
+    """A fleet of FLEET machines made of hard-linked copies of the llvmpipe
+    run, one pixel of one machine's noise changed: the page names exactly
+    that machine and cell near its top and counts the rest."""
+    source = os.path.join(directory, 'llvmpipe')
+    with open(os.path.join(source, 'results.json'), encoding='utf-8') as f:
+        record = json.load(f)
+    fleet = os.path.join(work, 'fleet')
+    for index in range(1, FLEET + 1):
+        target = os.path.join(fleet, 'host%d' % index, 'llvmpipe')
+        os.makedirs(target)
+        for name in NAMES:
+            os.link(os.path.join(source, name), os.path.join(target, name))
+        with open(os.path.join(target, 'results.json'), 'w', encoding='utf-8') as f:
+            json.dump(dict(record, machine='host%d' % index), f)
+    noise = os.path.join(fleet, DEVIANT, 'llvmpipe', '2_noise.tga')
+    os.unlink(noise)
+    shutil.copy2(os.path.join(source, '2_noise.tga'), noise)  # its own file: the others keep theirs
+    invert_pixels(noise, [4321])
+    out = os.path.join(work, 'fleet-summary')
+    done = subprocess.run([sys.executable, os.path.join(ROOT, 'scripts', 'summary.py'), '-o', out, fleet],
+                          capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    checks.check(done.returncode == 1, 'fleet: status 1 for the one inconsistent file, not %d: %s'
+                 % (done.returncode, done.stderr))
+    size = os.path.getsize(os.path.join(out, 'index.html'))
+    checks.check(size < 3 * 1024 * 1024, 'fleet: the page stays within a few megabytes: %d bytes' % size)
+    session.get('file://' + os.path.join(out, 'index.html'))
+    page = session.execute_script(FLEET_SCRIPT)
+    named = {key: cell['named'] for key, cell in page['cells'].items() if cell['named']}
+    checks.check(named == {'llvmpipe|2_noise.tga': ['%s/llvmpipe' % DEVIANT]},
+                 'fleet: exactly the deviating machine and cell are named: %s' % named)
+    counts = page['cells'].get('llvmpipe|2_noise.tga', {}).get('counts')
+    checks.check(counts == 'consistent=%d inconsistent=1' % (FLEET - 1), 'fleet: the rest counted: %s' % counts)
+    checks.check(page['cells'].get('llvmpipe|3_clock.tga', {}).get('counts') == 'consistent=%d' % FLEET,
+                 'fleet: a cell where all agree is one count: %s' % page['cells'].get('llvmpipe|3_clock.tga'))
+    checks.check(len(page['groups']) == 1 and '%d runs on %d machines' % (FLEET, FLEET) in page['groups'][0],
+                 'fleet: one configuration, its runs and machines counted: %s' % page['groups'])
+    checks.check(page['firstNamedTop'] is not None and page['firstNamedTop'] < 820,
+                 'fleet: the deviation is named on the first screen: %s' % page['firstNamedTop'])
+    checks.check(page['everyRunFolded'], 'fleet: the table of every run is folded')
+
+
 def check_unavailable(checks, session, directory):
     """A driver that does not load (zink without a Vulkan driver) is listed, not run."""
     environment = dict(os.environ, VK_ICD_FILENAMES=os.path.join(directory, 'no-such-icd.json'))
@@ -149,6 +213,7 @@ def main(argv):
         check_matrix(checks, session, directory)
         tamper(directory, copy)
         check_summary(checks, session, directory, copy, out)
+        check_fleet(checks, session, directory, work)
         check_unavailable(checks, session, os.path.join(work, 'without-zink'))
         if screenshot:
             session.save_screenshot(screenshot)

@@ -208,7 +208,7 @@ class JUnitFormTest(unittest.TestCase):
         suites = ET.Element('testsuites')
         for label, run in runs:
             suite = ET.SubElement(suites, 'testsuite', name=label)
-            for name in results.STAGE_FILES + ['exit status']:
+            for name in results.file_names(run) + ["exit status"]:
                 ET.SubElement(suite, 'testcase', name=name)
             ET.SubElement(suite, 'system-out').text = run['stdout']
             ET.SubElement(suite, 'system-err').text = run['stderr']
@@ -227,7 +227,7 @@ class JUnitFormTest(unittest.TestCase):
         self.assertEqual([s.name for s in suites], ['llvmpipe', 'llvmpipe #2'])
         self.assertEqual({c.classname for c in suites[1]}, {'kestrava.llvmpipe #2'})
         times = {c.name: c.time for c in suites[0]}
-        self.assertEqual([times[n] for n in results.STAGE_FILES + ['exit status']],
+        self.assertEqual([times[n] for n in results.file_names(run) + ['exit status']],
                          [1, 0.5, 0.5, 2, 0, 0.25, 0, 0, 0])
         self.assertEqual(suites[0].time, 4.25)
         self.assertEqual(float(ET.fromstring(text.split('\n', 1)[1]).get('time')), 8.5)

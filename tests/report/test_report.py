@@ -18,8 +18,10 @@ import unittest.mock
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
 sys.path.insert(0, SCRIPTS)
+sys.path.insert(0, os.path.join(SCRIPTS, '..', 'run'))
 import report  # noqa: E402
 import results  # noqa: E402
+import run_layout  # noqa: E402
 import tga2png  # noqa: E402
 
 from PIL import Image  # noqa: E402
@@ -98,9 +100,13 @@ class RunFixture:
         self.dir = os.path.join(self.root, 'run')
         os.mkdir(self.dir)
         self.entries = [{'name': n, 'verdict': 'missing', 'reason': None, 'expected': None}
-                        for n in report.STAGE_FILES]
+                        for n in run_layout.FILES]
         self.stdout, self.stderr = b'create state guard\n', b''
-        self.gl_info = b'GL_VENDOR: Vendor\nGL_RENDERER: Renderer\nGL_VERSION: 4.5 (Core)\n'
+        # the program's own record (kestrava-bench --record), None: it wrote none
+        self.program = {'format': 1, 'platform': 'glx', 'device': None,
+                        'gl': {'GL_VENDOR': 'Vendor', 'GL_RENDERER': 'Renderer', 'GL_VERSION': '4.5 (Core)'},
+                        'workarounds': [], 'stages': [], 'checks': [], 'failure': None, 'files': [],
+                        'layout': {'files': run_layout.FILES, 'stages': run_layout.STAGES}}
         self.json = None  # None: made from self.entries
         self.verify_status = 1
 
@@ -125,7 +131,8 @@ class RunFixture:
             json.dumps({'directory': self.dir, 'files': self.entries}).encode()
         return ['report.py', '--dir', self.dir, '--status', str(status), '--started', '2026-12-24 07:00:00 UTC',
                 '--stdout', self._file('stdout', self.stdout), '--stderr', self._file('stderr', self.stderr),
-                '--gl-info', self._file('gl-info', self.gl_info),
+                '--record', self._file('record.json', json.dumps(self.program).encode())
+                if self.program is not None else os.path.join(self.root, 'no-record.json'),
                 '--verify-json', self._file('verify.json', document), '--verify-status', str(self.verify_status),
                 '--verify-stderr', self._file('verify.err', b'kestrava-verify: usage\n'), '--'] + list(options)
 
@@ -276,7 +283,7 @@ class ReportTest(unittest.TestCase):
         run.add('2_noise.tga', solid(4, 4, (1, 2, 3, 255)), 'inconsistent', 'noise differs', expected=b'')
         run.entries[2]['expected'] += '.absent'
         page = run.page()
-        self.assertEqual(list(page.files), report.STAGE_FILES)
+        self.assertEqual(list(page.files), run_layout.FILES)
         cases = [  # name, verdict shown, pictures (image or box)
             ('0_empty.tga', 'consistent', {'image': 'img', 'alpha': 'img'}),
             ('3_clock.tga', 'consistent', {'image': 'div', 'alpha': 'div'}),
@@ -322,46 +329,47 @@ class ReportTest(unittest.TestCase):
                 run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)))
                 run.json, run.verify_status = document, status
                 page = run.page()
-                for name in report.STAGE_FILES:
+                for name in run_layout.FILES:
                     self.assertEqual(page.files[name]['verdict'], 'no verdict from the verifier')
                 self.assertIn('no verdicts: ', run.text)
                 self.assertIn('exit status %d: kestrava-verify: usage' % status, run.text)
                 self.assertEqual(page.files['0_empty.tga']['pictures']['image'][0], 'img')
 
     def test_note_on_the_refused_filter_program(self):
-        refused_out = b'bulid box filter shader, using CGLShaderObject\n\tusing low-level GL_ARB_fragment_program\n'
-        refused_err = b'error: error compiling shader:\n=== fragment program (ARB) ===\nline 2: error\n\n(null)\n'
-        # no GL_ARB_fragment_program: the same progress, a compile error without the driver's log
-        absent_err = b'error: error compiling shader:\n(null)\n(null)\n'
-        warned_err = b'warning: shader log:\nfine\n' + refused_err
+        log = '=== fragment program (ARB) ===\nline 2: error\n'
+
+        def failure(stage='box filter pass 0', kind='compile', log=log):
+            return {'stage': stage, 'kind': kind, 'message': 'error compiling shader:',
+                    'back_end': 'ARB assembly program', 'log': log}
+        # no GL_ARB_fragment_program: the same stage, a refused build without the driver's log
+        absent = failure(kind='build', log=None)
         lacks = 'lacks GL_ARB_fragment_program'
-        cases = [  # stdout, stderr, status, options, what the note and run.sh say (None: nothing)
-            (refused_out, refused_err, 255, [], './run.sh %(dir)s --portable-filter'),
+        cases = [  # the program's failure, status, options, what the note and run.sh say (None: nothing)
+            (failure(), 255, [], './run.sh %(dir)s --portable-filter'),
             # the same driver again: the variables that chose it come with the advice
-            (refused_out, refused_err, 255, [], 'GALLIUM_DRIVER=softpipe ./run.sh %(dir)s --portable-filter'),
-            (refused_out, warned_err, 255, [], './run.sh %(dir)s --portable-filter'),
-            (refused_out, refused_err, 255, ['-display', ':9'], './run.sh %(dir)s --portable-filter -display :9'),
-            (refused_out, refused_err, 255, ['--portable-filter'], 'plain ARBfp1.0 form too'),
-            (refused_out, absent_err, 255, [], lacks),
-            (refused_out, absent_err, 255, ['--portable-filter'], lacks),
-            (refused_out, b'error: failed to bind FBO for r2t\n', 255, [], None),
-            (refused_out + b'\tusing high-level OpenGL 2.0 core fragment shader\n', refused_err, 255, [], None),
-            (refused_out + b'cleanup\n', b'', 0, [], None),
+            (failure(), 255, [], 'GALLIUM_DRIVER=softpipe ./run.sh %(dir)s --portable-filter'),
+            (failure(kind='link'), 255, [], './run.sh %(dir)s --portable-filter'),
+            (failure(), 255, ['-display', ':9'], './run.sh %(dir)s --portable-filter -display :9'),
+            (failure(), 255, ['--portable-filter'], 'plain ARBfp1.0 form too'),
+            (absent, 255, [], lacks),
+            (absent, 255, ['--portable-filter'], lacks),
+            (dict(failure(), kind='framebuffer', log=None), 255, [], None),
+            (failure(stage='box filter pass 1'), 255, [], None),
+            (failure(stage='clock'), 255, [], None),
+            (None, 0, [], None),
+            (None, 255, [], None),  # killed: no record of a failure
         ]
-        for stdout, stderr, status, options, says in cases:
+        for program_failure, status, options, says in cases:
             driver = {'GALLIUM_DRIVER': 'softpipe'} if says and 'GALLIUM_DRIVER' in says else {}
             environment = dict({k: v for k, v in os.environ.items() if not k.startswith(('GALLIUM_', 'LIBGL_'))},
                                **driver)
-            with self.subTest(stdout=stdout[-30:], stderr=stderr[:30], options=options, driver=driver), \
+            with self.subTest(failure=program_failure, status=status, options=options, driver=driver), \
                     unittest.mock.patch.dict(os.environ, environment, clear=True):
                 run = RunFixture(self)
-                run.stdout, run.stderr = stdout, stderr
+                run.program['failure'] = program_failure
                 page = run.page(status, options)
-                arguments = run.arguments(status, options)
-                line = subprocess.run(  # run.sh's last line, from the same detection
-                    [sys.executable, os.path.join(SCRIPTS, 'filter_refusal.py'), '--status', str(status),
-                     '--stdout', arguments[arguments.index('--stdout') + 1],
-                     '--stderr', arguments[arguments.index('--stderr') + 1], '--dir', run.dir, '--'] + options,
+                line = subprocess.run(  # run.sh's last line, from the same detection over the same record
+                    [sys.executable, os.path.join(SCRIPTS, 'filter_refusal.py'), run.dir],
                     capture_output=True, text=True)
                 self.assertEqual(line.returncode, 0, line.stderr)
                 if says is None:
@@ -377,8 +385,8 @@ class ReportTest(unittest.TestCase):
 
     def test_run_table_shows_context_and_options(self):
         run = RunFixture(self)
-        run.gl_info += (b'workaround: GENERATE_MIPMAP_TWICE\nworkaround: ZERO_EMPTY_TEXTURES_SOFTPIPE\n'
-                        b'platform: egl\ndevice: 0: software (EGL_MESA_device_software)\n')
+        run.program.update(workarounds=['GENERATE_MIPMAP_TWICE', 'ZERO_EMPTY_TEXTURES_SOFTPIPE'],
+                           platform='egl', device='0: software (EGL_MESA_device_software)')
         run.page(0, ['--check-state', 'a b'])
         for row, value in (('exit status', '0 (complete)'), ('GL_VENDOR', 'Vendor'),
                            ('GL_RENDERER', 'Renderer'), ('GL_VERSION', '4.5 (Core)'),
@@ -393,24 +401,54 @@ class ReportTest(unittest.TestCase):
         self.assertEqual((record['workarounds'], record['platform'], record['device']),
                          (['GENERATE_MIPMAP_TWICE', 'ZERO_EMPTY_TEXTURES_SOFTPIPE'], 'egl',
                           '0: software (EGL_MESA_device_software)'))
-        run.gl_info = b'create state guard\n'  # a program without the option runs its stages
+        run.program = None  # a program killed before it could write its record
         run.page(255)
         self.assertIn('data-row="GL_VENDOR">not known', run.text)
         self.assertIn('data-row="driver workarounds">none active', run.text)
 
     def test_checks_and_left_files_are_shown_as_the_run_gave_them(self):
         run = RunFixture(self)
-        run.stdout = (b'create noise texture\n\tstate record consistent with OpenGL (210 values)\n'
-                      b'render something to the texture\n')
-        run.stderr = b'error: state record differs from OpenGL: GL_DEPTH_WRITEMASK is 1 in the record, 0 in OpenGL\n'
+        differs = 'state record differs from OpenGL: GL_DEPTH_WRITEMASK is 1 in the record, 0 in OpenGL'
+        run.program['checks'] = [
+            {'kind': 'state', 'stage': 'state guard and textures', 'passed': True, 'count': 210, 'reason': None},
+            {'kind': 'state', 'stage': 'clock', 'passed': False, 'count': None, 'reason': differs}]
         run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)), 'left', reason=results.LEFT_REASON)
         page = run.page(255, ['--check-state'])
         self.assertEqual((page.files['0_empty.tga']['verdict'], page.files['0_empty.tga']['verdict_kind']),
                          ('left from an earlier run', 'left'))
         self.assertIn('badge-left">1 left from an earlier run', run.text)
-        self.assertIn('data-check="state record after: create noise texture">passed<', run.text)
-        self.assertIn('data-check="state record after: render something to the texture">failed: state record '
-                      'differs from OpenGL: GL_DEPTH_WRITEMASK is 1 in the record, 0 in OpenGL<', run.text)
+        self.assertIn('data-check="state record after: state guard and textures">passed<', run.text)
+        self.assertIn('data-check="state record after: clock">failed: %s<' % differs, run.text)
+
+    def test_the_record_merges_the_programs_record_and_prints_the_verifiers_lines(self):
+        run = RunFixture(self)
+        run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)))
+        run.add('2_noise.tga', solid(4, 4, (1, 2, 3, 255)), 'inconsistent', reason='12 pixels differ')
+        run.add('4_left.tga', solid(4, 4, (0, 255, 0, 255)), 'left')
+        written = {'seconds': 0.5, 'utc': '2026-12-24T07:00:01.000Z'}
+        run.program['files'] = [{'name': '0_empty.tga', 'written': written}]
+        run.program['rounds'] = [{'round': 0, 'bytes': 1024}]  # a section a later capability adds
+        arguments = run.arguments(255)
+        done = subprocess.run([sys.executable, os.path.join(SCRIPTS, 'results.py')] + arguments[1:-1]
+                              + ['--print-verdicts', '--'], capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stderr), (0, ''))
+        # the lines kestrava-verify prints for the same verdicts
+        self.assertEqual(done.stdout.splitlines(), [
+            '0_empty.tga: consistent', '1_empty.tga: missing', '2_noise.tga: inconsistent: 12 pixels differ',
+            '3_clock.tga: missing', '4_left.tga: left from an earlier run', '5_right.tga: missing',
+            '6_clock_box_arbfp.tga: missing', '7_clock_box_glsl.tga: missing'])
+        record = results.load(run.dir)
+        self.assertEqual(record['program'], run.program)
+        self.assertEqual(record['files'][0]['written'], written['utc'])
+        self.assertIsNone(record['files'][1]['written'])
+        self.assertEqual(record['driver'], 'Renderer')
+        run.program = None
+        done = subprocess.run([sys.executable, os.path.join(SCRIPTS, 'results.py')] + run.arguments(255)[1:],
+                              capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stdout), (0, ''))
+        record = results.load(run.dir)
+        self.assertIn('the program wrote no record', record['program_problem'])
+        self.assertEqual((record['gl'], record['checks'], record['failure']), ({}, [], None))
 
     def test_status_1_from_glut_is_explained(self):
         cases = [  # status, stderr, whether the page explains GLUT's failure

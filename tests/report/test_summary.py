@@ -8,6 +8,7 @@ write, as a CI engine would read them.
 
 import html.parser
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -20,9 +21,11 @@ from junitparser import Failure, JUnitXml, Skipped
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
 ROOT = os.path.abspath(os.path.join(SCRIPTS, '..'))
 sys.path.insert(0, SCRIPTS)
+sys.path.insert(0, os.path.join(SCRIPTS, '..', 'run'))
 import results  # noqa: E402
+import run_layout  # noqa: E402
 
-CONSISTENT = {name: ('consistent', None) for name in results.STAGE_FILES}
+CONSISTENT = {name: ('consistent', None) for name in run_layout.FILES}
 
 
 def record(driver, files=None, status=0, checks=(), machine='lab1', stdout='cleanup\n', stderr=''):
@@ -37,7 +40,7 @@ def record(driver, files=None, status=0, checks=(), machine='lab1', stdout='clea
         'checks': [{'name': n, 'verdict': v, 'reason': r} for n, v, r in checks],
         'verifier': {'status': 0, 'problem': None},
         'files': [{'name': n, 'verdict': verdicts[n][0], 'reason': verdicts[n][1], 'expected': None,
-                   'modified': None} for n in results.STAGE_FILES],
+                   'modified': None} for n in run_layout.FILES],
     }
 
 
@@ -90,10 +93,35 @@ class SummaryTest(unittest.TestCase):
         self.assertNotIn(b'Traceback', done.stderr)
         return done, out
 
+    def write(self, path, item):
+        """A run's record at PATH (a directory under the test's own)."""
+        directory = os.path.join(self.root, path)
+        os.makedirs(directory)
+        with open(os.path.join(directory, results.RESULTS_NAME), 'w', encoding='utf-8') as f:
+            f.write(item if isinstance(item, str) else results.dump(item))
+        return directory
+
     def read(self, out):
         with open(os.path.join(out, 'index.html'), encoding='utf-8') as f:
             page = Cells(f.read())
+        self.check_counts(os.path.join(out, 'results.xml'))
         return page, JUnitXml.fromfile(os.path.join(out, 'results.xml'))
+
+    def check_counts(self, path):
+        """Every count attribute of the JUnit file (tests, failures, skipped,
+        on each testsuite and on the testsuites) is the count of its cases,
+        as a CI engine that reads only the attributes shows them."""
+        root = ET.parse(path).getroot()
+        totals = dict.fromkeys(('tests', 'failures', 'skipped'), 0)
+        for suite in root.findall('testsuite'):
+            cases = suite.findall('testcase')
+            counted = {'tests': len(cases), 'failures': sum(c.find('failure') is not None for c in cases),
+                       'skipped': sum(c.find('skipped') is not None for c in cases)}
+            for key, value in counted.items():
+                self.assertEqual(suite.get(key), str(value), '%s of the suite %s' % (key, suite.get('name')))
+                totals[key] += value
+        for key, value in totals.items():
+            self.assertEqual(root.get(key), str(value), '%s of the testsuites' % key)
 
     @staticmethod
     def outcomes(suite):
@@ -140,11 +168,15 @@ class SummaryTest(unittest.TestCase):
         for column, row, outcome, change in cases:
             with self.subTest(column=column, row=row):
                 self.assertEqual(page.cells[(column, row)], (outcome, change))
+        # a cell failing in both runs is no plain pass: skipped, saying why
+        llvmpipe = next(s for s in junit if s.name == 'llvmpipe')
+        self.assertEqual(self.outcomes(llvmpipe)['6_clock_box_arbfp.tga'], 'skipped')
         regressed = {(c, r) for c, r, _, change in cases if change == 'regressed'}
         self.assertEqual(set(page.regressions), regressed)
+        # the baseline's gonepipe has no run here: a lost column fails too
         self.assertEqual({(s.name, c) for s in junit for c, kind in self.outcomes(s).items() if kind == 'failure'},
-                         regressed)
-        self.assertEqual([s.name for s in junit], ['llvmpipe', 'softpipe', 'zink'])
+                         regressed | {('gone: gonepipe', 'run')})
+        self.assertEqual([s.name for s in junit], ['llvmpipe', 'softpipe', 'zink', 'gone: gonepipe'])
         with open(os.path.join(out, 'index.html'), encoding='utf-8') as f:
             self.assertIn('gonepipe', f.read())
         # CI machines get new names: the baseline's one run of a driver is its counterpart
@@ -166,15 +198,19 @@ class SummaryTest(unittest.TestCase):
                                   '7_clock_box_glsl.tga': ('missing', None)}, status=255)], 1,
              {('llvmpipe', '6_clock_box_arbfp.tga'): 'skipped', ('llvmpipe', '7_clock_box_glsl.tga'): 'skipped',
               ('llvmpipe', 'exit status'): 'failure'}),
+            # a run that ended 0 must have written every file: one left or missing fails
             ([record('llvmpipe', {'2_noise.tga': ('left', results.LEFT_REASON)})], 1,
-             {('llvmpipe', '2_noise.tga'): 'skipped'}),
+             {('llvmpipe', '2_noise.tga'): 'failure'}),
+            ([record('llvmpipe', {'7_clock_box_glsl.tga': ('missing', None)})], 1,
+             {('llvmpipe', '7_clock_box_glsl.tga'): 'failure'}),
             ([record('llvmpipe', {'2_noise.tga': ('inconsistent', 'noise differs')})], 1,
              {('llvmpipe', '2_noise.tga'): 'failure'}),
             ([record('llvmpipe', checks=[('objects released after the cleanup', 'failed', 'texture 3 left')])], 1,
              {('llvmpipe', 'objects released after the cleanup'): 'failure'}),
             ([record('llvmpipe'), unavailable('zink', 'asked for zink, got llvmpipe')],
              0, {('zink', 'available'): 'skipped'}),
-            ([unavailable('zink', 'no context')], 1, {('zink', 'available'): 'skipped'}),
+            # no driver could be run at all: that is the failure
+            ([unavailable('zink', 'no context')], 1, {('zink', 'available'): 'failure'}),
         ]
         for index, (records, status, faults) in enumerate(cases):
             with self.subTest(case=index):
@@ -183,6 +219,124 @@ class SummaryTest(unittest.TestCase):
                 _, junit = self.read(out)
                 found = {(s.name, c): kind for s in junit for c, kind in self.outcomes(s).items() if kind != 'passed'}
                 self.assertEqual(found, faults)
+
+    def test_columns_stay_distinct_and_runs_meet_what_ran_before(self):
+        noise = {'2_noise.tga': ('inconsistent', 'noise differs')}
+        cases = [  # name, baseline records {path: record}, records now {path: record}, regressions, gone
+            # two CI jobs on hosts that report one hostname, the same directory names
+            ('one hostname', {'base/job1/llvmpipe': record('llvmpipe', machine='runner'),
+                              'base/job2/llvmpipe': record('llvmpipe', machine='runner')},
+             {'now/job1/llvmpipe': record('llvmpipe', machine='runner'),
+              'now/job2/llvmpipe': record('llvmpipe', noise, machine='runner')},
+             [('llvmpipe (job2/llvmpipe)', '2_noise.tga')], []),
+            # two machines of one driver, renamed since the baseline
+            ('renamed machines', {'base/a/llvmpipe': record('llvmpipe', machine='ci-a'),
+                                  'base/b/llvmpipe': record('llvmpipe', machine='ci-b')},
+             {'now/c/llvmpipe': record('llvmpipe', machine='ci-c'),
+              'now/d/llvmpipe': record('llvmpipe', noise, machine='ci-d')},
+             [('ci-d/llvmpipe', '2_noise.tga')], []),
+            # a driver's column lost: every cell left passes, the loss fails
+            ('lost column', {'base/a/llvmpipe': record('llvmpipe', machine='ci-a'),
+                             'base/a/softpipe': record('softpipe', machine='ci-a')},
+             {'now/e/llvmpipe': record('llvmpipe', machine='ci-e')}, [], ['softpipe']),
+        ]
+        for name, before, now, regressions, gone in cases:
+            with self.subTest(name):
+                for path, item in list(before.items()) + list(now.items()):
+                    self.write(os.path.join(name, path), item)
+                top = os.path.join(self.root, name)
+                done, out = self.summary('--as-recorded', '--baseline', os.path.join(top, 'base'),
+                                         *sorted(os.path.dirname(os.path.join(top, p)) for p in now))
+                self.assertEqual(done.returncode, 1, done.stderr)
+                page, junit = self.read(out)
+                self.assertEqual(len(set(page.heads)), len(now), page.heads)
+                found = [(column, row) for column, row in page.regressions]
+                self.assertEqual(len(found), len(regressions), found)
+                for (column, row), (part, wanted) in zip(found, regressions):
+                    self.assertIn(part, column)  # the column says which run it is
+                    self.assertEqual(row, wanted)
+                self.assertEqual({change for key, (_, change) in page.cells.items()
+                                  if key not in page.regressions} - {'unchanged'}, set())
+                failed = {s.name for s in junit for kind in self.outcomes(s).values() if kind == 'failure'}
+                self.assertEqual(len(failed), len(regressions) + len(gone), failed)
+                for column in gone:
+                    self.assertTrue(any(column in f and f.startswith('gone') for f in failed), failed)
+
+    def test_runs_come_in_natural_order(self):
+        top = self.root + '/fleet'
+        for host in ('host10', 'host2', 'host1'):
+            self.write('fleet/%s' % host, record('llvmpipe', machine=host))
+        done, out = self.summary('--as-recorded', top)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        page, _ = self.read(out)
+        self.assertEqual(page.heads, ['host1/llvmpipe', 'host2/llvmpipe', 'host10/llvmpipe'])
+
+    def test_a_malformed_record_is_status_2_naming_file_and_field(self):
+        def broken(change):
+            item = record('llvmpipe')
+            change(item)
+            return results.dump(item)
+        cases = [  # name, the record's text, the field the message names
+            ('missing key', broken(lambda r: r.pop('status')), 'status: missing'),
+            ('wrong type', broken(lambda r: r['files'][2].update(verdict=3)), 'files[2].verdict'),
+            ('status false', broken(lambda r: r.update(status=False)), 'status'),
+            ('available "false"', broken(lambda r: r.update(available='false')), 'available'),
+            ('lone surrogate', broken(lambda r: r.update(stdout='x')).replace('"stdout": "x"', '"stdout": "\\ud800"'),
+             'stdout'),
+            ('deep nesting', '{"format": 1, "gl": ' + '[' * 100000 + ']' * 100000 + '}', 'nested too deeply'),
+            ('another format version', broken(lambda r: r.update(format=results.FORMAT + 1)), 'format'),
+            ('no date', broken(lambda r: r['files'][3].update(modified='noon')), 'files[3].modified'),
+            ('check of no kind', broken(lambda r: r.update(checks=[{'name': 'x', 'verdict': 'ok', 'reason': None}])),
+             'checks[0].verdict'),
+        ]
+        good = self.write('good/llvmpipe', record('llvmpipe'))
+        for name, text, field in cases:
+            directory = self.write(os.path.join('malformed', name, 'llvmpipe'), text)
+            for arguments in (['--as-recorded', directory], ['--as-recorded', '--baseline', directory, good],
+                              [directory]):
+                with self.subTest(name, arguments=arguments[:-1]):
+                    done, out = self.summary(*arguments)
+                    self.assertEqual(done.returncode, 2, done.stderr)
+                    message = done.stderr.decode()
+                    self.assertEqual(message.count('\n'), 1, message)
+                    self.assertIn(os.path.join(directory, results.RESULTS_NAME), message)
+                    self.assertIn(field, message)
+                    self.assertFalse(os.path.exists(os.path.join(out, 'index.html')))
+
+    def test_the_junit_file_stays_small_and_says_the_cut(self):
+        log = 'first line\n' + 'x' * (20 * 1024 * 1024) + '\nlast line\n'
+        top = self.runs('huge', [record('llvmpipe', stderr=log), record('softpipe', stdout=log)])
+        done, out = self.summary('--as-recorded', top)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        path = os.path.join(out, 'results.xml')
+        self.assertLess(os.path.getsize(path), 5 * 1024 * 1024)
+        self.read(out)
+        suites = {s.get('name'): s for s in ET.parse(path).getroot().findall('testsuite')}
+        for name, stream in (('llvmpipe', 'system-err'), ('softpipe', 'system-out')):
+            text = suites[name].find(stream).text
+            self.assertTrue(text.startswith('first line\n') and text.endswith('\nlast line\n'), name)
+            self.assertIn('characters cut here', text)
+        self.assertEqual(suites['llvmpipe'].find('system-out').text, 'cleanup\n')  # a short log stays whole
+
+    def test_lost_standard_output_changes_no_status(self):
+        top = self.runs('lost', [record('llvmpipe', {'2_noise.tga': ('inconsistent', 'noise differs')})])
+        script = os.path.join(SCRIPTS, 'summary.py')
+        out = os.path.join(self.root, 'lost-out')
+        cases = [  # how standard output is lost, as a shell command
+            ('a full disk', '"$@" >/dev/full'),
+            ('closed', '"$@" >&-'),
+            ('a reader gone', '"$@" | true'),
+        ]
+        for name, command in cases:
+            with self.subTest(name):
+                shutil.rmtree(out, ignore_errors=True)
+                done = subprocess.run(['bash', '-c', command + '; echo "status ${PIPESTATUS[0]}" >&2', 'bash',
+                                       sys.executable, script, '-o', out, '--as-recorded', top],
+                                      capture_output=True, text=True)
+                self.assertEqual(done.stderr.splitlines()[-1:], ['status 1'], done.stderr)
+                self.assertNotIn('Traceback', done.stderr)
+                self.assertNotIn('Exception ignored', done.stderr)
+                self.assertTrue(os.path.exists(os.path.join(out, 'results.xml')))
 
     def test_left_is_kept_and_the_rest_judged_again(self):
         verify = os.path.join(ROOT, 'build', 'kestrava-verify')

@@ -1,6 +1,8 @@
-"""Tests of run.sh and of what the scripts share (scripts/common.sh), run for
-real: real directories, a real path longer than PATH_MAX, an exported CDPATH,
-real signals and a real X server.
+"""Tests of run.sh, of ./run.sh DIR --all-drivers and of what the scripts share
+(scripts/common.sh), run for real: real directories, a real path longer than
+PATH_MAX, an exported CDPATH, real signals and a real X server, a loop-mounted
+ext2 image, standard output closed, full or gone, and an LD_PRELOAD shim of
+the tests' own (fault_shim.c) for a driver or C library that misbehaves.
 
     KESTRAVA_BUILD_DIR=build /usr/bin/python3 -m unittest discover -s tests/scripts
 
@@ -15,17 +17,21 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import types
 import unittest
+import xml.etree.ElementTree as ET
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 RUN = os.path.join(ROOT, 'run.sh')
 COMMON = os.path.join(ROOT, 'scripts', 'common.sh')
 BUILD = os.path.abspath(os.environ.get('KESTRAVA_BUILD_DIR') or os.path.join(ROOT, 'build'))
-STAGE_FILES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga', '4_left.tga', '5_right.tga',
-               '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
+sys.path.insert(0, os.path.join(ROOT, 'run'))
+import run_layout  # noqa: E402
+
+STAGE_FILES = run_layout.FILES
 # a run without frame buffer objects stops at the clock, after these
 BEFORE_CLOCK = STAGE_FILES[:3]
 
@@ -170,7 +176,7 @@ class RunDirectoryTest(ScriptTestCase):
         here = os.path.join(os.path.realpath(cwd), 'out')
         self.assertIn('running the benchmark in %s\n' % here, run.stdout)
         self.assertIn('GL_RENDERER: ', run.stdout)
-        self.assertEqual(sorted(os.listdir(here)), ['report.html', 'results.json'])
+        self.assertEqual(sorted(os.listdir(here)), ['expected', 'report.html', 'results.json'])
         self.assertEqual(os.listdir(os.path.join(elsewhere, 'out')), [])
 
     def test_on_egl_it_starts_no_x_server(self):
@@ -186,14 +192,14 @@ class AllDriversEGLTest(ScriptTestCase):
     software device once per Mesa driver, any other device once as it is,
     each in DIR/NAME with its own record; none of them is "not available" on
     this machine. The machine with one device that is no software device is
-    the surfaceless platform."""
+    the surfaceless platform, whose device gives each Mesa driver too."""
 
     def test_every_device_is_run_with_each_driver_it_offers(self):
         drivers = ['llvmpipe', 'softpipe', 'zink']
         cases = [
             ('device platform', {}, [(d + '-device0', d, '0: software (EGL_MESA_device_software)') for d in drivers]),
             ('one surfaceless device', {'KESTRAVA_EGL_SURFACELESS': '1'},
-             [('llvmpipe-device0', '', '0: surfaceless (EGL_MESA_platform_surfaceless)')]),
+             [(d + '-device0', d, '0: surfaceless (EGL_MESA_platform_surfaceless)') for d in drivers]),
         ]
         for case, env, runs in cases:
             with self.subTest(case):
@@ -247,6 +253,310 @@ class RunStampTest(ScriptTestCase):
                     self.assertNotIn(report_verdicts(report).get(name), ('consistent', 'inconsistent'), name)
 
 
+def environment(env=None):
+    """run.sh's environment as Run gives it: the build tree, no DISPLAY."""
+    found = dict(os.environ, KESTRAVA_BUILD_DIR=BUILD)
+    found.pop('DISPLAY', None)
+    found.update(env or {})
+    return found
+
+
+def load_record(directory):
+    with open(os.path.join(directory, 'results.json'), encoding='utf-8') as f:
+        return json.load(f)
+
+
+def junit_suites(path):
+    """{suite name: {case name: 'failure' | 'skipped' | 'passed'}} of a JUnit file."""
+    return {suite.get('name'): {case.get('name'): 'failure' if case.find('failure') is not None else
+                                'skipped' if case.find('skipped') is not None else 'passed'
+                                for case in suite.findall('testcase')}
+            for suite in ET.parse(path).getroot().findall('testsuite')}
+
+
+SHIM_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fault_shim.c')
+
+
+def shim(work):
+    """The tests' LD_PRELOAD shim (fault_shim.c), built in WORK."""
+    path = os.path.join(work, 'fault_shim.so')
+    subprocess.run(['gcc', '-shared', '-fPIC', '-o', path, SHIM_SOURCE], check=True)
+    return path
+
+
+# a complete run that needs no X server
+EGL_RUN = ['--platform', 'egl', '--portable-filter']
+
+
+class RunTruthTest(ScriptTestCase):
+    """What a single ./run.sh says is the truth: its status carries the
+    verdict, its files are told from earlier ones on DIR's own filesystem,
+    no page of an earlier run survives a run that does not finish, and its
+    status does not depend on whether its own output could be written."""
+
+    def test_the_status_carries_the_verdict(self):
+        cwd = self.directory('caller')
+        env = {'LD_PRELOAD': shim(self.work), 'KESTRAVA_SHIM_RAND': '1'}  # a noise that is not rand()'s
+        run = Run(['out'] + EGL_RUN, cwd, env=env)
+        self.assertEqual(run.status, 1, run.stdout[-2000:] + run.stderr[-2000:])
+        record = load_record(os.path.join(cwd, 'out'))
+        self.assertEqual(record['status'], 0)  # the program's own
+        self.assertEqual(record['files'][2]['verdict'], 'inconsistent')
+
+    def test_a_filesystem_of_whole_seconds_keeps_the_runs_files_its_own(self):
+        if os.geteuid() != 0:
+            self.skipTest('loop-mounting an ext2 image needs root')
+        image, mount = os.path.join(self.work, 'ext2.img'), self.directory('mnt')
+        subprocess.run(['truncate', '-s', '16M', image], check=True)
+        # 128-byte inodes: ext2 keeps whole seconds
+        subprocess.run(['mkfs.ext2', '-q', '-F', '-I', '128', image], check=True, capture_output=True)
+        subprocess.run(['mount', '-o', 'loop', image, mount], check=True)
+        self.addCleanup(subprocess.run, ['umount', mount])
+        for attempt in ('first', 'again'):
+            with self.subTest(attempt):
+                run = Run([os.path.join(mount, 'out')] + EGL_RUN, self.work)
+                self.assertEqual(run.status, 0, run.stdout[-2000:] + run.stderr[-2000:])
+                self.assertEqual(run.section('files written:'), STAGE_FILES)
+                self.assertEqual(run.section('left from an earlier run (not this run\'s):'), [])
+                self.assertEqual(set(run.verdicts().values()), {'consistent'})
+                self.assertEqual(report_verdicts(os.path.join(mount, 'out', 'report.html')),
+                                 dict.fromkeys(STAGE_FILES, 'consistent'))
+        self.assertEqual([n for n in os.listdir(os.path.join(mount, 'out')) if n.startswith('.')], [])
+
+    def test_files_dated_in_the_future_stay_an_earlier_runs(self):
+        cwd = self.directory('caller')
+        out = os.path.join(cwd, 'out')
+        cases = [  # later runs after the clock was stepped back a day: options, environment, files written
+            (['--gl-info'], {}, []),
+            ([], {'MESA_EXTENSION_OVERRIDE': '-GL_EXT_framebuffer_object'}, BEFORE_CLOCK),
+        ]
+        for options, env, written in cases:
+            with self.subTest(options=options, env=env):
+                complete = Run(['out'] + EGL_RUN, cwd)
+                self.assertEqual(complete.status, 0, complete.stderr[-2000:])
+                tomorrow = time.time() + 24 * 3600
+                for name in STAGE_FILES:
+                    os.utime(os.path.join(out, name), (tomorrow, tomorrow))
+                run = Run(['out', '--platform', 'egl'] + options, cwd, env=env)
+                left = [name for name in STAGE_FILES if name not in written]
+                self.assertEqual(run.section('files written:'), written or ['(none)'])
+                self.assertEqual(run.section('left from an earlier run (not this run\'s):'), left)
+                verdicts, page = run.verdicts(), report_verdicts(os.path.join(out, 'report.html'))
+                for name in STAGE_FILES:
+                    self.assertEqual(verdicts.get(name), 'consistent' if name in written else
+                                     'left from an earlier run', name)
+                    self.assertEqual(page.get(name), 'consistent' if name in written else 'left', name)
+
+    def test_no_page_of_an_earlier_run_survives_one_that_does_not_finish(self):
+        cwd = self.directory('caller')
+        out = os.path.join(cwd, 'out')
+        run = Run(['out'] + EGL_RUN, cwd)
+        self.assertEqual(run.status, 0, run.stderr[-2000:])
+        pages = ['report.html', 'results.json', 'index.html', 'results.xml']
+        for name in pages[2:]:  # as an earlier --all-drivers run in the same DIR leaves them
+            with open(os.path.join(out, name), 'w') as f:
+                f.write('status 0, all consistent')
+        interrupted = Run(['out'] + EGL_RUN, cwd, when=lambda run, pid, table: bool(
+            descendants(table, pid, 'kestrava-bench')))
+        self.assertTrue(interrupted.interrupted)
+        self.assertEqual(interrupted.status, -signal.SIGINT)
+        self.assertEqual([name for name in pages if os.path.exists(os.path.join(out, name))], ['report.html'])
+        with open(os.path.join(out, 'report.html')) as f:
+            self.assertIn('id="unfinished"', f.read())
+        # every driver: its page and JUnit file say it did not finish until it does
+        interrupted = Run(['out', '--all-drivers'] + EGL_RUN, cwd, when=lambda run, pid, table: os.path.exists(
+            os.path.join(out, 'llvmpipe-device0', 'report.html')))
+        self.assertTrue(interrupted.interrupted)
+        self.assertEqual(interrupted.status, -signal.SIGINT)
+        self.assertEqual(junit_suites(os.path.join(out, 'results.xml')), {'run': {'finished': 'failure'}})
+        with open(os.path.join(out, 'index.html')) as f:
+            self.assertIn('id="unfinished"', f.read())
+        self.assertFalse(os.path.exists(os.path.join(out, 'results.json')))
+
+    def test_lost_output_changes_no_status_but_an_answers(self):
+        cases = [  # how standard output is lost, the options, the status
+            ('a full disk', '"$@" >/dev/full', EGL_RUN, 0),
+            ('closed', '"$@" >&-', EGL_RUN, 0),
+            ('a reader gone', '"$@" | head -n 1 >/dev/null', EGL_RUN, 0),
+            ('every driver to a full disk', '"$@" >/dev/full', ['--all-drivers', '--platform', 'egl', '--gl-info'], 0),
+            ('an answer to a full disk', '"$@" >/dev/full', ['--platform', 'egl', '--gl-info'], 2),
+            ('an answer closed', '"$@" >&-', ['--platform', 'egl', '--gl-info'], 2),
+        ]
+        for name, command, options, status in cases:
+            with self.subTest(name):
+                out = os.path.join(self.work, name.replace(' ', '-'))
+                done = subprocess.run(['bash', '-c', command + '; echo "status ${PIPESTATUS[0]}" >&2', 'bash', RUN,
+                                       out] + options, env=environment(), stdin=subprocess.DEVNULL,
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.stderr.splitlines()[-1], 'status %d' % status, done.stderr[-3000:])
+                if '--all-drivers' in options:
+                    self.assertEqual(list(junit_suites(os.path.join(out, 'results.xml'))),
+                                     ['llvmpipe-device0', 'softpipe-device0', 'zink-device0'])
+                elif status == 0:
+                    self.assertEqual(report_verdicts(os.path.join(out, 'report.html')),
+                                     dict.fromkeys(STAGE_FILES, 'consistent'))
+                else:
+                    self.assertIn('run.sh: cannot write to standard output', done.stderr)
+
+    def test_the_directory_and_platform_are_the_ones_given(self):
+        cwd = self.directory('caller')
+        run = Run(['out\n', '--platform', 'egl', '--gl-info'], cwd)  # a name ending in a newline
+        self.assertEqual(run.status, 0, run.stderr[-2000:])
+        self.assertEqual(sorted(os.listdir(cwd)), ['out\n'])
+        cases = [  # the options, whether an X server is needed, the platform the program takes
+            (['--platform', 'egl', '--platform', 'glx'], True, 'glx'),
+            (['--platform', 'glx', '--platform', 'egl'], False, 'egl'),
+        ]
+        for options, x_server, platform in cases:
+            with self.subTest(options=options):
+                run = Run(['out'] + options + ['--gl-info'], cwd)
+                self.assertEqual(run.status, 0, run.stderr[-2000:])
+                self.assertIn('platform: %s\n' % platform, run.stdout)
+                self.assertEqual(bool(run.servers), x_server)
+                self.assertEqual(run.servers_left(), [])
+
+
+class ProgramAnswerTest(unittest.TestCase):
+    """An answer of the program's (--help, --gl-info, --list-devices) that
+    cannot reach the caller, standard output being closed, is status 2."""
+
+    def test_an_answer_to_a_closed_standard_output_is_status_2(self):
+        for options in (['--help'], ['--platform', 'egl', '--gl-info'], ['--platform', 'egl', '--list-devices']):
+            with self.subTest(options=options), tempfile.TemporaryDirectory() as cwd:
+                done = subprocess.run(['bash', '-c', '"$@" >&-', 'bash', os.path.join(BUILD, 'kestrava-bench')] +
+                                      options, cwd=cwd, env=environment(), capture_output=True, text=True,
+                                      timeout=120)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn('error: cannot write to standard output', done.stderr)
+
+
+class AllDriversTest(ScriptTestCase):
+    """./run.sh DIR --all-drivers: each driver in a column of its own,
+    whatever the environment, and an error of the command line or the
+    environment said in one line with status 2, not shown as skips."""
+
+    DRIVERS = ['llvmpipe', 'softpipe', 'zink']
+
+    def test_an_error_of_the_command_line_or_environment_is_status_2(self):
+        cases = [  # the options, the environment, what the line says
+            (['--no-such-option'], {}, "unknown option '--no-such-option'"),
+            (['--help'], {}, '--help'),
+            (['--list-devices'], {}, '--list-devices'),
+            ([], {'DISPLAY': ':3999'}, 'no OpenGL context'),
+            (['--platform', 'egl'], {'GALLIUM_DRIVER': 'softpipe'}, 'GALLIUM_DRIVER'),
+            (['--platform', 'egl', '--device', '7'], {}, 'no EGL device 7'),
+        ]
+        for index, (options, env, line) in enumerate(cases):
+            with self.subTest(options=options, env=env):
+                out = os.path.join(self.work, 'out%d' % index)
+                done = subprocess.run([RUN, out, '--all-drivers'] + options, env=environment(env),
+                                      stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 2, done.stdout[-2000:] + done.stderr[-2000:])
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertTrue(done.stderr.startswith('run.sh: '), done.stderr)
+                self.assertIn(line, done.stderr)
+                self.assertEqual(os.listdir(out) if os.path.exists(out) else [], [])
+
+    def test_every_driver_of_egl_in_a_column_of_its_own(self):
+        spaced = self.directory('temporary files')
+        renderer = 'llvmpipe (LLVM, named by every driver)'
+        cases = [  # name, environment, the drivers that must be available
+            ('a TMPDIR with a space', {'TMPDIR': spaced}, self.DRIVERS),
+            ('the surfaceless platform', {'KESTRAVA_EGL_SURFACELESS': '1'}, self.DRIVERS),
+            ('drivers that name another renderer', {'LD_PRELOAD': shim(self.work), 'KESTRAVA_SHIM_RENDERER': renderer},
+             ['llvmpipe']),
+        ]
+        for name, env, available in cases:
+            with self.subTest(name):
+                out = os.path.join(self.work, name.replace(' ', '-'))
+                if name == cases[0][0]:  # a single run first in the same DIR
+                    single = Run([out, '--platform', 'egl', '--gl-info'], self.work)
+                    self.assertEqual(single.status, 0, single.stderr[-2000:])
+                done = subprocess.run([RUN, out, '--all-drivers', '--platform', 'egl', '--gl-info'],
+                                      env=environment(env), stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                      timeout=300)
+                self.assertEqual(done.returncode, 0, done.stdout[-3000:] + done.stderr[-3000:])
+                columns = [driver + '-device0' for driver in self.DRIVERS]
+                suites = junit_suites(os.path.join(out, 'results.xml'))
+                self.assertEqual(list(suites), columns)
+                self.assertFalse(os.path.exists(os.path.join(out, 'results.json')))
+                for driver, column in zip(self.DRIVERS, columns):
+                    record = load_record(os.path.join(out, column))
+                    self.assertEqual(record.get('available') is not False, driver in available, (column, record))
+                    if driver not in available:
+                        self.assertEqual(record['why'], 'asked for %s, the context is %s' % (driver, renderer))
+                        self.assertEqual(suites[column], {'available': 'skipped'})
+                # and the summary of DIR reads these runs, not an earlier one
+                summary = subprocess.run([sys.executable, os.path.join(ROOT, 'scripts', 'summary.py'), '-o',
+                                          os.path.join(out, 'again'), '--as-recorded', out], capture_output=True)
+                self.assertEqual(summary.returncode, 0, summary.stderr)
+                self.assertEqual(list(junit_suites(os.path.join(out, 'again', 'results.xml'))), columns)
+
+
+class SummaryClockTest(ScriptTestCase):
+    """The clock of a run made in a time zone far from UTC, copied without its
+    files' times and summarised in another zone, is judged at the time the
+    run recorded."""
+
+    def test_the_clock_is_judged_in_the_runs_own_zone(self):
+        out = os.path.join(self.work, 'out')
+        run = Run([out] + EGL_RUN, self.work, env={'TZ': 'Pacific/Kiritimati'})  # UTC+14
+        self.assertEqual(run.status, 0, run.stderr[-2000:])
+        copy = os.path.join(self.work, 'copy')
+        shutil.copytree(out, copy, copy_function=shutil.copy)  # the files' times lost
+        later = time.time() + 5 * 3600
+        for name in STAGE_FILES:
+            os.utime(os.path.join(copy, name), (later, later))
+        for zone in ('America/Adak', 'UTC'):  # UTC-10, and UTC itself
+            with self.subTest(zone=zone):
+                done = subprocess.run([sys.executable, os.path.join(ROOT, 'scripts', 'summary.py'), '-o',
+                                       os.path.join(self.work, 'summary-' + zone.replace('/', '-')), copy],
+                                      env=dict(environment(), TZ=zone), capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+
+class RunRecordTest(ScriptTestCase):
+    """One pass: the program's own record and the verifier's verdicts make
+    results.json, and every path in it names a file that stays."""
+
+    def test_the_record_holds_the_run_and_its_expected_images_stay(self):
+        cwd = self.directory('caller')
+        out = os.path.join(cwd, 'out')
+        run = self.run_sh(['out', '--portable-filter', '--check-state'], cwd)
+        self.assertEqual(run.status, 0, run.stderr[-2000:])
+        with open(os.path.join(out, 'results.json')) as f:
+            record = json.load(f)
+        program = record['program']
+        self.assertEqual((program['status'], program['failure'], record['failure']), (0, None, None))
+        self.assertEqual([f['name'] for f in program['files']], STAGE_FILES)
+        self.assertEqual(record['gl'], program['gl'])
+        self.assertIn('GL_RENDERER', record['gl'])
+        # the five state checks and the released one, all passed, as the program printed them
+        self.assertEqual([c['verdict'] for c in record['checks']], ['passed'] * 6)
+        self.assertEqual(run.stdout.count('\tstate record consistent with OpenGL'), 5)
+
+        # a file changed after the run: the report of the directory as it
+        # stands keeps the expected image in DIR/expected, after its log is gone
+        with open(os.path.join(out, '2_noise.tga'), 'r+b') as f:
+            f.seek(18)
+            f.write(bytes(4))
+        log = os.path.join(self.work, 'log')
+        os.makedirs(log)
+        for name in ('stdout', 'stderr'):
+            open(os.path.join(log, name), 'w').close()
+        command = '. "$1/scripts/common.sh" && kestrava_start_x && kestrava_report "$2" 0 started "$3"'
+        done = subprocess.run(['bash', '-c', command, 'report', ROOT, out, log], capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn('2_noise.tga: inconsistent: ', done.stdout)
+        shutil.rmtree(log)
+        with open(os.path.join(out, 'results.json')) as f:
+            record = json.load(f)
+        expected = [f['expected'] for f in record['files'] if f['expected']]
+        self.assertEqual(expected, [os.path.join(os.path.realpath(out), 'expected', '2_noise.expected.tga')])
+        self.assertTrue(os.path.isfile(expected[0]))
+
+
 class RunSignalTest(ScriptTestCase):
     """SIGINT stops run.sh (it dies of it) and the X server it started, at
     any moment: while the server starts and while the program runs, sent to
@@ -274,13 +584,20 @@ class ExitHandlerTest(unittest.TestCase):
     that signal."""
 
     def test_cleanup_runs_on_every_way_out(self):
+        # and the scripts' temporary directory (kestrava_temp_dir), made in TMPDIR, goes with all it holds
         script = ('. "$1"; kestrava_at_exit touch "$2/first"; kestrava_at_exit touch "$2/second"; '
+                  'kestrava_temp_dir scratch test && touch "$scratch/file" && echo "$scratch"; '
                   'echo ready; [ "$3" = exit ] && exit 3; while :; do sleep 0.05; done')
         for how in ['exit', signal.SIGHUP, signal.SIGINT, signal.SIGPIPE, signal.SIGTERM]:
             with self.subTest(how=str(how)), tempfile.TemporaryDirectory() as work:
                 process = subprocess.Popen(['bash', '-c', script, 'bash', COMMON, work, str(how)],
                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                           env=dict(os.environ, TMPDIR=work),
                                            preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+                scratch = process.stdout.readline().decode().rstrip('\n')
+                self.assertEqual(os.path.dirname(scratch), work)
+                self.assertTrue(os.path.basename(scratch).startswith('kestrava-test.'), scratch)
+                self.assertTrue(os.path.isfile(os.path.join(scratch, 'file')))
                 self.assertEqual(process.stdout.readline(), b'ready\n')
                 if how != 'exit':
                     process.send_signal(how)
@@ -374,18 +691,87 @@ class ValgrindLogTest(unittest.TestCase):
         self.assertIn('valgrind did not finish', run.stdout)
 
 
+def targets_of(build):
+    """The targets of build tree BUILD."""
+    listing = subprocess.run(['cmake', '--build', build, '--target', 'help'], check=True,
+                             stdout=subprocess.PIPE, text=True).stdout
+    return [line[4:] for line in listing.splitlines() if line.startswith('... ')]
+
+
+def cache_value(build, name):
+    """The value of NAME in BUILD's CMake cache, or None."""
+    with open(os.path.join(build, 'CMakeCache.txt')) as f:
+        for line in f:
+            if line.startswith(name + ':'):
+                return line.rstrip('\n').split('=', 1)[1]
+    return None
+
+
+def kestrava_build(preset, build, *targets):
+    """kestrava_build PRESET BUILD TARGETS..., as the scripts call it."""
+    return subprocess.run(['bash', '-c', '. "$1"; shift; kestrava_build "$@"', 'bash', COMMON, preset, build]
+                          + list(targets), stdin=subprocess.DEVNULL, capture_output=True, text=True)
+
+
 class BuildTest(unittest.TestCase):
+    """The scripts' one way to build (kestrava_build): a new tree is made with
+    the preset asked for; the run's own tree is the only existing one they
+    configure again, and only for the tests' preset (dev); any other is built
+    as it stands."""
+
     def test_a_new_build_tree_of_run_sh_has_no_test_and_no_benchmark(self):
         with tempfile.TemporaryDirectory() as build:
-            subprocess.run(['bash', '-c', '. "$1"; kestrava_configure_run "$2"', 'bash', COMMON, build],
-                           check=True, stdout=subprocess.DEVNULL)
-            listing = subprocess.run(['cmake', '--build', build, '--target', 'help'], check=True,
-                                     stdout=subprocess.PIPE, text=True).stdout
-            targets = [line[4:] for line in listing.splitlines() if line.startswith('... ')]
+            done = kestrava_build('run', build, 'help')
+            self.assertEqual(done.returncode, 0, done.stderr)
+            targets = targets_of(build)
             self.assertIn('kestrava-bench', targets)
             self.assertIn('kestrava-verify', targets)
             self.assertEqual([t for t in targets if t.endswith('_tests') or 'bench' in t and t != 'kestrava-bench'],
                              [])
+
+    def test_only_the_run_s_own_tree_is_configured_again(self):
+        # (how the tree was made, the preset then asked for, the tests it then has, whether a note says why)
+        cases = [
+            ('run', 'dev', 'ON', False),
+            ('run', 'bench', 'OFF', True),
+            ('bench', 'dev', 'OFF', True),
+            ('by hand', 'dev', 'OFF', True),
+            ('dev', 'run', 'ON', False),
+        ]
+        for made, asked, tests, note in cases:
+            with self.subTest(made=made, asked=asked), tempfile.TemporaryDirectory() as build:
+                if made == 'by hand':
+                    subprocess.run(['cmake', '-S', ROOT, '-B', build, '-DKESTRAVA_TESTS=OFF',
+                                    '-DKESTRAVA_BENCHMARKS=OFF'], check=True, stdout=subprocess.DEVNULL)
+                else:
+                    self.assertEqual(kestrava_build(made, build, 'help').returncode, 0)
+                done = kestrava_build(asked, build, 'help')
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(cache_value(build, 'KESTRAVA_TESTS'), tests)
+                self.assertEqual('it is built as it stands' in done.stderr, note, done.stderr)
+
+
+class CTestPropertiesTest(unittest.TestCase):
+    """Every test of the build tree has a time limit and the labels of the
+    tiers (ctest -L): exactly one of unit, gl and program, and the driver of
+    each test on OpenGL; so a test added where the labels are not given
+    fails here instead of running for ever or in no tier."""
+
+    def test_every_test_has_a_time_limit_and_its_labels(self):
+        if cache_value(BUILD, 'KESTRAVA_TESTS') != 'ON':
+            self.skipTest('%s has no tests configured' % BUILD)
+        listing = subprocess.run(['ctest', '--show-only=json-v1'], cwd=BUILD, check=True,
+                                 stdout=subprocess.PIPE, text=True).stdout
+        for test in json.loads(listing)['tests']:
+            properties = {p['name']: p['value'] for p in test.get('properties', [])}
+            labels = set(properties.get('LABELS', []))
+            with self.subTest(test['name']):
+                self.assertGreater(properties.get('TIMEOUT', 0), 0)
+                kinds = labels & {'unit', 'gl', 'program'}
+                self.assertEqual(len(kinds), 1, labels)
+                drivers = labels & {'llvmpipe', 'softpipe', 'zink'}
+                self.assertEqual(len(drivers), 0 if kinds == {'unit'} else 1, labels)
+                self.assertEqual(labels - kinds - drivers - {'egl'}, set())
 
 
 class ExistingBuildTreeTest(unittest.TestCase):
@@ -394,8 +780,8 @@ class ExistingBuildTreeTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as build:
             subprocess.run(['cmake', '-S', ROOT, '-B', build, '-DKESTRAVA_TESTS=ON', '-DKESTRAVA_BENCHMARKS=OFF'],
                            check=True, stdout=subprocess.DEVNULL)
-            subprocess.run(['bash', '-c', '. "$1"; kestrava_configure_run "$2"', 'bash', COMMON, build],
-                           check=True, stdout=subprocess.DEVNULL)
+            done = kestrava_build('run', build, 'help')  # as ./run.sh builds its tree
+            self.assertEqual(done.returncode, 0, done.stderr)
             with open(os.path.join(build, 'CMakeCache.txt')) as f:
                 cache = f.read()
             self.assertEqual(re.findall(r'(?m)^KESTRAVA_TESTS:BOOL=(.*)$', cache), ['ON'])

@@ -1,5 +1,6 @@
 // The output verifier against images built here: a run's correct set of
 // images, and each kind of fault a broken run could leave in it.
+#include "verify/ClockModel.h"
 #include "verify/ExpectedImages.h"
 #include "verify/JSONVerdicts.h"
 #include "verify/Verify.h"
@@ -361,6 +362,111 @@ TEST(Verify, ClockPassesWhereverTheHandsPoint)
 	}
 }
 
+/**
+ * The hand measure the plain way: every pixel of the image tested, and the
+ * error of each direction summed on its own, pixel after pixel.
+ */
+static float f_PlainMeasure(const unsigned char *p_bgra, bool b_minute, float f_direction, const float *p_f_other,
+	int n_search_degrees)
+{
+	const float f_reach = 3.5f / 128, f_degree = 3.1415927f * 0.0055555557f;
+	const float f_length = (b_minute)? 0.8f : 0.3f, f_other_length = (b_minute)? 0.3f : 0.8f;
+	const float f_nearest = (p_f_other)? 0 : 0.3f + f_reach;
+	const float f_face_inside = 0.95f * std::cos(float(15) * f_degree / 2) - f_reach;
+	const float f_tip = f_length * 128 + 4, f_width = f_tip * std::sin(float(n_search_degrees) * f_degree) + 4;
+	auto Coverage = [](float f_x, float f_y, float f_s, float f_c, float f_len) {
+		const float f_across = std::fabs(f_x * f_c - f_y * f_s) * 128;
+		const float f_along = (f_x * f_s + f_y * f_c) * 128;
+		const float f_beyond = std::max(-f_along, f_along - f_len * 128);
+		return std::min(std::max(2 - f_across, 0.0f), 1.0f) * std::min(std::max(0.5f - f_beyond, 0.0f), 1.0f);
+	};
+	struct TPixel {
+		float f_x, f_y, f_grey, f_other;
+	};
+	std::vector<TPixel> v_pixels;
+	const float f_sin = std::sin(f_direction), f_cos = std::cos(f_direction);
+	for(int n_y = 0; n_y < n_size; ++ n_y) {
+		for(int n_x = 0; n_x < n_size; ++ n_x) {
+			const float f_x = (float(n_x) + 0.5f) / 128 - 1, f_y = (float(n_y) + 0.5f) / 128 - 1;
+			const float f_along = (f_x * f_sin + f_y * f_cos) * 128;
+			const float f_across = std::fabs(f_x * f_cos - f_y * f_sin) * 128;
+			const float f_radius = std::sqrt(f_x * f_x + f_y * f_y);
+			if(f_along < -4 || f_along > f_tip || f_across > f_width || f_radius < f_nearest ||
+			   f_radius > f_face_inside || (f_radius > 0.7f - f_reach && f_radius < 0.9f + f_reach))
+				continue;
+			const unsigned char *p_pixel = p_bgra + (size_t(n_y) * n_size + size_t(n_x)) * 4;
+			const float f_other = (p_f_other)? Coverage(f_x, f_y, std::sin(*p_f_other), std::cos(*p_f_other),
+				f_other_length) : 0;
+			v_pixels.push_back({f_x, f_y, (float(p_pixel[0]) + p_pixel[1] + p_pixel[2]) / 3, 1 - f_other});
+		}
+	}
+	auto Error = [&](float f_angle) {
+		const float f_s = std::sin(f_angle), f_c = std::cos(f_angle);
+		double f_sum = 0;
+		for(const TPixel &r_p : v_pixels) {
+			const float f_diff = r_p.f_grey - 191 * r_p.f_other * (1 - Coverage(r_p.f_x, r_p.f_y, f_s, f_c, f_length));
+			f_sum += double(f_diff) * f_diff;
+		}
+		return f_sum;
+	};
+	float f_best = f_direction;
+	for(float f_step : {f_degree / 10, f_degree / 100}) {
+		const float f_centre = f_best;
+		const int n_step_num = (f_step > f_degree / 50)? 10 * n_search_degrees : 10;
+		double f_least = Error(f_centre);
+		for(int i = -n_step_num; i <= n_step_num; ++ i) {
+			const double f_error = Error(f_centre + float(i) * f_step);
+			if(f_error < f_least) {
+				f_least = f_error;
+				f_best = f_centre + float(i) * f_step;
+			}
+		}
+	}
+	return f_best;
+}
+
+TEST(Verify, TheHandMeasureFindsTheDirectionThePlainSearchFinds)
+{
+	// the verifier sums the errors of all directions in one pass and skips
+	// the pixels a direction cannot reach: it must pick the very direction
+	// (to the bit) that the plain search picks, on clocks at any time, from
+	// a guess a little off, alone and with the other hand known
+	const TRunImages &r_run = r_Run();
+	const int p_times[][3] = {{10, 8, 0}, {0, 0, 0}, {3, 15, 30}, {6, 31, 0}, {9, 44, 59}, {11, 59, 0}};
+	for(const auto &r_time : p_times) {
+		const TClockLook t_look = t_LookAt(r_time[0], r_time[1], r_time[2]);
+		TVerifyImage t_clock = t_DrawClock(r_run.t_noise, t_look);
+		for(int n_shade = 0; n_shade < 2; ++ n_shade) {
+			if(n_shade) { // a clock a little off everywhere: the fit's sums differ in every direction
+				for(size_t i = 0; i < t_clock.v_bgra.size(); i += 7)
+					t_clock.v_bgra[i] = (unsigned char)std::min(255, t_clock.v_bgra[i] + 1);
+			}
+			const float f_minute = f_pi - t_look.f_minute_angle, f_hour = f_pi - t_look.f_hour_angle;
+			struct TCase {
+				bool b_minute;
+				float f_guess;
+				const float *p_f_other;
+				int n_search_degrees;
+			} p_cases[] = {
+				{true, f_minute + 0.02f, nullptr, 3},
+				{false, f_hour - 0.05f, &f_minute, 6},
+				{true, f_minute - 0.004f, &f_hour, 1},
+				{false, f_hour + 0.006f, &f_minute, 1},
+				{true, f_minute + 0.001f, &f_hour, 0}, // the fine steps alone
+				{false, f_hour, &f_minute, -1},        // no coarse step at all
+			};
+			for(const TCase &r_case : p_cases) {
+				const float f_measured = f_MeasureHand(t_clock.v_bgra.data(), (r_case.b_minute)? clock_part_MinuteHand :
+					clock_part_HourHand, r_case.f_guess, r_case.p_f_other, r_case.n_search_degrees);
+				const float f_plain = f_PlainMeasure(t_clock.v_bgra.data(), r_case.b_minute, r_case.f_guess,
+					r_case.p_f_other, r_case.n_search_degrees);
+				EXPECT_EQ(f_measured, f_plain) << r_time[0] << ":" << r_time[1] << ":" << r_time[2] << " shade " <<
+					n_shade << (r_case.b_minute? " minute" : " hour") << " search " << r_case.n_search_degrees;
+			}
+		}
+	}
+}
+
 TEST(Verify, ClockFaultsAreCaught)
 {
 	const TRunImages &r_run = r_Run();
@@ -535,6 +641,28 @@ TEST(Verify, FilterToleratesRoundingOnly)
 		std::string s_reason;
 		EXPECT_EQ(b_CheckFiltered(t_image, r_run.t_clock, s_reason), r_case.b_consistent)
 			<< r_case.p_s_what << ": " << s_reason;
+	}
+}
+
+TEST(Verify, EachClockIsJudgedByItsOwnFilterWhateverWasFilteredBefore)
+{
+	// the verifier keeps the last clock's filter: a clock judged after
+	// another, or again after a third, is judged by its own
+	const TRunImages &r_run = r_Run();
+	TVerifyImage t_other;
+	t_other.Resize(n_size, n_size);
+	FillRand(t_other, 7);
+	TVerifyImage t_one_pixel = r_run.t_clock; // differs from the run's clock in a single byte
+	t_one_pixel.p_Pixel(128, 64)[1] ^= 0x80;
+	const TVerifyImage *p_sequence[] = {&r_run.t_clock, &t_other, &r_run.t_clock, &t_one_pixel, &r_run.t_clock};
+	for(size_t i = 0; i < sizeof(p_sequence) / sizeof(p_sequence[0]); ++ i) {
+		const TVerifyImage &r_clock = *p_sequence[i];
+		const TVerifyImage t_filtered = t_FilterByParity(r_clock);
+		std::string s_reason;
+		EXPECT_TRUE(b_CheckFiltered(t_filtered, r_clock, s_reason)) << "clock " << i << ": " << s_reason;
+		const TVerifyImage &r_previous = *p_sequence[(i)? i - 1 : 1];
+		EXPECT_FALSE(b_CheckFiltered(t_FilterByParity(r_previous), r_clock, s_reason)) << "clock " << i;
+		EXPECT_EQ(v_FilterOnCPU(r_clock), v_FilterOnCPU(TVerifyImage(r_clock))) << "clock " << i;
 	}
 }
 

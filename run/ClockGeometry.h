@@ -1,7 +1,7 @@
 // The clock stage's geometry, shared by the stage that draws the clock and
 // the verifier that judges each of its pixels.
-#ifndef KESTRAVA_DRIVER_CLOCKGEOMETRY_H
-#define KESTRAVA_DRIVER_CLOCKGEOMETRY_H
+#ifndef KESTRAVA_RUN_CLOCKGEOMETRY_H
+#define KESTRAVA_RUN_CLOCKGEOMETRY_H
 
 // The constants are single precision on purpose: the angles, and so the
 // pixels, are those of a computation in floats.
@@ -18,4 +18,4 @@ const float f_mark_inner = 0.7f;
 const float f_hour_hand = 0.3f;
 const float f_minute_hand = 0.8f;
 
-#endif // KESTRAVA_DRIVER_CLOCKGEOMETRY_H
+#endif // KESTRAVA_RUN_CLOCKGEOMETRY_H
