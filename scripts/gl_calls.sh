@@ -19,7 +19,10 @@
 # tracing) when KESTRAVA_TRACE_MARKS is set, as this script sets it; without
 # the variable the program makes no such call. The calls before the first
 # mark are the window's and the context's; a run that stops early leaves its
-# remaining calls in the stage it stopped in.
+# remaining calls in the stage it stopped in. When the trace holds the
+# program's own debug groups (kestrava-bench --debug-output), the stages are
+# those groups instead: each call belongs to the innermost group open at it,
+# and the calls outside every group are one stage of their own.
 #
 # The redundancy rule (scripts/gl_calls.py does the work):
 # - OpenGL's state is followed from the trace itself: per context, from the

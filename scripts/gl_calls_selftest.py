@@ -181,6 +181,43 @@ class StageTest(unittest.TestCase):
         self.assertEqual(gl_calls.mark_calls(plain), set())
 
 
+class GroupStageTest(unittest.TestCase):
+    """Stages from the program's debug groups (kestrava-bench --debug-output)."""
+
+    GROUPED = [
+        ('glXMakeContextCurrent(dpy = 0x1, draw = 7, read = 7, ctx = 0xc0) = True', "(outside the program's debug groups)"),
+        ('glPushDebugGroup(source = GL_DEBUG_SOURCE_APPLICATION, id = 0, length = -1, message = "clock")', 'clock'),
+        ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)',
+         'clock'),
+        ('glPopDebugGroup()', 'clock'),
+        ('glIsEnabled(cap = GL_BLEND) = GL_FALSE', "(outside the program's debug groups)"),
+        ('glPushDebugGroup(source = GL_DEBUG_SOURCE_APPLICATION, id = 0, length = -1, message = "box filter")',
+         'box filter'),
+        ('glPushDebugGroup(source = GL_DEBUG_SOURCE_APPLICATION, id = 0, length = -1, message = "box filter pass 0")',
+         'box filter pass 0'),
+        ('glEnable(cap = GL_BLEND)', 'box filter pass 0'),
+        ('glPopDebugGroup()', 'box filter pass 0'),
+        ('glDisable(cap = GL_BLEND)', 'box filter'),
+        ('glPopDebugGroup()', 'box filter'),
+    ]
+
+    def test_each_call_belongs_to_its_innermost_group(self):
+        calls = gl_calls.parse_dump(numbered([line for line, _ in self.GROUPED]))
+        self.assertTrue(gl_calls.has_groups(calls))
+        labels, stages = gl_calls.group_stages(calls)
+        self.assertEqual([labels[i] for i in stages], [stage for _, stage in self.GROUPED])
+        self.assertFalse(gl_calls.has_groups(gl_calls.parse_dump(numbered([line for line, _ in RUN]))))
+
+    def test_the_report_names_the_groups(self):
+        body = [line for line, _ in self.GROUPED[1:]] + ['glDisable(cap = GL_BLEND)']
+        result = ScriptTest.run_script(self, body)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn('stages: from the debug groups in the trace', result.stdout)
+        self.assertRegex(result.stdout, r'\n +\d+ +\d+ +\d+ +1 +0  box filter pass 0\n')
+        self.assertRegex(result.stdout, r'REDUNDANT call \d+ in "\(outside the program\'s debug groups\)": '
+                                        r'glDisable\(cap = GL_BLEND\)\n')
+
+
 class ScriptTest(unittest.TestCase):
     """gl_calls.py as the shell script runs it: report and exit status."""
 

@@ -180,6 +180,7 @@ figure img { display: block; width: 256px; height: 256px; image-rendering: pixel
   text-align: center; background: #eee; color: #555; font-size: .9em; padding: 0 .5em; box-sizing: border-box;
   outline: 1px dashed #999; }
 figcaption { font-size: .85em; color: #444; margin-top: .2em; max-width: 256px; }
+tr.debug-error td { color: #a00; }
 pre { background: #fff; border: 1px solid #ccc; padding: .6em; white-space: pre-wrap; word-break: break-all; }
 '''
 
@@ -234,6 +235,39 @@ def checks_section(record):
     return '<h2>Checks</h2><table class="run checks">%s</table>' % rows
 
 
+def debug_section(record):
+    """The driver's messages of --debug-output, under each stage in the run's order, errors first."""
+    debug = (record.get('program') or {}).get('debug_output')
+    if not isinstance(debug, dict):
+        return ''
+    messages = debug.get('messages') or []
+    counted = debug.get('counted_only') or []
+    stages = [stage.get('name') for stage in record['program'].get('stages') or []]
+    for entry in messages + counted:  # a stage the record does not list (between its stages) after them
+        if entry.get('stage') not in stages:
+            stages.append(entry.get('stage'))
+    counts = debug.get('counts') or {}
+    parts = ['<h2>Debug messages</h2><p id="debug-counts">%s: %s</p>' % (
+        escape(str(debug.get('interface'))), escape(', '.join('%s %s' % (k, v) for k, v in counts.items())))]
+    for stage in stages:
+        own = [m for m in messages if m.get('stage') == stage]
+        own.sort(key=lambda m: m.get('type') != 'error')  # stable: in the order they came otherwise
+        more = [c for c in counted if c.get('stage') == stage]
+        if not own and not more:
+            continue
+        rows = ''.join('<tr class="%s"><td>%s</td><td>%s %s</td><td>%s</td><td>%s</td><td>%s</td></tr>' % (
+            'debug-error' if m.get('type') == 'error' else 'debug-other', escape(str(m.get('severity'))),
+            escape(str(m.get('source'))), escape(str(m.get('type'))), escape(str(m.get('id'))),
+            escape('%s time%s' % (m.get('count'), '' if m.get('count') == 1 else 's')),
+            escape(str(m.get('text')))) for m in own)
+        rows += ''.join('<tr class="debug-more"><td colspan="5">%s more of %s %s, id %s, severity %s, '
+                        'counted, not kept</td></tr>' % tuple(escape(str(c.get(k))) for k in (
+                            'count', 'source', 'type', 'id', 'severity')) for c in more)
+        parts.append('<h3>%s</h3><table class="run debug" data-stage="%s">%s</table>' % (
+            escape(str(stage)), escape(str(stage)), rows))
+    return ''.join(parts)
+
+
 def render(directory, record):
     """The page's HTML text."""
     title = 'Kestrava run report: %s' % record['directory']
@@ -241,6 +275,7 @@ def render(directory, record):
     body.extend(note for note in (glut_note(record), filter_note(record)) if note)
     body.append(run_table(record))
     body.append(checks_section(record))
+    body.append(debug_section(record))
     body.append('<h2>Images</h2><div class="files">')
     body.extend(file_section(directory, entry) for entry in record['files'])
     body.append('</div>')

@@ -420,6 +420,34 @@ class ReportTest(unittest.TestCase):
         self.assertIn('data-check="state record after: state guard and textures">passed<', run.text)
         self.assertIn('data-check="state record after: clock">failed: %s<' % differs, run.text)
 
+    def test_debug_messages_are_shown_under_their_stages_errors_first(self):
+        run = RunFixture(self)
+        run.program['stages'] = [{'name': 'clock'}, {'name': 'box filter pass 0'}]
+
+        def message(stage, kind, text, count=1):
+            return {'stage': stage, 'round': 0, 'source': 'API', 'type': kind, 'severity': 'high', 'id': 1,
+                    'text': text, 'count': count}
+        run.program['debug_output'] = {
+            'interface': 'GL_KHR_debug', 'counts': {'high': 9, 'medium': 0, 'low': 0, 'notification': 0},
+            'messages': [message('box filter pass 0', 'performance', 'slow <path>'),
+                         message('box filter pass 0', 'error', 'GL_INVALID_OPERATION in glProgramStringARB', 2),
+                         message('(outside the stages)', 'other', 'between'),
+                         message('clock', 'error', 'GL_INVALID_ENUM in glEnable(0x10000)')],
+            'counted_only': [{'stage': 'clock', 'round': 0, 'source': 'API', 'type': 'error', 'severity': 'high',
+                              'id': 1, 'count': 5}]}
+        run.page(255)
+        text = run.text
+        positions = [text.index(needle) for needle in (
+            '<h3>clock</h3>', 'glEnable(0x10000)', '5 more of API error, id 1, severity high, counted, not kept',
+            '<h3>box filter pass 0</h3>', 'glProgramStringARB', 'slow &lt;path&gt;',
+            '<h3>(outside the stages)</h3>', 'between')]
+        self.assertEqual(positions, sorted(positions))
+        self.assertIn('<td>2 times</td><td>GL_INVALID_OPERATION', text)
+        self.assertIn('GL_KHR_debug: high 9, medium 0, low 0, notification 0', text)
+        run.program.pop('debug_output')
+        run.page(255)
+        self.assertNotIn('Debug messages', run.text)
+
     def test_the_record_merges_the_programs_record_and_prints_the_verifiers_lines(self):
         run = RunFixture(self)
         run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)))
