@@ -15,9 +15,10 @@ an earlier run") keeps that verdict and is not judged again. With
 (./run.sh DIR --all-drivers writes its own DIR/index.html and
 DIR/results.xml so).
 
-Writes OUT/index.html (a row per file, per check of --check-state and for
-the exit status; a column per run, named after its driver, or machine and
-driver when the runs come from several machines, always distinct) and
+Writes OUT/index.html (a row per file, per check of --check-state, for the
+memory and the readbacks of a run with --rounds, and for the exit status;
+a column per run, named after its driver, or machine and driver when the
+runs come from several machines, always distinct) and
 OUT/results.xml (JUnit: a testsuite per run, a testcase per cell, the logs
 cut to a few megabytes).
 
@@ -192,6 +193,8 @@ def fill_cells(run, again):
         run.cells[entry['name']] = (verdict, reason)
     for check in run.record['checks']:
         run.cells.setdefault(check['name'], (check['verdict'], check['reason']))
+    for row, outcome, reason in results.rounds_cells(run.record):
+        run.cells.setdefault(row, (outcome, reason))
     status = run.record['status']
     run.cells[STATUS_ROW] = ('complete' if status == 0 else 'stopped',
                              '%d (%s)' % (status, results.status_meaning(status, run.record.get('stderr'))))
