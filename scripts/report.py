@@ -254,16 +254,20 @@ def rounds_charts(rounds):
     return shown
 
 
-def svg_text(chart, salt):
+_SVG_IDS = re.compile(r'(\bid="|url\(#|href="#)')
+
+
+def svg_text(chart, name):
     """A matplotlib figure as an <svg> element for the page: the text kept as
-    text, no date, and ids of its own (SALT) so that two charts never share one."""
+    text, no date, and every id (and each reference to one) begun with NAME,
+    so that two charts on the page never share one."""
     import io
     import matplotlib
-    with matplotlib.rc_context({'svg.hashsalt': 'kestrava-' + salt, 'svg.fonttype': 'none'}):
+    with matplotlib.rc_context({'svg.hashsalt': 'kestrava', 'svg.fonttype': 'none'}):
         out = io.StringIO()
         chart.savefig(out, format='svg', metadata={'Date': None})
     text = out.getvalue()
-    return text[text.index('<svg'):]
+    return _SVG_IDS.sub(lambda m: m.group(1) + name + '-', text[text.index('<svg'):])
 # --- end of the rounds ---
 
 
