@@ -118,13 +118,16 @@ class RoundsCellsTest(unittest.TestCase):
         self.assertEqual(results.rounds_cells(record('llvmpipe')), [], 'a run without rounds has no such rows')
 
     def test_the_record_of_the_most_rounds_stays_under_10_mb(self):
-        # 10,000 points, the most the program writes for any number of rounds
+        # 10,000 points, the most the program writes for any number of rounds,
+        # each number as long as the program's can be (bytes, seconds)
+        def widest(value):
+            if isinstance(value, dict):
+                return {key: widest(part) for key, part in value.items()}
+            return [0.020155146853627702 if isinstance(value[0], float) else -1234567890] * len(value)
         item = rounds_record(rounds=1000000, per_bucket=100, points=10000)
-        for figure in item['program']['rounds']['series'].values():
-            for part in figure.values() if isinstance(figure, dict) else ():
-                if isinstance(part, dict):
-                    for key in part:
-                        part[key] = [-123456789] * 10000
+        rounds = item['program']['rounds']
+        rounds['series'] = widest(rounds['series'])
+        self.assertEqual(len(rounds['series']['heap']['min']), 10000)
         self.assertLess(len(results.dump(item).encode('utf-8')), 10 * 1000 * 1000)
 
 
