@@ -205,6 +205,7 @@ def figure_verdict(rounds, key, label):
 def rounds_charts(rounds):
     """The charts as inline SVG elements; raises ImportError without matplotlib."""
     from matplotlib.figure import Figure
+    from matplotlib.ticker import MaxNLocator
     charts = []
     memory = Figure(figsize=(9, 5.2), layout='constrained')
     axes = memory.subplots(len(ROUND_FIGURES), 1, sharex=True)
@@ -224,6 +225,8 @@ def rounds_charts(rounds):
         ax.grid(alpha=0.3)
         ax.legend(loc='lower right', fontsize=8)
     axes[-1].set_xlabel('round')
+    axes[-1].xaxis.set_major_locator(MaxNLocator(integer=True))
+    axes[-1].ticklabel_format(axis='x', style='plain', useOffset=False)
     charts.append(('memory', 'the heap and the resident set after each round\'s cleanup', memory))
     verdicts = rounds.get('verdicts') or {}
     growth = verdicts.get('stage_growth') if verdicts.get('judged') else None
