@@ -7,15 +7,11 @@ expected results in the tree, and the report's charts (scripts/report.py).
 """
 
 import html.parser
-import json
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 from unittest import mock
-
-from junitparser import JUnitXml
 
 import test_summary
 from test_summary import ROOT, SCRIPTS, record
@@ -277,7 +273,8 @@ class Page(html.parser.HTMLParser):
 
 class RoundsReportTest(unittest.TestCase):
     def page(self, item):
-        return Page(report.render(tempfile.gettempdir(), item))
+        with tempfile.TemporaryDirectory(prefix='kestrava-rounds-test.') as directory:  # no images in it
+            return Page(report.render(directory, item))
 
     def test_charts_of_the_rounds(self):
         try:
