@@ -312,6 +312,7 @@ figure img { display: block; width: 256px; height: 256px; image-rendering: pixel
   outline: 1px dashed #999; }
 figcaption { font-size: .85em; color: #444; margin-top: .2em; max-width: 256px; }
 pre { background: #fff; border: 1px solid #ccc; padding: .6em; white-space: pre-wrap; word-break: break-all; }
+table.checks td:first-child { padding-right: 1em; }
 table.rounds tr.failed td { color: #b71c1c; font-weight: 700; }
 table.rounds tr.passed td { color: #1b5e20; }
 figure.chart { margin: .5em 0 1em; background: #fff; border: 1px solid #ccc; display: inline-block; }
