@@ -63,7 +63,8 @@ Promise.all(pictures).then(decoded => done({
 ROUNDS_SCRIPT = '''
 const box = id => { const e = document.getElementById(id); if (!e) return null;
 	const r = e.getBoundingClientRect(); return {left: r.left, right: r.right, width: r.width, height: r.height}; };
-const fill = id => { const e = document.querySelector('#' + id + ' path'); return e ? getComputedStyle(e).fill : null; };
+const fill = id => {
+	const e = document.querySelector('#' + id + ' path'); return e ? getComputedStyle(e).fill : null; };
 return {
 	rows: Object.fromEntries([...document.querySelectorAll('td[data-rounds]')].map(
 		cell => [cell.dataset.rounds, cell.textContent])),
