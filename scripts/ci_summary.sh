@@ -13,8 +13,7 @@ set -u
 [ $# -ge 2 ] || { echo "usage: scripts/ci_summary.sh OUT RUN..." >&2; exit 2; }
 out=$1; shift
 kestrava_install_packages || exit 2
-kestrava_configure_run "$KESTRAVA_BUILD" && cmake --build "$KESTRAVA_BUILD" -j"$(kestrava_jobs)" --target kestrava-verify ||
-	exit 2
+kestrava_build run "$KESTRAVA_BUILD" kestrava-verify || exit 2
 flakes=()
 [ -n "${KESTRAVA_FAIL_ON_FLAKES:-}" ] && flakes=(--fail-on-flakes)
 "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/summary.py" -o "$out" --expectations "$KESTRAVA_ROOT/expectations" \

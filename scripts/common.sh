@@ -11,6 +11,13 @@ KESTRAVA_ROOT=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 # Every script runs its python through this one.
 KESTRAVA_PYTHON=/usr/bin/python3
 [ -x "$KESTRAVA_PYTHON" ] || KESTRAVA_PYTHON=python3
+
+# kestrava_tool NAME [ARGUMENT...]: the command NAME of the Python tools
+# (tools/kestrava_tools/NAME.py) run with KESTRAVA_PYTHON.
+kestrava_tool() {
+	local name=$1; shift
+	PYTHONPATH=$KESTRAVA_ROOT/tools${PYTHONPATH:+:$PYTHONPATH} "$KESTRAVA_PYTHON" -m "kestrava_tools.$name" "$@"
+}
 # The build tree of ./run.sh and of kestrava_report: KESTRAVA_BUILD_DIR when
 # set (relative to the caller's directory), else build/.
 KESTRAVA_BUILD=${KESTRAVA_BUILD_DIR:-$KESTRAVA_ROOT/build}

@@ -21,7 +21,7 @@
 # mark are the window's and the context's; a run that stops early leaves its
 # remaining calls in the stage it stopped in.
 #
-# The redundancy rule (scripts/gl_calls.py does the work):
+# The redundancy rule (tools/kestrava_tools/gl_calls.py does the work):
 # - OpenGL's state is followed from the trace itself: per context, from the
 #   initial values of a new context (all the guard's capabilities off, every
 #   texture and program binding 0, colour 1 1 1 1, clear colour 0 0 0 0, line
@@ -86,7 +86,7 @@ if [ ! -s "$work/run.trace" ]; then
 fi
 apitrace dump -v --color=never --multiline=no "$work/run.trace" >"$work/dump.txt" || exit 2
 
-"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/gl_calls.py" "$work/dump.txt"
+kestrava_tool gl_calls "$work/dump.txt"
 result=$?
 if [ -n "$keep" ]; then
 	mkdir -p "$keep" && cp "$work/run.trace" "$work/dump.txt" "$work/stdout.txt" "$work/stderr.txt" "$keep/" &&

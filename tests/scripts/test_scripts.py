@@ -780,7 +780,7 @@ class ExistingBuildTreeTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as build:
             subprocess.run(['cmake', '-S', ROOT, '-B', build, '-DKESTRAVA_TESTS=ON', '-DKESTRAVA_BENCHMARKS=OFF'],
                            check=True, stdout=subprocess.DEVNULL)
-            subprocess.run(['bash', '-c', '. "$1"; kestrava_configure_run "$2"', 'bash', COMMON, build],
+            subprocess.run(['bash', '-c', '. "$1"; kestrava_build run "$2" help', 'bash', COMMON, build],
                            check=True, stdout=subprocess.DEVNULL)
             with open(os.path.join(build, 'CMakeCache.txt')) as f:
                 cache = f.read()

@@ -366,7 +366,7 @@ TEST(Verify, ClockPassesWhereverTheHandsPoint)
  * The hand measure the plain way: every pixel of the image tested, and the
  * error of each direction summed on its own, pixel after pixel.
  */
-float f_PlainMeasure(const unsigned char *p_bgra, bool b_minute, float f_direction, const float *p_f_other,
+static float f_PlainMeasure(const unsigned char *p_bgra, bool b_minute, float f_direction, const float *p_f_other,
 	int n_search_degrees)
 {
 	const float f_reach = 3.5f / 128, f_degree = 3.1415927f * 0.0055555557f;

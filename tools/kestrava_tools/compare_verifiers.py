@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Runs two builds of kestrava-verify on the same inputs and fails on the
 first difference in their output or exit status: the check that a faster
 clock model judges exactly as the one it replaces.
@@ -16,6 +15,7 @@ case with --time set to the clock's own, so that the time of day plays no
 part.
 """
 
+import argparse
 import os
 import random
 import shutil
@@ -23,7 +23,7 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from . import ROOT
 NAMES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga', '4_left.tga', '5_right.tga',
          '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
 SIZE = 256
@@ -39,12 +39,15 @@ def tamper(clock, rng):
     """A copy of the clock file's bytes with one random kind of damage, and its name."""
     data = bytearray(clock)
     pixels = [i for i in range(SIZE * SIZE)]
+
     def offset(index, channel=0):
         return HEADER + 4 * index + channel
+
     # the pixels the clock draws on: the hands and the marks (inside the
     # face, not its grey) and the ring (red beside the face's edge)
     def radius(i):
         return (((i % SIZE + 0.5) / 128 - 1) ** 2 + ((i // SIZE + 0.5) / 128 - 1) ** 2) ** 0.5
+
     def grey(i):
         return all(data[offset(i, c)] in (191, 192) for c in range(3))
     drawn = [i for i in pixels if (radius(i) < 0.93 and not grey(i)) or
@@ -90,13 +93,18 @@ def tamper(clock, rng):
     return data, 'stray line'
 
 
-def main():
-    if len(sys.argv) < 4:
-        print(__doc__, file=sys.stderr)
-        return 2
-    old, new, run = sys.argv[1:4]
-    cases = int(sys.argv[4]) if len(sys.argv) > 4 else 300
-    rng = random.Random(int(sys.argv[5]) if len(sys.argv) > 5 else 1)
+def main(argv):
+    parser = argparse.ArgumentParser(prog='compare_verifiers.py',
+                                     description='Fails on the first difference between two verifiers\' judgements.')
+    parser.add_argument('old', metavar='OLD_VERIFY')
+    parser.add_argument('new', metavar='NEW_VERIFY')
+    parser.add_argument('run', metavar='RUN_DIR', help='a complete, consistent run')
+    parser.add_argument('cases', metavar='CASES', type=int, nargs='?', default=300,
+                        help='tampered copies of the clock (default 300)')
+    parser.add_argument('seed', metavar='SEED', type=int, nargs='?', default=1, help='of the tampering (default 1)')
+    args = parser.parse_args(argv[1:])
+    old, new, run, cases = args.old, args.new, args.run, args.cases
+    rng = random.Random(args.seed)
     with open(os.path.join(run, '3_clock.tga'), 'rb') as stream:
         clock = stream.read()
     work = tempfile.mkdtemp(prefix='kestrava-compare.')
@@ -129,8 +137,8 @@ def main():
             judged_old, judged_new = judge(old, directory), judge(new, directory)
             if judged_old != judged_new:
                 differ += 1
-                print('DIFFERENT on %s:\n--- old (%d)\n%s--- new (%d)\n%s' % (what, judged_old[0], judged_old[1],
-                                                                            judged_new[0], judged_new[1]))
+                print('DIFFERENT on %s:\n--- old (%d)\n%s--- new (%d)\n%s'
+                      % (what, judged_old[0], judged_old[1], judged_new[0], judged_new[1]))
             elif '3_clock.tga: inconsistent' in judged_old[1]:
                 inconsistent += 1
     finally:
@@ -140,4 +148,4 @@ def main():
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(sys.argv))

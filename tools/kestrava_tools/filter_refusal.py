@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Why a run stopped at the box filter's first pass, and what to do about it.
 
     filter_refusal.py DIR
@@ -21,6 +20,8 @@ import argparse
 import os
 import shlex
 import sys
+
+from .record import ResultsError, load
 
 # The stage of the box filter's first pass in the program's record, the
 # kinds of a refused build there, and the header the shader layer gives an
@@ -80,27 +81,14 @@ def message(kind, directory, options, environment=None):
     return None
 
 
-def read_text(path):
-    """A log's text, bytes that are not UTF-8 kept as \\xNN escapes; None
-    when there is no path or the file cannot be read."""
-    if path is None:
-        return None
-    try:
-        with open(path, 'rb') as f:
-            return f.read().decode('utf-8', errors='backslashreplace')
-    except OSError:
-        return None
-
-
 def main(argv):
     parser = argparse.ArgumentParser(prog='filter_refusal.py',
                                      description='Says why a run stopped at the box filter\'s first pass.')
     parser.add_argument('dir', help='the run\'s directory, holding results.json')
     args = parser.parse_args(argv[1:])
-    import results  # noqa: E402  (beside this script; it imports this module)
     try:
-        record = results.load(args.dir)
-    except results.ResultsError as error:
+        record = load(args.dir)
+    except ResultsError as error:
         sys.stderr.write('filter_refusal.py: %s\n' % error)
         return 1
     kind = of_record(record)

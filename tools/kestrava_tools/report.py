@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Writes DIR/report.html: one self-contained page of a benchmark run.
 
     report.py DIR
@@ -19,29 +18,16 @@ the output of `kestrava-verify --json`. The exit status is 0 when the page
 was written, 1 when it could not be.
 """
 
+import argparse
 import base64
-import html
 import os
-import re
 import shlex
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import filter_refusal  # noqa: E402  (the shared scripts, beside this one)
-import results  # noqa: E402
-import tga2png  # noqa: E402
-
-
-# C0 controls (but tab and line feed) and DEL have no place in an HTML page:
-# they are shown as their Unicode control pictures.
-_CONTROLS = re.compile('[\x00-\x08\x0b-\x1f\x7f]')
-
-
-def escape(text):
-    """Text for an HTML element or attribute: markup and controls made harmless."""
-    text = _CONTROLS.sub(lambda m: '\u2421' if m.group() == '\x7f' else chr(0x2400 + ord(m.group())),
-                         results.shown(text))
-    return html.escape(text, quote=True)
+from . import filter_refusal, results, tga2png
+from .record import LEFT_REASON, ResultsError, load, write_atomically
+from .page import html_page
+from .text import escape, say, shown
 
 
 def verdict_text(verdict, reason):
@@ -49,7 +35,7 @@ def verdict_text(verdict, reason):
     if verdict == 'inconsistent':
         return 'inconsistent: %s' % (reason if reason else '(no reason given)')
     if verdict == 'left':
-        return reason or results.LEFT_REASON
+        return reason or LEFT_REASON
     return verdict
 
 
@@ -117,11 +103,11 @@ def filter_note(record):
         text = ('The run stopped because the OpenGL driver refused the box filter\'s assembly program, '
                 'although it was run with <code>%s</code>.' % filter_refusal.PORTABLE_FILTER_OPTION)
     elif kind == filter_refusal.REFUSED_OPTION:
+        command = filter_refusal.advice(kind, record['directory'], options, record.get('environment'))
         text = ('The run stopped because the OpenGL driver refused the box filter\'s assembly program '
                 '(it asks for the option NV_fragment_program2, which this driver does not offer), so the '
                 'two filtered images are missing. A complete run uses the portable form of the filter: '
-                '<code>%s</code>' % escape(filter_refusal.advice(kind, record['directory'], options,
-                                                                  record.get('environment'))))
+                '<code>%s</code>' % escape(command))
     elif kind == filter_refusal.NO_ASSEMBLY:
         text = ('The run stopped because the box filter\'s assembly program could not be compiled and '
                 'OpenGL gave no log: this context lacks GL_ARB_fragment_program, which both forms of the '
@@ -143,10 +129,8 @@ def glut_note(record):
             'EGL with <code>--platform egl</code>, which needs no X server.</div>' % escape(message))
 
 
-STYLE = '''
-body { font-family: sans-serif; margin: 1.5em; color: #1a1a1a; background: #fafafa; }
-h1 { margin: 0 0 .3em; font-size: 1.6em; }
-.summary { font-size: 1.15em; margin: .2em 0 1em; }
+# the page's own rules, after the base style of every page
+STYLE = '''.summary { font-size: 1.15em; margin: .2em 0 1em; }
 .summary span { display: inline-block; padding: .15em .6em; margin-right: .4em; border-radius: .3em; }
 .badge-ok { background: #1e7d32; color: #fff; }
 .badge-fail { background: #c62828; color: #fff; }
@@ -251,32 +235,19 @@ def render(directory, record):
     return html_page(title, STYLE, body)
 
 
-def html_page(title, style, body):
-    """A self-contained page: its title, inline style sheet and body parts (HTML)."""
-    return ('<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">'
-            '<meta name="viewport" content="width=device-width, initial-scale=1">'
-            '<title>%s</title><style>%s</style></head>\n<body>\n%s\n</body></html>\n'
-            % (escape(title), style, '\n'.join(body)))
-
-
-# a line of a script's log (the one definition is the shared record module's)
-say = results.say
-
-
 def main(argv):
-    if len(argv) != 2 or argv[1].startswith('-'):
-        sys.stderr.write('usage: report.py DIR (the run\'s directory, holding results.json)\n')
-        return 2
-    directory = argv[1]
+    parser = argparse.ArgumentParser(prog='report.py', description='Writes DIR/report.html of a run.')
+    parser.add_argument('dir', metavar='DIR', help='the run\'s directory, holding results.json')
+    directory = parser.parse_args(argv[1:]).dir
     target = os.path.join(directory, 'report.html')
     try:
-        record = results.load(directory)
-        results.write_atomically(target, render(directory, record))
-    except results.ResultsError as error:
+        run = load(directory)
+        write_atomically(target, render(directory, run))
+    except ResultsError as error:
         sys.stderr.write('report.py: %s\n' % error)
         return 1
     except OSError as error:
-        sys.stderr.write('report.py: cannot write %s: %s\n' % (results.shown(target), error.strerror or error))
+        sys.stderr.write('report.py: cannot write %s: %s\n' % (shown(target), error.strerror or error))
         return 1
     say('report: %s' % target)
     return 0

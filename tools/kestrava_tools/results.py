@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Writes DIR/results.json: the one record of a benchmark run.
 
     results.py --dir DIR --status N [--started TEXT] --stdout FILE --stderr FILE
@@ -24,8 +23,7 @@ Texts are kept as text: bytes that are not UTF-8 (in a log, the directory
 or an option) become \\xNN escapes, never a failure. The exit status is 0
 when the record was written, 1 when it could not be.
 
-The module is also the shared reader of records (load) and the one atomic
-writer of the pages and files made from them (write_atomically).
+The record's form, its reading and its writing are the record module's.
 """
 
 import argparse
@@ -34,30 +32,15 @@ import json
 import os
 import socket
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import filter_refusal  # noqa: E402  (beside this script)
-import record_check  # noqa: E402
-from filter_refusal import read_text  # noqa: E402
+from . import filter_refusal
+from .record import FORMAT, LEFT_REASON, RESULTS_NAME, VERDICTS, dump, write_atomically
+from .text import read_text, say, shown
 
-RESULTS_NAME = 'results.json'
-FORMAT = 1
-VERDICTS = ('consistent', 'inconsistent', 'missing', 'left')
-LEFT_REASON = 'left from an earlier run'
 GL_INFO_KEYS = ('GL_VENDOR', 'GL_RENDERER', 'GL_VERSION')
 # The format of the program's own record (docs/record.md) that this reads.
 PROGRAM_FORMAT = 1
 RELEASED_CHECK = 'objects released after the cleanup'
-
-
-def shown(text):
-    """Text for a reader: characters that stand for bytes that are not UTF-8
-    (Python's surrogate escapes of a path or an argument) become \\xNN."""
-    if text is None:
-        return None
-    return os.fsencode(text).decode('utf-8', errors='backslashreplace') \
-        if any('\udc80' <= c <= '\udcff' for c in text) else text
 
 
 def driver_of(renderer):
@@ -239,11 +222,6 @@ def make_record(args):
     }
 
 
-def file_names(record):
-    """The names of a record's files, in the run's order."""
-    return [f['name'] for f in record.get('files') or [] if isinstance(f, dict) and 'name' in f]
-
-
 def verdict_lines(record):
     """The verifier's line for each file of a record, as kestrava-verify prints them;
     none when the verifier gave no verdicts (it said why on its standard error)."""
@@ -257,60 +235,6 @@ def verdict_lines(record):
         elif verdict in ('consistent', 'missing'):
             lines.append('%s: %s' % (entry['name'], verdict))
     return lines
-
-
-def write_atomically(path, text):
-    """Replaces path by a complete file or leaves what was there; the file's
-    mode is the umask's, as for any file the user makes."""
-    directory = os.path.dirname(path) or '.'
-    fd, temporary = tempfile.mkstemp(prefix='.kestrava-results.', suffix='.tmp', dir=directory)
-    try:
-        with os.fdopen(fd, 'w', encoding='utf-8', errors='surrogateescape') as f:
-            f.write(text)
-            f.flush()
-            os.fsync(f.fileno())
-        mask = os.umask(0)
-        os.umask(mask)
-        os.chmod(temporary, 0o666 & ~mask)
-        os.replace(temporary, path)
-    except BaseException:
-        os.unlink(temporary)
-        raise
-
-
-class ResultsError(Exception):
-    """A directory without a usable record."""
-
-
-def load(directory):
-    """The record of a run directory; raises ResultsError, naming the file and
-    its first bad field, when it has none usable."""
-    path = os.path.join(directory, RESULTS_NAME)
-    try:
-        with open(path, 'rb') as f:
-            record = json.loads(f.read().decode('utf-8'))
-    except OSError as error:
-        raise ResultsError('%s: %s' % (shown(path), error.strerror or error)) from None
-    except ValueError as error:
-        raise ResultsError('%s: not a results record (%s)' % (shown(path), error)) from None
-    except RecursionError:
-        raise ResultsError('%s: not a results record (nested too deeply)' % shown(path)) from None
-    try:
-        return record_check.check(record, FORMAT, layout_files(record), VERDICTS + ('unknown',),
-                                  ('passed', 'failed'))
-    except record_check.RecordError as error:
-        raise ResultsError('%s: not a results record of this version: %s' % (shown(path), error)) from None
-
-
-def layout_files(record):
-    """The run's file names in order as the program's own record gives them
-    (its "layout"), or None where the record holds no such list."""
-    program = record.get('program') if isinstance(record, dict) else None
-    layout = program.get('layout') if isinstance(program, dict) else None
-    files = layout.get('files') if isinstance(layout, dict) else None
-    if isinstance(files, list) and all(isinstance(name, str) for name in files):
-        return files
-    return None
 
 
 def parse_args(argv):
@@ -336,26 +260,6 @@ def parse_args(argv):
     if args.unavailable is None and None in (args.status, args.stdout, args.stderr):
         parser.error('--status, --stdout and --stderr are needed for a run\'s record')
     return args
-
-
-def dump(record):
-    return json.dumps(record, indent=2, ensure_ascii=False) + '\n'
-
-
-def say(line):
-    """A line of a script's log on standard output; a standard output that
-    cannot take it (a full disk, a reader gone, closed) changes nothing: the
-    pages are the result."""
-    try:
-        sys.stdout.buffer.write((shown(line) + '\n').encode('utf-8', 'backslashreplace'))
-        sys.stdout.flush()
-    except (OSError, ValueError, AttributeError):
-        try:  # nothing more goes there, and the exit's own flush finds nothing
-            null = os.open(os.devnull, os.O_WRONLY)
-            os.dup2(null, 1)
-            os.close(null)
-        except OSError:
-            pass
 
 
 def main(argv):

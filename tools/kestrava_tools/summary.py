@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """One page and one JUnit file over many runs, optionally against a baseline.
 
     summary.py -o OUT [--baseline BASE] [--as-recorded] RUN...
@@ -34,7 +33,7 @@ plain pass. Status 2: unusable input (a malformed record: one line naming
 the file and the field) or output, with a message.
 
 With --expectations DIR (instead of --baseline), each cell is judged against
-the results expected of its driver and platform (scripts/expectations.py):
+the results expected of its driver and platform (tools/kestrava_tools/expectations.py):
 passed, expected failure, failed, unexpected pass, or flake where the run was
 made twice (RUN/DRIVER/rerun) and the cell differs between the two. Failed
 cells and unexpected passes are JUnit failures and make the status 1, flakes
@@ -52,14 +51,10 @@ import tempfile
 import urllib.parse
 import xml.etree.ElementTree as ET
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import expectations  # noqa: E402
-import junit_ci  # noqa: E402
-import results  # noqa: E402  (the shared record, beside this script)
-from report import escape, html_page, say  # noqa: E402
-from results import shown  # noqa: E402
+from . import ROOT, expectations, junit_ci, record as records, results
+from .page import html_page
+from .text import escape, say, shown
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STATUS_ROW = 'exit status'
 # What each outcome counts as: a pass, a failure, or neither (skipped).
 PASSES = ('consistent', 'passed', 'complete')
@@ -125,7 +120,7 @@ def find_runs(path, depth=3):
     """The runs of a RUN argument: it, or the directories below it (to DEPTH
     levels: a fleet's machines, each with its drivers) holding a record, in
     natural order."""
-    if os.path.isfile(os.path.join(path, results.RESULTS_NAME)):
+    if os.path.isfile(os.path.join(path, records.RESULTS_NAME)):
         return [Run(path, load(path))]
     try:
         names = sorted(os.listdir(path), key=natural_key) if depth > 1 else []
@@ -140,8 +135,8 @@ def find_runs(path, depth=3):
 
 def load(directory):
     try:
-        return results.load(directory)
-    except results.ResultsError as error:
+        return records.load(directory)
+    except records.ResultsError as error:
         raise InputError(str(error)) from None
 
 
@@ -248,7 +243,7 @@ def rows_of(runs):
     """Files first, in stage order, then the checks in the order first seen, then the status."""
     rows = []
     for run in runs:
-        rows.extend(name for name in results.file_names(run.record) if name not in rows)
+        rows.extend(name for name in records.file_names(run.record) if name not in rows)
     for run in runs:
         rows.extend(r for r in run.cells if r not in rows and r != STATUS_ROW)
     return rows + [STATUS_ROW]
@@ -333,7 +328,7 @@ def judgement(run, row, changes, all_unavailable=False):
     if kind == 'skip':
         if not run.available:
             return ('failure', 'no driver could be run') if all_unavailable else ('skipped', None)
-        if row in results.file_names(run.record) and run.ran_stages():
+        if row in records.file_names(run.record) and run.ran_stages():
             return 'failure', 'the run ended 0, so it must have written the file'
         return 'skipped', None
     return 'passed', None
@@ -431,10 +426,8 @@ def junit(runs, changes, gone=(), judged=None, fail_on_flakes=False):
     return junit_ci.capped(suites)
 
 
-STYLE = '''
-body { font-family: sans-serif; margin: 1.5em; color: #1a1a1a; background: #fafafa; }
-h1 { margin: 0 0 .3em; font-size: 1.6em; }
-.summary span { display: inline-block; padding: .15em .6em; margin: 0 .4em .6em 0; border-radius: .3em;
+# the page's own rules, after the base style of every page
+STYLE = '''.summary span { display: inline-block; padding: .15em .6em; margin: 0 .4em .6em 0; border-radius: .3em;
   color: #fff; background: #555; }
 .summary .ok { background: #1e7d32; } .summary .bad { background: #c62828; }
 table.matrix { border-collapse: collapse; background: #fff; }
@@ -479,7 +472,7 @@ def column_head(run, out):
 def link(run, out, row=None):
     """A relative URL of the run's report (bytes that are not UTF-8 percent-encoded, as a browser reads them)."""
     target = urllib.parse.quote(os.fsencode(os.path.relpath(os.path.join(run.directory, 'report.html'), out)))
-    return target + '#' + row if row in results.file_names(run.record) else target
+    return target + '#' + row if row in records.file_names(run.record) else target
 
 
 def cell(run, row, out, change):
@@ -580,6 +573,7 @@ def groups_table(runs, out, changes):
     groups = {}
     for run in runs:
         groups.setdefault(configuration(run), []).append(run)
+
     def troubled(group):
         return any(outcome_class(verdict_key(run, row, changes).split(' (')[0]) != 'pass'
                    or 'regressed' in verdict_key(run, row, changes) for run in group for row in rows_of(group))
@@ -650,7 +644,7 @@ def parse_args(argv):
     return args
 
 
-# --- expected results (scripts/expectations.py): --expectations DIR, --fail-on-flakes ---
+# --- expected results (tools/kestrava_tools/expectations.py): --expectations DIR, --fail-on-flakes ---
 def judge_expected(runs, directory, again):
     """{(column, row): (verdict, detail)} of every cell against the expectations
     in DIRECTORY, a run's rerun (RUN/DRIVER/rerun) telling its flakes."""
@@ -662,7 +656,7 @@ def judge_expected(runs, directory, again):
     for run in runs:
         rerun_dir = os.path.join(run.directory, expectations.RERUN_NAME)
         rerun = None
-        if run.available and os.path.isfile(os.path.join(rerun_dir, results.RESULTS_NAME)):
+        if run.available and os.path.isfile(os.path.join(rerun_dir, records.RESULTS_NAME)):
             rerun = collect([rerun_dir], again)[0]
         cells = run.cells if run.available else {expectations.AVAILABLE_ROW: run.outcome(expectations.AVAILABLE_ROW)}
         for row, verdict in expectations.judge(table, run.record, cells, rerun and rerun.cells).items():
@@ -684,10 +678,11 @@ def main(argv):
         else:
             status = status_of(runs, changes, gone)
         os.makedirs(args.out, exist_ok=True)
-        results.write_atomically(os.path.join(args.out, 'index.html'),
+        records.write_atomically(os.path.join(args.out, 'index.html'),
                                  page(runs, args.out, changes, gone, status, judged, args.fail_on_flakes))
-        results.write_atomically(os.path.join(args.out, 'results.xml'),
-                                 junit(runs, None if judged is not None else changes, gone, judged, args.fail_on_flakes))
+        records.write_atomically(os.path.join(args.out, 'results.xml'),
+                                 junit(runs, None if judged is not None else changes, gone, judged,
+                                       args.fail_on_flakes))
     except InputError as error:
         sys.stderr.write('summary.py: %s\n' % error)
         return 2

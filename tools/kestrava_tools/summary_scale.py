@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """The summary's cost per run at fleet sizes: a scripted measurement.
 
     summary_scale.py RUN [COUNT...]      (default counts: 10 100 1000)
@@ -11,6 +10,7 @@ count the wall time, the time per run, the summary's peak memory and the
 sizes of the page and the JUnit file. The fleet goes when it ends.
 """
 
+import argparse
 import json
 import os
 import subprocess
@@ -18,37 +18,38 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import results  # noqa: E402
+from . import ROOT, record as records
 
 
 def fleet(source, count, top):
     """COUNT hard-linked copies of the run SOURCE in TOP, one per machine."""
-    record = results.load(source)
+    record = records.load(source)
     for index in range(1, count + 1):
         directory = os.path.join(top, 'host%d' % index, record.get('driver') or 'run')
         os.makedirs(directory)
-        for name in results.file_names(record):
+        for name in records.file_names(record):
             if os.path.exists(os.path.join(source, name)):
                 os.link(os.path.join(source, name), os.path.join(directory, name))
-        with open(os.path.join(directory, results.RESULTS_NAME), 'w', encoding='utf-8') as f:
+        with open(os.path.join(directory, records.RESULTS_NAME), 'w', encoding='utf-8') as f:
             json.dump(dict(record, machine='host%d' % index), f)
 
 
 def measure(top, out):
     started = time.monotonic()
-    process = subprocess.Popen([sys.executable, os.path.join(HERE, 'summary.py'), '-o', out, top],
+    process = subprocess.Popen([sys.executable, os.path.join(ROOT, 'scripts', 'summary.py'), '-o', out, top],
                                stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     return time.monotonic() - started, os.waitstatus_to_exitcode(status), usage.ru_maxrss
 
 
 def main(argv):
-    if len(argv) < 2:
-        sys.stderr.write(__doc__)
-        return 2
-    source, counts = argv[1], [int(c) for c in argv[2:]] or [10, 100, 1000]
+    parser = argparse.ArgumentParser(prog='summary_scale.py',
+                                     description='Measures the summary\'s cost per run at fleet sizes.')
+    parser.add_argument('run', metavar='RUN', help='one run directory (./run.sh DIR)')
+    parser.add_argument('counts', metavar='COUNT', type=int, nargs='*', default=[10, 100, 1000],
+                        help='the fleet sizes (default: 10 100 1000)')
+    args = parser.parse_args(argv[1:])
+    source, counts = args.run, args.counts
     for count in counts:
         with tempfile.TemporaryDirectory(prefix='kestrava-fleet.', dir=os.path.dirname(os.path.abspath(source))) \
                 as work:

@@ -1,10 +1,10 @@
-#!/usr/bin/env python3
 """The benchmark's TGA files as pictures, with Pillow (Debian python3-pil).
 
     tga2png.py [--alpha] IN.tga OUT.png
 
 As a command it converts one TGA file to PNG; as a module it is the one
-conversion that scripts/docs_images.sh and scripts/report.py share.
+conversion that scripts/docs_images.sh and the report share, and the one
+module of the tools that imports Pillow.
 
 Images are shown as a viewer that honours the TGA descriptor shows them:
 bit 5 set means the first row in the file is the top row (Pillow's TGA
@@ -12,6 +12,7 @@ reader follows it). Without --alpha the alpha channel is dropped, so that the
 empty textures (often transparent black) stay visible on any page background.
 """
 
+import argparse
 import io
 import os
 import stat
@@ -124,11 +125,12 @@ def png_bytes(image):
 
 
 def main(argv):
-    with_alpha = '--alpha' in argv[1:]
-    paths = [a for a in argv[1:] if a != '--alpha']
-    if len(paths) != 2:
-        sys.stderr.write('usage: tga2png.py [--alpha] IN.tga OUT.png\n')
-        return 2
+    parser = argparse.ArgumentParser(prog='tga2png.py', description='Converts a TGA file of a run to PNG.')
+    parser.add_argument('--alpha', action='store_true', help='keep the alpha channel')
+    parser.add_argument('source', metavar='IN.tga')
+    parser.add_argument('target', metavar='OUT.png')
+    args = parser.parse_args(argv[1:])
+    with_alpha, paths = args.alpha, [args.source, args.target]
     try:
         image = load_tga(paths[0])
     except FileNotFoundError:

@@ -1,0 +1,10 @@
+#!/usr/bin/python3
+"""summary_scale.py: the command of tools/kestrava_tools/summary_scale.py (its text says what it does)."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), '..', 'tools'))
+from kestrava_tools.summary_scale import main  # noqa: E402
+
+sys.exit(main(sys.argv))
