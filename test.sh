@@ -9,7 +9,8 @@
 #                        allocation and close tests (ctest -L unit), the
 #                        Python tests of the scripts and the report that run
 #                        no program on OpenGL, the Python tools' own tests
-#                        (the call accounting's self-test, the commands)
+#                        (the call accounting's self-test, the commands),
+#                        and the linters (shellcheck, flake8)
 #
 # The builds are the presets of CMakePresets.json (dev in build/, sanitize in
 # build-sanitize/, fuzz in build-fuzz/); CMAKE_BUILD_PARALLEL_LEVEL sets the
@@ -66,6 +67,8 @@ if [ $quick -eq 1 ]; then
 	echo "=== report unit tests"
 	kestrava_step "report unit tests" \
 		"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/report" -p 'test_*.py'
+	echo "=== linters"
+	kestrava_step "linters" "$KESTRAVA_ROOT/scripts/lint.sh"
 	kestrava_steps_result
 	exit
 fi
@@ -116,6 +119,10 @@ kestrava_step "report unit tests" \
 	"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/report" -p 'test_*.py'
 kestrava_step "report in the browser" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/browser_test.py"
 kestrava_step "report on every driver" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/matrix_test.py"
+
+# The shell scripts and the Python files linted (a few seconds).
+echo "=== linters"
+kestrava_step "linters" "$KESTRAVA_ROOT/scripts/lint.sh"
 
 # The CI pipeline (.gitlab-ci.yml) run whole by gitlab-ci-local, one Mesa
 # driver per platform, and with a planted regression twice more (about 2

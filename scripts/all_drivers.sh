@@ -98,6 +98,7 @@ driver_env() {
 	[ -n "${driver_envs[$1]+set}" ] || { driver_vars=("GALLIUM_DRIVER=$1"); return 0; }
 	for word in ${driver_envs[$1]}; do
 		case $word in *@RUNTIME_DIR@*)
+			# shellcheck disable=SC2154,SC2174 # work is kestrava_temp_dir's, and exists: the mode is for the deepest
 			mkdir -p -m 700 "$work/runtime-$1"
 			word=${word//@RUNTIME_DIR@/$work/runtime-$1};;
 		esac
@@ -200,7 +201,8 @@ else
 				try "$driver-device$n" "$driver" "$n: ${rest%%, *}" --device "$n"
 			done;;
 		*)
-			name=$(echo "${rest#*, GL_RENDERER: }" | sed 's/[ (,].*//')
+			name=${rest#*, GL_RENDERER: }
+			name=${name%%[ (,]*}
 			try "${name:-device$n}-device$n" "" "$n: ${rest%%, *}" --device "$n";;
 		esac
 	done 3<"$work/devices"

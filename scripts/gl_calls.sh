@@ -74,6 +74,7 @@ kestrava_start_x || exit 2
 
 kestrava_temp_dir work gl-calls || exit 2
 
+# shellcheck disable=SC2154 # work is set by kestrava_temp_dir
 (cd "$work" && KESTRAVA_TRACE_MARKS=1 apitrace trace -o "$work/run.trace" "$bench" "$@" \
 	>"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null)
 status=$?

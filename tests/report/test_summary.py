@@ -373,8 +373,8 @@ class SummaryTest(unittest.TestCase):
 
     def test_hostile_text_keeps_the_files_well_formed(self):
         hostile = 'a\x00b\x1bc\x7f ]]> </system-out> <script>x</script> &'
-        top = self.runs(os.fsdecode(b'hostile-\xff'), [record('llvmpipe', {'2_noise.tga': ('inconsistent', hostile)},
-                                                             stdout=hostile, stderr=hostile)])
+        hostile_run = record('llvmpipe', {'2_noise.tga': ('inconsistent', hostile)}, stdout=hostile, stderr=hostile)
+        top = self.runs(os.fsdecode(b'hostile-\xff'), [hostile_run])
         report = os.path.join(top, os.listdir(top)[0], 'report.html')
         with open(report, 'w') as f:
             f.write('the run\'s report')

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Self-test of the OpenGL call accounting (kestrava_tools/gl_calls.py) on small synthetic dumps.
 
     /usr/bin/python3 tests/tools/test_gl_calls.py
