@@ -9,7 +9,8 @@ unset CDPATH
 KESTRAVA_ROOT=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian's python3, the one Debian's python3-* packages (Pillow, Selenium) are
 # installed for; a python3 earlier on PATH (a pyenv one, say) may lack them.
-# Every script runs its python through this one.
+# Every script runs its python through this one, and the entry points of
+# the Python tools (scripts/*.py) name it in their first line.
 KESTRAVA_PYTHON=/usr/bin/python3
 [ -x "$KESTRAVA_PYTHON" ] || KESTRAVA_PYTHON=python3
 
