@@ -59,7 +59,8 @@ unsigned n_WaitSeconds()
 	return (*p_s_end || !n_value || n_value > 86400 || *p_s_value == '-')? n_display_wait_seconds : unsigned(n_value);
 }
 
-/** The name GLUT connects to: its option -display NAME, else $DISPLAY. */
+} // namespace
+
 const char *p_s_DisplayName(int n_arg_num, const char *const *p_arg_list)
 {
 	const char *p_s_name = std::getenv("DISPLAY");
@@ -69,8 +70,6 @@ const char *p_s_DisplayName(int n_arg_num, const char *const *p_arg_list)
 	}
 	return (p_s_name)? p_s_name : "";
 }
-
-} // namespace
 
 void StartDisplayWait(int n_arg_num, const char *const *p_arg_list)
 {

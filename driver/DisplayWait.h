@@ -20,6 +20,9 @@ const unsigned n_display_wait_seconds = 60;
  */
 void StartDisplayWait(int n_arg_num, const char *const *p_arg_list);
 
+/** The name GLUT connects to: its option -display NAME (before glutInit takes it), else $DISPLAY, else "". */
+const char *p_s_DisplayName(int n_arg_num, const char *const *p_arg_list);
+
 /** Ends the wait once the window exists; an alarm the program was started with runs on. */
 void EndDisplayWait();
 

@@ -29,7 +29,7 @@ CEGLContext::~CEGLContext()
 	Close();
 }
 
-bool CEGLContext::b_Open(const CEGLDevices &r_devices, int n_device, std::string &r_s_error)
+bool CEGLContext::b_Open(const CEGLDevices &r_devices, int n_device, std::string &r_s_error, bool b_debug)
 {
 	Close();
 	p_egl = p_EGLLibrary();
@@ -43,14 +43,14 @@ bool CEGLContext::b_Open(const CEGLDevices &r_devices, int n_device, std::string
 		t_display = EGL_NO_DISPLAY; // nothing to terminate
 		return false;
 	}
-	if(!b_MakeContext(r_s_error)) {
+	if(!b_MakeContext(r_s_error, b_debug)) {
 		Close();
 		return false;
 	}
 	return true;
 }
 
-bool CEGLContext::b_MakeContext(std::string &r_s_error)
+bool CEGLContext::b_MakeContext(std::string &r_s_error, bool b_debug)
 {
 	const char *p_s_extensions = p_egl->p_QueryString(t_display, EGL_EXTENSIONS);
 	if(!b_EGLListed(p_s_extensions, "EGL_KHR_surfaceless_context")) {
@@ -67,8 +67,10 @@ bool CEGLContext::b_MakeContext(std::string &r_s_error)
 		return false;
 	}
 	// no version asked: the driver's highest in the compatibility profile
+	const bool b_debug_flag = b_debug && b_EGLListed(p_s_extensions, "EGL_KHR_create_context");
 	const EGLint p_attribute_list[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-		EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+		EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+		(b_debug_flag)? EGL_CONTEXT_FLAGS_KHR : EGL_NONE, EGL_CONTEXT_OPENGL_DEBUG_BIT_KHR, EGL_NONE};
 	t_context = p_egl->p_CreateContext(t_display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, p_attribute_list);
 	if(t_context == EGL_NO_CONTEXT) {
 		r_s_error = "EGL refused the OpenGL context: " + s_EGLErrorName(p_egl->p_GetError());

@@ -22,16 +22,17 @@ public:
 	 * Makes the context on device n_device of r_devices and makes it current;
 	 * false with the reason in r_s_error ("no EGL device 3 (EGL lists 1,
 	 * device 0)", "EGL refused the OpenGL context: EGL_BAD_MATCH", ...),
-	 * and nothing of it left made.
+	 * and nothing of it left made. With b_debug, a debug context where EGL
+	 * can make one (EGL_KHR_create_context), an ordinary one otherwise.
 	 */
-	bool b_Open(const CEGLDevices &r_devices, int n_device, std::string &r_s_error);
+	bool b_Open(const CEGLDevices &r_devices, int n_device, std::string &r_s_error, bool b_debug = false);
 
 private:
 	const TEGLLibrary *p_egl = nullptr;
 	EGLDisplay t_display = EGL_NO_DISPLAY;
 	EGLContext t_context = EGL_NO_CONTEXT;
 
-	bool b_MakeContext(std::string &r_s_error);
+	bool b_MakeContext(std::string &r_s_error, bool b_debug);
 	void Close();
 };
 

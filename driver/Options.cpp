@@ -24,6 +24,9 @@ const TOptionName p_option_list[] = {
 	{"--gl-info", &TOptions::b_GLInfo,
 		"print the context's GL_VENDOR, GL_RENDERER and GL_VERSION\n"
 		"                      and run no stage"},
+	{"--debug-output", &TOptions::b_DebugOutput,
+		"a debug context: the driver's messages per stage on\n"
+		"                      standard error, their account last; groups and labels"},
 	{"--list-devices", &TOptions::b_ListDevices,
 		"with --platform egl: print EGL's devices and run no stage"},
 	{"--help", &TOptions::b_Help, "print this text"},

@@ -12,6 +12,7 @@ struct TOptions {
 	bool b_GLInfo = false;         ///< --gl-info: vendor, renderer and version of the context, no stage
 	bool b_PortableFilter = false; ///< --portable-filter: pass 0 of the box filter in plain ARBfp1.0
 	bool b_CheckState = false;     ///< --check-state: record against OpenGL per stage, objects released
+	bool b_DebugOutput = false;    ///< --debug-output: a debug context, the driver's messages per stage, groups and labels
 	bool b_ListDevices = false;    ///< --list-devices: one line per EGL device, no stage (EGL only)
 	EPlatform n_Platform = platform_GLX; ///< --platform glx|egl: where the context comes from
 	int n_Device = 0;              ///< --device N: the EGL device of that index (EGL only)

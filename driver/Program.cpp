@@ -2,6 +2,8 @@
 #include "driver/Program.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/DebugOutput.h"
+#include "driver/DebugOutputJson.h"
 #include "driver/EGLContext.h"
 #include "driver/GLInfo.h"
 #include "driver/OutputCheck.h"
@@ -32,12 +34,24 @@ int n_RunInContext(const TOptions &r_options, const char *p_s_device)
 	}
 	const char *p_s_arbfp_source = (r_options.b_PortableFilter)? p_s_box_filter_portable_arbfp_source :
 		p_s_box_filter_arbfp_source;
+	CDebugOutput t_debug;
+	if(r_options.b_DebugOutput)
+		p_debug_output = (t_debug.b_Start())? &t_debug : nullptr;
+	int n_status;
 	if(r_options.n_Rounds > 1) {
 		TRoundsData t_rounds;
-		return n_RunRounds(r_options, p_s_arbfp_source, t_rounds);
+		n_status = n_RunRounds(r_options, p_s_arbfp_source, t_rounds);
+	} else {
+		CRunCheck t_check;
+		n_status = n_Run(p_s_arbfp_source, (r_options.b_CheckState)? &t_check : nullptr);
 	}
-	CRunCheck t_check;
-	return n_Run(p_s_arbfp_source, (r_options.b_CheckState)? &t_check : nullptr);
+	if(p_debug_output) {
+		p_debug_output->PrintAccount(stdout);
+		if(p_run_record)
+			p_run_record->r_Section("debug_output") = t_DebugOutputJson(*p_debug_output);
+		p_debug_output = nullptr;
+	}
+	return n_status;
 }
 
 namespace {
@@ -83,7 +97,7 @@ int n_MainOnEGL(int n_arg_num, const char *const *p_arg_list, TOptions &r_option
 		return n_CheckOutput(n_ListDevices(t_devices));
 	std::string s_error;
 	CEGLContext t_context;
-	if(!t_context.b_Open(t_devices, r_options.n_Device, s_error)) {
+	if(!t_context.b_Open(t_devices, r_options.n_Device, s_error, r_options.b_DebugOutput)) {
 		b_RunError("context", "%s", s_error.c_str());
 		return -1;
 	}

@@ -2,6 +2,7 @@
 #include "driver/Rounds.h"
 
 #include "driver/ClockTime.h"
+#include "driver/DebugOutput.h"
 #include "driver/LoadedModules.h"
 #include "driver/RoundAccount.h"
 #include "driver/RoundImages.h"
@@ -164,6 +165,8 @@ int n_RunRounds(const TOptions &r_options, const char *p_s_arbfp_source, TRounds
 			p_run_record = nullptr;
 			ResetLeftState();
 		}
+		if(p_debug_output)
+			p_debug_output->SetRound(n_round); // the driver's messages name their round
 		t_ledger.Clear();
 		std::srand(1); // the unseeded state (C's rule): every round's noise is the first run's
 		t_rounds.StartRound();

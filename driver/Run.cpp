@@ -2,6 +2,7 @@
 #include "driver/Stages.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/DebugOutput.h"
 #include "driver/Rounds.h"
 #include "driver/RunCheck.h"
 #include "driver/RunRecord.h"
@@ -27,6 +28,7 @@ void PrintProgress(int n_line)
 
 void CheckErrors()
 {
+	const CDebugGroup t_group(p_s_run_stage_list[stage_Cleanup]); // the error check is the cleanup stage's start
 	// an error a snapshot took (it was pending before its readback) counts too
 	const bool b_taken = b_TakeErrorBeforeSnapshot();
 	if(glGetError() != GL_NO_ERROR || b_taken) {
@@ -44,6 +46,7 @@ void Cleanup(TRun &r_run)
 
 void Release(TRun &r_run)
 {
+	const CDebugGroup t_group(p_s_run_stage_list[stage_Cleanup]);
 	// reverse order of the stages; every destructor below tells the guard's
 	// record about the names it deletes, so the guard goes last
 	delete r_run.p_mrt_shader;

@@ -3,6 +3,8 @@
 #include "driver/StageBoxFilter.h"
 
 #include "driver/BoxFilterSources.h"
+#include "driver/DebugOutput.h"
+#include "driver/ObjectLabels.h"
 #include "driver/RenderTarget.h"
 #include "driver/RunCheck.h"
 #include "driver/RunRecord.h"
@@ -214,8 +216,11 @@ bool b_Stage_BoxFilter(TRun &r_run)
 
 bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 {
+	const CDebugGroup t_group("box filter");
 	PrintProgress(progress_BoxFilter);
 	for(int n_pass = 0; n_pass < 2; ++ n_pass) {
+		const char *p_s_pass = p_s_run_stage_list[stage_BoxFilterPass0 + n_pass];
+		const CDebugGroup t_pass_group(p_s_pass);
 		MarkStage(p_s_run_stage_list[stage_BoxFilterPass0 + n_pass]);
 		if(p_run_record)
 			p_run_record->StageBegun(p_s_run_stage_list[stage_BoxFilterPass0 + n_pass]);
@@ -228,6 +233,7 @@ bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source)
 		std::unique_ptr<CGLShaderParams> t_params(p_params);
 		if(!b_built)
 			return false;
+		LabelObject(p_object->p_GetShader(), p_s_pass);
 
 		CGLFrameBuffer *p_fbo = r_run.p_clock_fbo;
 		if(!p_fbo->b_Status() || !p_fbo->Bind() ||

@@ -3,6 +3,8 @@
 // buffer; the texture's mipmaps are rebuilt from the result.
 #include "driver/Stages.h"
 #include "driver/ClockTime.h"
+#include "driver/DebugOutput.h"
+#include "driver/ObjectLabels.h"
 #include "driver/RenderTarget.h"
 #include "driver/RunRecord.h"
 #include "driver/StageSnapshot.h"
@@ -91,6 +93,7 @@ void DrawClock(CGLState *p_guard, int n_hour, int n_minute, int n_second)
 
 bool b_Stage_Clock(TRun &r_run)
 {
+	const CDebugGroup t_group(p_s_run_stage_list[stage_Clock]);
 	PrintProgress(progress_ClockTarget);
 	if(!CGLFrameBuffer::b_Supported()) {
 		return b_RunError("unsupported", "CGLFrameBuffer not supported");
@@ -101,6 +104,7 @@ bool b_Stage_Clock(TRun &r_run)
 	if(!r_run.p_clock_fbo) {
 		return b_RunError("memory", "not enough memory");
 	}
+	LabelObject(r_run.p_clock_fbo, "clock frame buffer");
 	CGLFrameBuffer &r_fbo = *r_run.p_clock_fbo;
 	CGLTexture_2D &r_texture = *r_run.p_clock_texture;
 

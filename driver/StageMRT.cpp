@@ -1,6 +1,8 @@
 // The multiple render target stage: one fragment shader fills textures 0 and
 // 1 at once through a frame buffer with two colour attachments.
 #include "driver/Stages.h"
+#include "driver/DebugOutput.h"
+#include "driver/ObjectLabels.h"
 #include "driver/RenderTarget.h"
 #include "driver/RunRecord.h"
 #include "driver/ShaderLog.h"
@@ -46,6 +48,7 @@ bool b_BuildShader(CGL_Core_shader *p_shader)
 
 bool b_Stage_MultipleRenderTargets(TRun &r_run)
 {
+	const CDebugGroup t_group(p_s_run_stage_list[stage_MultipleRenderTargets]);
 	PrintProgress(progress_MRTTarget);
 	// frame buffer support was tested by the clock stage
 	CGLFrameBuffer *p_fbo = new(std::nothrow) CGLFrameBuffer(256, 256, 2, true, GL_RGBA8,
@@ -54,6 +57,7 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run)
 		return b_RunError("memory", "not enough memory");
 	}
 	r_run.p_mrt_fbo = p_fbo;
+	LabelObject(p_fbo, "multiple render targets frame buffer");
 
 	PrintProgress(progress_MRTShader);
 	if(!CGL_Core_shader::b_Supported(true, true)) {
@@ -66,6 +70,7 @@ bool b_Stage_MultipleRenderTargets(TRun &r_run)
 	r_run.p_mrt_shader = p_shader;
 	if(!b_BuildShader(p_shader))
 		return false;
+	LabelObject(p_shader, "multiple render targets shader");
 
 	// binding two colour buffers also selects both attachments as draw buffers
 	if(!p_fbo->b_Status() || !p_fbo->Bind() ||

@@ -1,6 +1,8 @@
 // The first stage: the run's state guard, two empty textures and the noise
 // texture, each snapshotted right after its creation.
 #include "driver/Stages.h"
+#include "driver/DebugOutput.h"
+#include "driver/ObjectLabels.h"
 #include "driver/RunRecord.h"
 #include "driver/StageSnapshot.h"
 
@@ -34,6 +36,7 @@ bool b_OutOfMemory()
 
 bool b_Stage_StateAndTextures(TRun &r_run)
 {
+	const CDebugGroup t_group(p_s_run_stage_list[stage_StateAndTextures]);
 	PrintProgress(progress_StateGuard);
 	if(!(p_state = new(std::nothrow) CGLState()))
 		return b_OutOfMemory();
@@ -43,6 +46,8 @@ bool b_Stage_StateAndTextures(TRun &r_run)
 		return b_OutOfMemory();
 	if(!(r_run.p_texture1 = p_NewTexture(nullptr)))
 		return b_OutOfMemory();
+	LabelObject(r_run.p_texture0, "texture 0");
+	LabelObject(r_run.p_texture1, "texture 1");
 	if(!b_StageSnapshot(p_s_run_file_list[file_Empty0], r_run.p_texture0) ||
 	   !b_StageSnapshot(p_s_run_file_list[file_Empty1], r_run.p_texture1))
 		return false;
@@ -58,5 +63,6 @@ bool b_Stage_StateAndTextures(TRun &r_run)
 	delete[] p_noise;
 	if(!r_run.p_clock_texture)
 		return b_OutOfMemory();
+	LabelObject(r_run.p_clock_texture, "clock texture"); // the noise, which the clock stage draws over
 	return b_StageSnapshot(p_s_run_file_list[file_Noise], r_run.p_clock_texture);
 }

@@ -2,8 +2,10 @@
 // window only to get an OpenGL context (or, with --platform egl, gets one
 // from EGL with no window), then runs the stages.
 #include <GL/glut.h>
+#include <GL/freeglut_ext.h>
 
 #include "driver/DisplayWait.h"
+#include "driver/GLXDebugContext.h"
 #include "driver/Options.h"
 #include "driver/OutputCheck.h"
 #include "driver/LoadedModules.h"
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -96,6 +99,7 @@ int main(int n_arg_num, char **p_arg_list)
 	if(t_options.n_Platform == platform_EGL)
 		return n_Finish(n_MainOnEGL(n_arg_num, p_arg_list, t_options));
 	StartDisplayWait(n_arg_num, p_arg_list);
+	const std::string s_display = p_s_DisplayName(n_arg_num, p_arg_list); // glutInit takes -display NAME
 	if(p_run_record) {
 		SetDisplayWaitRecord(t_options.p_s_Record,
 			p_run_record->s_TextOnFailure(-1, "display", s_DisplayWaitMessage()));
@@ -111,6 +115,10 @@ int main(int n_arg_num, char **p_arg_list)
 	}
 	glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH); // 18
 	glutInitWindowSize(1, 1);
+	if(t_options.b_DebugOutput && b_GLXDebugContextAvailable(s_display.c_str())) {
+		glutInitContextVersion(n_debug_context_major, n_debug_context_minor);
+		glutInitContextFlags(GLUT_DEBUG);
+	}
 	glutCreateWindow("Kestrava OpenGL objects memory consistency benchmark");
 	EndDisplayWait(); // the record of the wait's end is no longer the run's
 	if(b_address_sanitized)

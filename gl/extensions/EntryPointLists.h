@@ -491,6 +491,19 @@
     X(PFNGLUNIFORMMATRIX4X3FVPROC, glUniformMatrix4x3fv) \
 
 
+#define KGL_OWN_KHRDebug(X) \
+    X(PFNGLDEBUGMESSAGECONTROLPROC, glDebugMessageControl) \
+    X(PFNGLDEBUGMESSAGECALLBACKPROC, glDebugMessageCallback) \
+    X(PFNGLPUSHDEBUGGROUPPROC, glPushDebugGroup) \
+    X(PFNGLPOPDEBUGGROUPPROC, glPopDebugGroup) \
+    X(PFNGLOBJECTLABELPROC, glObjectLabel) \
+
+
+#define KGL_OWN_ARBDebugOutput(X) \
+    X(PFNGLDEBUGMESSAGECONTROLARBPROC, glDebugMessageControlARB) \
+    X(PFNGLDEBUGMESSAGECALLBACKARBPROC, glDebugMessageCallbackARB) \
+
+
 // ---- groups, in lookup order ----
 #define KGL_GROUP_GL12(X) \
     KGL_OWN_GL12(X) \
@@ -556,6 +569,14 @@
     KGL_OWN_GL21(X) \
     /* end of group: 6 entry points */
 
+#define KGL_GROUP_KHRDebug(X) \
+    KGL_OWN_KHRDebug(X) \
+    /* end of group: 5 entry points */
+
+#define KGL_GROUP_ARBDebugOutput(X) \
+    KGL_OWN_ARBDebugOutput(X) \
+    /* end of group: 2 entry points */
+
 // Every distinct entry-point variable exactly once: the own names of every
 // group plus the three shared lists.
 #define KGL_ALL_VARIABLES(X) \
@@ -571,6 +592,8 @@
     KGL_OWN_EXTBlendMinmax(X) \
     KGL_OWN_EXTGPUShader4(X) \
     KGL_OWN_GL21(X) \
+    KGL_OWN_KHRDebug(X) \
+    KGL_OWN_ARBDebugOutput(X) \
     KGL_LIST_ARB_VERTEX_ATTRIB(X) \
     KGL_LIST_ARB_PROGRAM(X) \
     KGL_LIST_ARB_VERTEX_ATTRIB_QUERY(X)
@@ -592,4 +615,6 @@
     L(n_GetEXTBlendMinmaxFuncPointers, KGL_GROUP_EXTBlendMinmax) \
     L(n_GetEXTGPUShader4FuncPointers, KGL_GROUP_EXTGPUShader4) \
     L(n_GetGL21FuncPointers, KGL_GROUP_GL21) \
+    L(n_GetKHRDebugFuncPointers, KGL_GROUP_KHRDebug) \
+    L(n_GetARBDebugOutputFuncPointers, KGL_GROUP_ARBDebugOutput) \
     /* end */

@@ -41,6 +41,10 @@ public:
 	static int n_GetEXTGPUShader4FuncPointers();
 	/** Non-square matrix uniform setters of OpenGL 2.1 (six names). */
 	static int n_GetGL21FuncPointers();
+	/** Debug messages, groups and object labels of GL_KHR_debug (core in OpenGL 4.3; five names). */
+	static int n_GetKHRDebugFuncPointers();
+	/** Debug messages of GL_ARB_debug_output (two names). */
+	static int n_GetARBDebugOutputFuncPointers();
 
 	/**
 	 * What the loader p_loader (one of those above) would return now, with

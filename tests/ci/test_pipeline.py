@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The project's CI pipeline (.gitlab-ci.yml) run here as a runner would run
 it: gitlab-ci-local's shell executor (scripts/ci_local.sh), each job in its
 own directory, in a copy of this checkout (its files as they stand,

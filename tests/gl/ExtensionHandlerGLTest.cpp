@@ -63,6 +63,10 @@ TEST(ExtensionHandlerGL, EveryAdvertisedGroupLoadsComplete)
 		{"GL_EXT_gpu_shader4", CGLExtensionHandler::b_SupportedExtension("GL_EXT_gpu_shader4"),
 			&CGLExtensionHandler::n_GetEXTGPUShader4FuncPointers},
 		{"OpenGL 2.1", CGLExtensionHandler::b_SupportedVersion(2, 1), &CGLExtensionHandler::n_GetGL21FuncPointers},
+		{"GL_KHR_debug", CGLExtensionHandler::b_SupportedExtension("GL_KHR_debug"),
+			&CGLExtensionHandler::n_GetKHRDebugFuncPointers},
+		{"GL_ARB_debug_output", CGLExtensionHandler::b_SupportedExtension("GL_ARB_debug_output"),
+			&CGLExtensionHandler::n_GetARBDebugOutputFuncPointers},
 	};
 	int n_advertised = 0;
 	for(const TCase &t_case : p_cases) {

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The report of real runs, opened in headless Chromium.
 
     /usr/bin/python3 tests/report/browser_test.py

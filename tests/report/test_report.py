@@ -17,12 +17,10 @@ import unittest
 import unittest.mock
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
-sys.path.insert(0, SCRIPTS)
+sys.path.insert(0, os.path.join(SCRIPTS, '..', 'tools'))
 sys.path.insert(0, os.path.join(SCRIPTS, '..', 'run'))
-import report  # noqa: E402
-import results  # noqa: E402
 import run_layout  # noqa: E402
-import tga2png  # noqa: E402
+from kestrava_tools import record as record_form, results, tga2png  # noqa: E402
 
 from PIL import Image  # noqa: E402
 
@@ -412,13 +410,41 @@ class ReportTest(unittest.TestCase):
         run.program['checks'] = [
             {'kind': 'state', 'stage': 'state guard and textures', 'passed': True, 'count': 210, 'reason': None},
             {'kind': 'state', 'stage': 'clock', 'passed': False, 'count': None, 'reason': differs}]
-        run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)), 'left', reason=results.LEFT_REASON)
+        run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)), 'left', reason=record_form.LEFT_REASON)
         page = run.page(255, ['--check-state'])
         self.assertEqual((page.files['0_empty.tga']['verdict'], page.files['0_empty.tga']['verdict_kind']),
                          ('left from an earlier run', 'left'))
         self.assertIn('badge-left">1 left from an earlier run', run.text)
         self.assertIn('data-check="state record after: state guard and textures">passed<', run.text)
         self.assertIn('data-check="state record after: clock">failed: %s<' % differs, run.text)
+
+    def test_debug_messages_are_shown_under_their_stages_errors_first(self):
+        run = RunFixture(self)
+        run.program['stages'] = [{'name': 'clock'}, {'name': 'box filter pass 0'}]
+
+        def message(stage, kind, text, count=1):
+            return {'stage': stage, 'round': 0, 'source': 'API', 'type': kind, 'severity': 'high', 'id': 1,
+                    'text': text, 'count': count}
+        run.program['debug_output'] = {
+            'interface': 'GL_KHR_debug', 'counts': {'high': 9, 'medium': 0, 'low': 0, 'notification': 0},
+            'messages': [message('box filter pass 0', 'performance', 'slow <path>'),
+                         message('box filter pass 0', 'error', 'GL_INVALID_OPERATION in glProgramStringARB', 2),
+                         message('(outside the stages)', 'other', 'between'),
+                         message('clock', 'error', 'GL_INVALID_ENUM in glEnable(0x10000)')],
+            'counted_only': [{'stage': 'clock', 'round': 0, 'source': 'API', 'type': 'error', 'severity': 'high',
+                              'id': 1, 'count': 5}]}
+        run.page(255)
+        text = run.text
+        positions = [text.index(needle) for needle in (
+            '<h3>clock</h3>', 'glEnable(0x10000)', '5 more of API error, id 1, severity high, counted, not kept',
+            '<h3>box filter pass 0</h3>', 'glProgramStringARB', 'slow &lt;path&gt;',
+            '<h3>(outside the stages)</h3>', 'between')]
+        self.assertEqual(positions, sorted(positions))
+        self.assertIn('<td>2 times</td><td>GL_INVALID_OPERATION', text)
+        self.assertIn('GL_KHR_debug: high 9, medium 0, low 0, notification 0', text)
+        run.program.pop('debug_output')
+        run.page(255)
+        self.assertNotIn('Debug messages', run.text)
 
     def test_the_record_merges_the_programs_record_and_prints_the_verifiers_lines(self):
         run = RunFixture(self)
@@ -437,7 +463,7 @@ class ReportTest(unittest.TestCase):
             '0_empty.tga: consistent', '1_empty.tga: missing', '2_noise.tga: inconsistent: 12 pixels differ',
             '3_clock.tga: missing', '4_left.tga: left from an earlier run', '5_right.tga: missing',
             '6_clock_box_arbfp.tga: missing', '7_clock_box_glsl.tga: missing'])
-        record = results.load(run.dir)
+        record = record_form.load(run.dir)
         self.assertEqual(record['program'], run.program)
         self.assertEqual(record['files'][0]['written'], written['utc'])
         self.assertIsNone(record['files'][1]['written'])
@@ -446,7 +472,7 @@ class ReportTest(unittest.TestCase):
         done = subprocess.run([sys.executable, os.path.join(SCRIPTS, 'results.py')] + run.arguments(255)[1:],
                               capture_output=True, text=True)
         self.assertEqual((done.returncode, done.stdout), (0, ''))
-        record = results.load(run.dir)
+        record = record_form.load(run.dir)
         self.assertIn('the program wrote no record', record['program_problem'])
         self.assertEqual((record['gl'], record['checks'], record['failure']), ({}, [], None))
 

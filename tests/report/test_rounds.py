@@ -1,7 +1,7 @@
 """Unit tests of the rounds (kestrava-bench --rounds N) on the pages: the
-memory and readbacks verdicts of a record (scripts/results.py), their rows
+memory and readbacks verdicts of a record (kestrava_tools.rounds), their rows
 in summary.py's page and JUnit file, against a baseline and against the
-expected results in the tree, and the report's charts (scripts/report.py).
+expected results in the tree, and the report's charts (kestrava_tools.report).
 
     /usr/bin/python3 -m unittest discover -s tests/report
 """
@@ -14,12 +14,10 @@ import unittest
 from unittest import mock
 
 import test_summary
-from test_summary import ROOT, SCRIPTS, record
+from test_summary import ROOT, record
 
-sys.path.insert(0, SCRIPTS)
-import expectations  # noqa: E402
-import report  # noqa: E402
-import results  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+from kestrava_tools import expectations, report, results, rounds as round_rows  # noqa: E402
 
 STAGES = ('textures', 'clock', 'multiple_render_target', 'box_filter')
 FIGURES = ('heap', 'resident', 'driver_total', 'driver_resident')
@@ -106,12 +104,12 @@ class RoundsCellsTest(unittest.TestCase):
         ]
         for what, item, memory, readbacks in cases:
             with self.subTest(what):
-                cells = {row: (outcome, reason) for row, outcome, reason in results.rounds_cells(item)}
-                self.assertEqual(list(cells), [results.MEMORY_ROW, results.READBACKS_ROW])
-                for row, (outcome, text) in ((results.MEMORY_ROW, memory), (results.READBACKS_ROW, readbacks)):
+                cells = {row: (outcome, reason) for row, outcome, reason in round_rows.rounds_cells(item)}
+                self.assertEqual(list(cells), [round_rows.MEMORY_ROW, round_rows.READBACKS_ROW])
+                for row, (outcome, text) in ((round_rows.MEMORY_ROW, memory), (round_rows.READBACKS_ROW, readbacks)):
                     self.assertEqual(cells[row][0], outcome, row)
                     self.assertIn(text, cells[row][1], row)
-        self.assertEqual(results.rounds_cells(record('llvmpipe')), [], 'a run without rounds has no such rows')
+        self.assertEqual(round_rows.rounds_cells(record('llvmpipe')), [], 'a run without rounds has no such rows')
 
     def test_the_record_of_the_most_rounds_stays_under_10_mb(self):
         # 10,000 points, the most the program writes for any number of rounds,
@@ -208,7 +206,7 @@ class RoundsExpectationsTest(Runs):
                     for entry in item['files']:
                         cells[entry['name']] = (entry['verdict'], None)
                     cells['exit status'] = ('complete' if item['status'] == 0 else 'stopped', None)
-                    cells.update((r, (o, why)) for r, o, why in results.rounds_cells(item))
+                    cells.update((r, (o, why)) for r, o, why in round_rows.rounds_cells(item))
                     if 'default' in what:
                         cells.update({'6_clock_box_arbfp.tga': ('missing', None),
                                       '7_clock_box_glsl.tga': ('missing', None)})

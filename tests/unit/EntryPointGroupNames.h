@@ -178,6 +178,13 @@ inline std::vector<TGroupNames> v_Groups()
 			"glUniformMatrix2x3fv", "glUniformMatrix3x2fv", "glUniformMatrix2x4fv", "glUniformMatrix4x2fv",
 			"glUniformMatrix3x4fv", "glUniformMatrix4x3fv",
 		}},
+		{"GL_KHR_debug, its messages, groups and labels", &H::n_GetKHRDebugFuncPointers, {
+			"glDebugMessageControl", "glDebugMessageCallback", "glPushDebugGroup", "glPopDebugGroup",
+			"glObjectLabel",
+		}},
+		{"GL_ARB_debug_output, its messages", &H::n_GetARBDebugOutputFuncPointers, {
+			"glDebugMessageControlARB", "glDebugMessageCallbackARB",
+		}},
 	};
 }
 

@@ -199,7 +199,8 @@ std::vector<TGroup> v_Groups()
 TEST_F(ExtensionHandlerTest, EntryPointListsGiveEachGroupItsSizeAnd409NamesIn347Variables)
 {
 	const std::vector<int> v_sizes = {38, 34, 45, 17, 93, 62, 19, 46, 0, 39, 11, 4, 1,
-		4, 6}; // the last two are the uniform setter groups of our own
+		4, 6, // the uniform setter groups of our own
+		5, 2}; // the debug output groups
 	std::vector<int> v_counted;
 	for(const TGroup &t_group : v_Groups())
 		v_counted.push_back(t_group.n_size);

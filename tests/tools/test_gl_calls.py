@@ -1,7 +1,7 @@
-#!/usr/bin/env python3
-"""Self-test of the OpenGL call accounting (gl_calls.py) on small synthetic dumps.
+#!/usr/bin/python3
+"""Self-test of the OpenGL call accounting (kestrava_tools/gl_calls.py) on small synthetic dumps.
 
-    python3 scripts/gl_calls_selftest.py
+    /usr/bin/python3 tests/tools/test_gl_calls.py
 """
 
 import os
@@ -10,8 +10,9 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gl_calls  # noqa: E402
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+from kestrava_tools import gl_calls  # noqa: E402
 
 # A context created and made current in the trace, then the capture's first query.
 PROLOGUE = [
@@ -181,6 +182,44 @@ class StageTest(unittest.TestCase):
         self.assertEqual(gl_calls.mark_calls(plain), set())
 
 
+class GroupStageTest(unittest.TestCase):
+    """Stages from the program's debug groups (kestrava-bench --debug-output)."""
+
+    GROUPED = [
+        ('glXMakeContextCurrent(dpy = 0x1, draw = 7, read = 7, ctx = 0xc0) = True',
+         "(outside the program's debug groups)"),
+        ('glPushDebugGroup(source = GL_DEBUG_SOURCE_APPLICATION, id = 0, length = -1, message = "clock")', 'clock'),
+        ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)',
+         'clock'),
+        ('glPopDebugGroup()', 'clock'),
+        ('glIsEnabled(cap = GL_BLEND) = GL_FALSE', "(outside the program's debug groups)"),
+        ('glPushDebugGroup(source = GL_DEBUG_SOURCE_APPLICATION, id = 0, length = -1, message = "box filter")',
+         'box filter'),
+        ('glPushDebugGroup(source = GL_DEBUG_SOURCE_APPLICATION, id = 0, length = -1, message = "box filter pass 0")',
+         'box filter pass 0'),
+        ('glEnable(cap = GL_BLEND)', 'box filter pass 0'),
+        ('glPopDebugGroup()', 'box filter pass 0'),
+        ('glDisable(cap = GL_BLEND)', 'box filter'),
+        ('glPopDebugGroup()', 'box filter'),
+    ]
+
+    def test_each_call_belongs_to_its_innermost_group(self):
+        calls = gl_calls.parse_dump(numbered([line for line, _ in self.GROUPED]))
+        self.assertTrue(gl_calls.has_groups(calls))
+        labels, stages = gl_calls.group_stages(calls)
+        self.assertEqual([labels[i] for i in stages], [stage for _, stage in self.GROUPED])
+        self.assertFalse(gl_calls.has_groups(gl_calls.parse_dump(numbered([line for line, _ in RUN]))))
+
+    def test_the_report_names_the_groups(self):
+        body = [line for line, _ in self.GROUPED[1:]] + ['glDisable(cap = GL_BLEND)']
+        result = ScriptTest.run_script(self, body)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn('stages: from the debug groups in the trace', result.stdout)
+        self.assertRegex(result.stdout, r'\n +\d+ +\d+ +\d+ +1 +0  box filter pass 0\n')
+        self.assertRegex(result.stdout, r'REDUNDANT call \d+ in "\(outside the program\'s debug groups\)": '
+                                        r'glDisable\(cap = GL_BLEND\)\n')
+
+
 class ScriptTest(unittest.TestCase):
     """gl_calls.py as the shell script runs it: report and exit status."""
 
@@ -188,8 +227,8 @@ class ScriptTest(unittest.TestCase):
         with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
             f.write('\n'.join(numbered(prologue + body)) + '\n')
         try:
-            return subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), 'gl_calls.py'),
-                                   f.name], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            return subprocess.run(['bash', '-c', '. "$1/scripts/common.sh" && kestrava_tool gl_calls "$2"', 'bash',
+                                   ROOT, f.name], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   universal_newlines=True)
         finally:
             os.unlink(f.name)

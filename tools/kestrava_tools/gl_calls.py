@@ -1,7 +1,6 @@
-#!/usr/bin/env python3
 """OpenGL call accounting of one benchmark run, from an `apitrace dump -v`.
 
-    gl_calls.py DUMP
+    gl_calls.py DUMP      (python3 -m kestrava_tools.gl_calls from tools/)
 
 Prints the run's calls by stage (the program's marks in the trace) and by function, then checks every state
 change that the state guard is responsible for, and exits 1 when one of them
@@ -30,6 +29,7 @@ scripts/gl_calls.sh explains the rule; the pieces are:
   all.
 """
 
+import argparse
 import collections
 import re
 import struct
@@ -555,6 +555,42 @@ def assign_stages(calls):
     return labels, result
 
 
+OUTSIDE_GROUPS = "(outside the program's debug groups)"
+PUSH_GROUP = ('glPushDebugGroup', 'glPushDebugGroupKHR')
+POP_GROUP = ('glPopDebugGroup', 'glPopDebugGroupKHR')
+
+
+def has_groups(calls):
+    """Whether the run named its stages by debug groups (kestrava-bench --debug-output)."""
+    return any(c.name in PUSH_GROUP for c in calls)
+
+
+def group_stages(calls):
+    """The stage labels and the stage index of every call, from the debug groups.
+
+    A call's stage is the innermost group open at it: the push itself opens
+    its group, a pop still belongs to the group it closes. Calls outside every
+    group (the window and context, the checks between the stages) are one
+    stage of their own. Labels are in the order they first appear.
+    """
+    labels, index_of, result, stack = [], {}, [], []
+
+    def index(label):
+        if label not in index_of:
+            index_of[label] = len(labels)
+            labels.append(label)
+        return index_of[label]
+
+    for call in calls:
+        if call.name in PUSH_GROUP:
+            message = arg(call, 3)
+            stack.append(message[1:-1] if message.startswith('"') and message.endswith('"') else message)
+        result.append(index(stack[-1] if stack else OUTSIDE_GROUPS))
+        if call.name in POP_GROUP and stack:
+            stack.pop()
+    return labels, result
+
+
 # ---- report ----------------------------------------------------------------------
 
 def describe(value):
@@ -593,7 +629,7 @@ def report(calls, labels, stages, checker, findings, out):
         if top:
             more = len(top) - 6
             out.write('  %11s%s%s\n' % ('', ', '.join('%s %d' % (name, n) for n, name in top[:6]),
-                                         ', %d more functions' % more if more > 0 else ''))
+                                        ', %d more functions' % more if more > 0 else ''))
 
     out.write('\nby function:\n')
     overall = sorted(collections.Counter(c.name for c, _ in gl_calls).items(),
@@ -616,20 +652,25 @@ def report(calls, labels, stages, checker, findings, out):
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write('usage: gl_calls.py DUMP\n')
-        return 2
-    with open(argv[1], encoding='utf-8', errors='replace') as f:
+    parser = argparse.ArgumentParser(prog='gl_calls.py', description='OpenGL call accounting of one benchmark run.')
+    parser.add_argument('dump', metavar='DUMP', help='the output of apitrace dump -v of the run\'s trace')
+    args = parser.parse_args(argv[1:])
+    with open(args.dump, encoding='utf-8', errors='replace') as f:
         calls = parse_dump(f)
     if not any(c.name == 'glGetFloatv' and enum(arg(c, 0)) == E['GL_CURRENT_COLOR'] for c in calls):
         sys.stderr.write('gl_calls: the dump shows no state capture (no glGetFloatv of '
                          'GL_CURRENT_COLOR); nothing to check\n')
         return 2
-    if not any(mark_of(c) is not None for c in calls):
+    if has_groups(calls):
+        # the program's own debug groups (--debug-output) name the stages
+        labels, stages = group_stages(calls)
+        sys.stdout.write('stages: from the debug groups in the trace\n')
+    elif not any(mark_of(c) is not None for c in calls):
         sys.stderr.write('gl_calls: the dump shows no stage marks (%s); run the program with '
                          'KESTRAVA_TRACE_MARKS=1 under apitrace, as gl_calls.sh does\n' % MARKER)
         return 2
-    labels, stages = assign_stages(calls)
+    else:
+        labels, stages = assign_stages(calls)
     checker = Checker()
     findings = checker.run(calls, stages)
     report(calls, labels, stages, checker, findings, sys.stdout)

@@ -34,7 +34,7 @@ import html
 import os
 import xml.etree.ElementTree as ET
 
-from results import NOT_JUDGED  # the rounds' memory or readbacks of a run that judged neither
+from .rounds import NOT_JUDGED  # the rounds' memory or readbacks of a run that judged neither
 
 RERUN_NAME = 'rerun'  # the second run of a driver, inside the first run's directory
 FLAKES_NAME = 'flakes.txt'
