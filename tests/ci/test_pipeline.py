@@ -114,6 +114,8 @@ class PipelineTest(unittest.TestCase):
             cases = list(suite)
             self.assertIn('3_clock.tga', [case.name for case in cases])
             self.assertIn('objects released after the cleanup', [case.name for case in cases])  # --check-state
+            # the pipeline's rounds (KESTRAVA_ROUNDS): the memory judged, the readbacks compared
+            self.assertLessEqual({'memory', 'readbacks'}, {case.name for case in cases})
             for case in cases:
                 self.assertIsNotNone(case._elem.get('time'), case.name)
                 self.assertTrue(case.is_passed, '%s: %s' % (case.name, case.result))

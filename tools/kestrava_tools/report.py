@@ -21,10 +21,11 @@ was written, 1 when it could not be.
 import argparse
 import base64
 import os
+import re
 import shlex
 import sys
 
-from . import filter_refusal, results, tga2png
+from . import filter_refusal, results, rounds as rounds_module, tga2png
 from .record import LEFT_REASON, ResultsError, load, write_atomically
 from .page import html_page
 from .text import escape, say, shown
@@ -130,6 +131,138 @@ def glut_note(record):
 
 
 # the page's own rules, after the base style of every page
+# --- the rounds (kestrava-bench --rounds N, docs/rounds.md) ---
+# The figures the program judges, as its record keys them and as a reader reads them.
+ROUND_FIGURES = (('heap', 'heap'), ('resident', 'resident set'))
+STAGE_LABELS = (('textures', 'textures'), ('clock', 'clock'),
+                ('multiple_render_target', 'multiple render target'), ('box_filter', 'box filter'))
+MIB = 1024.0 * 1024.0
+CHARTS_MISSING = ('The charts of the rounds need matplotlib (Debian\'s python3-matplotlib, listed in '
+                  'scripts/packages.txt), which this machine lacks: %s. The figures are in results.json '
+                  '(program, rounds).')
+
+
+def rounds_section(record):
+    """The rounds' verdicts, their figures and, drawn with matplotlib, the heap
+    and the resident set per round (the warm-up shaded) and the growth per
+    stage; '' for a run without rounds."""
+    rounds = rounds_module.rounds_of(record)
+    if rounds is None:
+        return ''
+    cells = rounds_module.rounds_cells(record)
+    rows = ''.join('<tr class="%s"><th>%s</th><td data-rounds="%s">%s</td></tr>' % (
+        escape(outcome.replace(' ', '-')), escape(row), escape(row),
+        escape(outcome + (': ' + reason if reason else ''))) for row, outcome, reason in cells)
+    facts = [('rounds', '%s, %s done, 1 to %s warming up%s' % (
+        rounds.get('rounds'), rounds.get('rounds_done'), rounds.get('warm_up_rounds'),
+        ', %s rounds per point' % rounds['rounds_per_bucket'] if (rounds.get('rounds_per_bucket') or 1) > 1 else ''))]
+    objects = rounds.get('objects_per_round')
+    if isinstance(objects, dict):
+        facts.append(('objects per round', ', '.join('%s %s' % (n, k.replace('_', ' ')) for k, n in objects.items())))
+    rows += ''.join('<tr><th>%s</th><td>%s</td></tr>' % (escape(k), escape(v)) for k, v in facts)
+    parts = ['<h2>Rounds</h2>', '<table class="run rounds">%s</table>' % rows]
+    try:
+        parts.extend(rounds_charts(rounds))
+    except ImportError as error:
+        parts.append('<div class="note" id="charts-note">%s</div>' % escape(CHARTS_MISSING % error))
+    return '\n'.join(parts)
+
+
+def series_points(rounds, key):
+    """(x, last, low, high) of a figure's series in MiB, x the last round of each point."""
+    series = rounds.get('series') or {}
+    figure = series.get(key) or {}
+    x = [first + count - 1 for first, count in zip(series.get('first_round') or [], series.get('round_count') or [])]
+    values = [[(v or 0) / MIB for v in figure.get(part) or []] for part in ('last', 'min', 'max')]
+    size = min([len(x)] + [len(v) for v in values])
+    return (x[:size],) + tuple(v[:size] for v in values)
+
+
+def figure_verdict(rounds, key, label):
+    """A figure's verdict as a chart's title gives it."""
+    verdicts = rounds.get('verdicts') or {}
+    figure = verdicts.get(key)
+    if not verdicts.get('judged') or not isinstance(figure, dict):
+        return '%s: not judged' % label
+    return '%s: %s per round over rounds %s to %s, %s' % (
+        label, rounds_module.amount_text(figure.get('per_round')), verdicts.get('first_judged_round'),
+        verdicts.get('last_judged_round'),
+        'grows, in the %s stage' % dict(STAGE_LABELS).get(figure.get('stage'), figure.get('stage'))
+        if figure.get('grows') else 'flat')
+
+
+def rounds_charts(rounds):
+    """The charts as inline SVG elements; raises ImportError without matplotlib."""
+    from matplotlib.figure import Figure
+    from matplotlib.ticker import MaxNLocator
+    charts = []
+    memory = Figure(figsize=(9, 5.2), layout='constrained')
+    axes = memory.subplots(len(ROUND_FIGURES), 1, sharex=True)
+    warm_up = rounds.get('warm_up_rounds') or 0
+    for ax, (key, label) in zip(axes, ROUND_FIGURES):
+        x, last, low, high = series_points(rounds, key)
+        if warm_up:
+            ax.axvspan(0.5, min(warm_up, max(x or [warm_up])) + 0.5, color='#999', alpha=0.25, lw=0,
+                       label='warm-up, not judged', gid='%s-warm-up' % key)
+        if any(a != b for a, b in zip(low, high)):
+            ax.fill_between(x, low, high, color='#1f5fa8', alpha=0.25, lw=0, step='mid',
+                            label='least and most of each point\'s rounds', gid='%s-range' % key)
+        ax.plot(x, last, color='#1f5fa8', lw=1.2, marker='.' if len(x) <= 60 else None,
+                label='after the cleanup', gid='%s-series' % key)
+        ax.set_title(figure_verdict(rounds, key, label), loc='left', fontsize=10)
+        ax.set_ylabel('MiB')
+        ax.grid(alpha=0.3)
+        ax.legend(loc='lower right', fontsize=8)
+    axes[-1].set_xlabel('round')
+    axes[-1].xaxis.set_major_locator(MaxNLocator(integer=True))
+    axes[-1].ticklabel_format(axis='x', style='plain', useOffset=False)
+    charts.append(('memory', 'the heap and the resident set after each round\'s cleanup', memory))
+    verdicts = rounds.get('verdicts') or {}
+    growth = verdicts.get('stage_growth') if verdicts.get('judged') else None
+    if isinstance(growth, dict):
+        stages = Figure(figsize=(9, 2.8), layout='constrained')
+        axes = stages.subplots(1, len(ROUND_FIGURES), sharey=True)
+        for ax, (key, label) in zip(axes, ROUND_FIGURES):
+            figure = verdicts.get(key) or {}
+            per_stage = growth.get(key) or {}
+            values = [(per_stage.get(stage) or 0) / 1024.0 for stage, _ in STAGE_LABELS]
+            colours = ['#c62828' if figure.get('grows') and stage == figure.get('stage') else '#1f5fa8'
+                       for stage, _ in STAGE_LABELS]
+            bars = ax.barh([name for _, name in STAGE_LABELS], values, color=colours)
+            for bar, (stage, _) in zip(bars, STAGE_LABELS):
+                bar.set_gid('growth-%s-%s' % (key, stage))
+            ax.axvline(0, color='#444', lw=0.8)
+            ax.invert_yaxis()
+            ax.set_title('%s: KiB per round' % label, loc='left', fontsize=10)
+            ax.grid(axis='x', alpha=0.3)
+        charts.append(('stages', 'growth of each stage\'s own delta per judged round (red: the stage named)', stages))
+    else:
+        charts.append(('stages', 'no growth per stage: the memory was not judged', None))
+    shown = []
+    for name, caption, chart in charts:
+        body = svg_text(chart, name) if chart is not None else ''
+        shown.append('<figure class="chart" data-chart="%s">%s<figcaption>%s</figcaption></figure>' % (
+            name, body, escape(caption)))
+    return shown
+
+
+_SVG_IDS = re.compile(r'(\bid="|url\(#|href="#)')
+
+
+def svg_text(chart, name):
+    """A matplotlib figure as an <svg> element for the page: the text kept as
+    text, no date, and every id (and each reference to one) begun with NAME,
+    so that two charts on the page never share one."""
+    import io
+    import matplotlib
+    with matplotlib.rc_context({'svg.hashsalt': 'kestrava', 'svg.fonttype': 'none'}):
+        out = io.StringIO()
+        chart.savefig(out, format='svg', metadata={'Date': None})
+    text = out.getvalue()
+    return _SVG_IDS.sub(lambda m: m.group(1) + name + '-', text[text.index('<svg'):])
+# --- end of the rounds ---
+
+
 STYLE = '''.summary { font-size: 1.15em; margin: .2em 0 1em; }
 .summary span { display: inline-block; padding: .15em .6em; margin-right: .4em; border-radius: .3em; }
 .badge-ok { background: #1e7d32; color: #fff; }
@@ -166,6 +299,12 @@ figure img { display: block; width: 256px; height: 256px; image-rendering: pixel
 figcaption { font-size: .85em; color: #444; margin-top: .2em; max-width: 256px; }
 tr.debug-error td { color: #a00; }
 pre { background: #fff; border: 1px solid #ccc; padding: .6em; white-space: pre-wrap; word-break: break-all; }
+table.checks td:first-child { padding-right: 1em; }
+table.rounds tr.failed td { color: #b71c1c; font-weight: 700; }
+table.rounds tr.passed td { color: #1b5e20; }
+figure.chart { margin: .5em 0 1em; background: #fff; border: 1px solid #ccc; display: inline-block; }
+figure.chart svg { display: block; max-width: 100%; height: auto; }
+figure.chart figcaption { max-width: none; padding: 0 .5em .3em; }
 '''
 
 
@@ -259,6 +398,7 @@ def render(directory, record):
     body.extend(note for note in (glut_note(record), filter_note(record)) if note)
     body.append(run_table(record))
     body.append(checks_section(record))
+    body.append(rounds_section(record))
     body.append(debug_section(record))
     body.append('<h2>Images</h2><div class="files">')
     body.extend(file_section(directory, entry) for entry in record['files'])

@@ -14,9 +14,13 @@ an earlier run") keeps that verdict and is not judged again. With
 (./run.sh DIR --all-drivers writes its own DIR/index.html and
 DIR/results.xml so).
 
-Writes OUT/index.html (a row per file, per check of --check-state and for
-the exit status; a column per run, named after its driver, or machine and
-driver when the runs come from several machines, always distinct) and
+Writes OUT/index.html (a row per file, per check of --check-state, for the
+memory and the readbacks of a run with --rounds, for the driver's debug
+messages of a run with --debug-output (their count per severity, and each
+stage that had any: a message of type error fails it, the others are its
+output in the JUnit file), and for the exit status;
+a column per run, named after its driver, or machine and driver when the
+runs come from several machines, always distinct) and
 OUT/results.xml (JUnit: a testsuite per run, a testcase per cell, the logs
 cut to a few megabytes).
 
@@ -51,7 +55,7 @@ import tempfile
 import urllib.parse
 import xml.etree.ElementTree as ET
 
-from . import ROOT, expectations, junit_ci, record as records, results
+from . import ROOT, debug_rows, expectations, junit_ci, record as records, results, rounds
 from .page import html_page
 from .text import escape, say, shown
 
@@ -92,6 +96,7 @@ class Run:
         self.name = results.run_name(record)
         self.label = self.name
         self.cells = {}  # row: (outcome, reason)
+        self.outputs = {}  # row: the cell's output in the JUnit file (the driver's debug messages)
 
     def key(self):
         return (self.machine, self.name)
@@ -187,6 +192,12 @@ def fill_cells(run, again):
         run.cells[entry['name']] = (verdict, reason)
     for check in run.record['checks']:
         run.cells.setdefault(check['name'], (check['verdict'], check['reason']))
+    for row, outcome, reason in rounds.rounds_cells(run.record):
+        run.cells.setdefault(row, (outcome, reason))
+    for row, outcome, reason, output in debug_rows.debug_cells(run.record):
+        run.cells.setdefault(row, (outcome, reason))
+        if output:
+            run.outputs[row] = output
     status = run.record['status']
     run.cells[STATUS_ROW] = ('complete' if status == 0 else 'stopped',
                              '%d (%s)' % (status, results.status_meaning(status, run.record.get('stderr'))))
@@ -403,6 +414,8 @@ def junit(runs, changes, gone=(), judged=None, fail_on_flakes=False):
             elif kind == 'skipped':
                 ET.SubElement(case, 'skipped', message=message)
                 counts['skipped'] += 1
+            if row in run.outputs and case.find('system-out') is None:
+                ET.SubElement(case, 'system-out').text = xml_text(cut(run.outputs[row], REASON_MOST * 10))
         if run.available:
             ET.SubElement(suite, 'system-out').text = xml_text(cut(run.record.get('stdout'), per_log))
             ET.SubElement(suite, 'system-err').text = xml_text(cut(run.record.get('stderr'), per_log))
