@@ -8,7 +8,9 @@
 #   ./test.sh --quick    what needs no X server and no browser: the unit,
 #                        allocation and close tests (ctest -L unit), the
 #                        Python tests of the scripts and the report that run
-#                        no program on OpenGL, the call accounting's self-test
+#                        no program on OpenGL, the Python tools' own tests
+#                        (the call accounting's self-test, the commands),
+#                        and the linters (shellcheck, flake8)
 #
 # The builds are the presets of CMakePresets.json (dev in build/, sanitize in
 # build-sanitize/, fuzz in build-fuzz/); CMAKE_BUILD_PARALLEL_LEVEL sets the
@@ -59,11 +61,14 @@ if [ $quick -eq 1 ]; then
 	echo "=== scripts (without an X server)"
 	kestrava_step "scripts" env -C "$KESTRAVA_ROOT/tests/scripts" "$KESTRAVA_PYTHON" -m unittest \
 		"${script_tests_without_x[@]/#/test_scripts.}"
-	echo "=== OpenGL call accounting self-test"
-	kestrava_step "OpenGL call accounting self-test" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/gl_calls_selftest.py"
+	echo "=== Python tools"
+	kestrava_step "Python tools unit tests" \
+		"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/tools" -p 'test_*.py'
 	echo "=== report unit tests"
 	kestrava_step "report unit tests" \
 		"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/report" -p 'test_*.py'
+	echo "=== linters"
+	kestrava_step "linters" "$KESTRAVA_ROOT/scripts/lint.sh"
 	kestrava_steps_result
 	exit
 fi
@@ -88,9 +93,11 @@ KESTRAVA_BUILD_DIR=$KESTRAVA_ROOT/build kestrava_step "scripts" \
 	"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/scripts" -p 'test_*.py'
 
 # OpenGL call accounting of the plain build's run: no redundant guarded state
-# change may reach OpenGL. The check's own self-test first.
+# change may reach OpenGL. The Python tools' own tests first (the accounting's
+# self-test among them).
 echo "=== OpenGL call accounting"
-kestrava_step "OpenGL call accounting self-test" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/gl_calls_selftest.py"
+kestrava_step "Python tools unit tests" \
+	"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/tools" -p 'test_*.py'
 kestrava_step "OpenGL call accounting" "$KESTRAVA_ROOT/scripts/gl_calls.sh" "$KESTRAVA_ROOT/build/kestrava-bench"
 # the complete run with the record compared after each stage: the comparison
 # itself must change nothing the guard caches
@@ -112,6 +119,10 @@ kestrava_step "report unit tests" \
 	"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/report" -p 'test_*.py'
 kestrava_step "report in the browser" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/browser_test.py"
 kestrava_step "report on every driver" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/matrix_test.py"
+
+# The shell scripts and the Python files linted (a few seconds).
+echo "=== linters"
+kestrava_step "linters" "$KESTRAVA_ROOT/scripts/lint.sh"
 
 # The CI pipeline (.gitlab-ci.yml) run whole by gitlab-ci-local, one Mesa
 # driver per platform, and with a planted regression twice more (about 2

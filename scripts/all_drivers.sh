@@ -25,7 +25,7 @@
 # KESTRAVA_DRIVERS (a space-separated list) limits the Mesa drivers tried
 # ("none": none of them, only EGL's other devices).
 # --expectations DIR judges every cell against the results expected in DIR
-# (scripts/expectations.py) instead: a driver whose run gave a result not as
+# (tools/kestrava_tools/expectations.py) instead: a driver whose run gave a result not as
 # expected is run once more in DIR/DRIVER/rerun, a cell that differs between
 # the two is a flake, and the status is 0 when every cell is as expected
 # (flakes fail it only with --fail-on-flakes).
@@ -42,7 +42,7 @@ while [ $# -gt 0 ]; do
 	else
 		case $arg in
 		--all-drivers) ;;
-		# --- expected results (scripts/expectations.py) ---
+		# --- expected results (tools/kestrava_tools/expectations.py) ---
 		--expectations) [ $# -ge 2 ] || { echo "run.sh: --expectations needs a directory" >&2; exit 2; }
 			expected=$2; judging+=(--expectations "$2"); shift;;
 		--expectations=*) expected=${arg#*=}; judging+=(--expectations "$expected");;
@@ -98,6 +98,7 @@ driver_env() {
 	[ -n "${driver_envs[$1]+set}" ] || { driver_vars=("GALLIUM_DRIVER=$1"); return 0; }
 	for word in ${driver_envs[$1]}; do
 		case $word in *@RUNTIME_DIR@*)
+			# shellcheck disable=SC2154,SC2174 # work is kestrava_temp_dir's, and exists: the mode is for the deepest
 			mkdir -p -m 700 "$work/runtime-$1"
 			word=${word//@RUNTIME_DIR@/$work/runtime-$1};;
 		esac
@@ -146,7 +147,7 @@ try() {
 	runs+=("$out/$name")
 	driver_env "$driver"
 	# a rerun left by an earlier run would tell flakes that this run never had
-	# (DIR/DRIVER/rerun: RERUN_NAME in scripts/expectations.py)
+	# (DIR/DRIVER/rerun: RERUN_NAME in tools/kestrava_tools/expectations.py)
 	[ -z "$expected" ] || rm -rf -- "$out/$name/rerun"
 	env "${driver_vars[@]}" "$KESTRAVA_ROOT/run.sh" "$out/$name" "${options[@]}" "$@"
 	# --- expected results: one rerun of a run with a result not as expected ---
@@ -200,7 +201,8 @@ else
 				try "$driver-device$n" "$driver" "$n: ${rest%%, *}" --device "$n"
 			done;;
 		*)
-			name=$(echo "${rest#*, GL_RENDERER: }" | sed 's/[ (,].*//')
+			name=${rest#*, GL_RENDERER: }
+			name=${name%%[ (,]*}
 			try "${name:-device$n}-device$n" "" "$n: ${rest%%, *}" --device "$n";;
 		esac
 	done 3<"$work/devices"

@@ -17,6 +17,7 @@ tool=$prefix/node_modules/.bin/gitlab-ci-local
 kestrava_install_packages "$KESTRAVA_ROOT/scripts/test-packages.txt" || exit 1
 if [ "$("$tool" --version 2>/dev/null)" != "$GITLAB_CI_LOCAL_VERSION" ]; then
 	command -v npm >/dev/null || { echo "ci_local.sh: no npm (Node.js's package manager) on PATH" >&2; exit 1; }
+	# shellcheck disable=SC2015 # either step failing is an install that failed
 	mkdir -p "$prefix" &&
 	npm install --no-audit --no-fund --no-save --prefix "$prefix" "gitlab-ci-local@$GITLAB_CI_LOCAL_VERSION" >&2 ||
 		{ echo "ci_local.sh: could not install gitlab-ci-local $GITLAB_CI_LOCAL_VERSION" >&2; exit 1; }

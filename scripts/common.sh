@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by run.sh, test.sh and the scripts in scripts/: package installation,
 # the builds, a headless X server and one exit handler. Source it; beyond
 # unsetting CDPATH it changes nothing until its functions are called.
@@ -8,9 +9,17 @@ unset CDPATH
 KESTRAVA_ROOT=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian's python3, the one Debian's python3-* packages (Pillow, Selenium) are
 # installed for; a python3 earlier on PATH (a pyenv one, say) may lack them.
-# Every script runs its python through this one.
+# Every script runs its python through this one, and the entry points of
+# the Python tools (scripts/*.py) name it in their first line.
 KESTRAVA_PYTHON=/usr/bin/python3
 [ -x "$KESTRAVA_PYTHON" ] || KESTRAVA_PYTHON=python3
+
+# kestrava_tool NAME [ARGUMENT...]: the command NAME of the Python tools
+# (tools/kestrava_tools/NAME.py) run with KESTRAVA_PYTHON.
+kestrava_tool() {
+	local name=$1; shift
+	PYTHONPATH=$KESTRAVA_ROOT/tools${PYTHONPATH:+:$PYTHONPATH} "$KESTRAVA_PYTHON" -m "kestrava_tools.$name" "$@"
+}
 # The build tree of ./run.sh and of kestrava_report: KESTRAVA_BUILD_DIR when
 # set (relative to the caller's directory), else build/.
 KESTRAVA_BUILD=${KESTRAVA_BUILD_DIR:-$KESTRAVA_ROOT/build}
@@ -66,6 +75,7 @@ kestrava_exit_by_signal() {
 # standard output or error closed at the start is opened on /dev/null (or the
 # first file opened would take its number). KESTRAVA_STDOUT_CLOSED=1 then
 # remembers that no answer could reach the caller. Call it first.
+# shellcheck disable=SC2034 # KESTRAVA_STDOUT_CLOSED is read by run.sh, which sources this
 kestrava_output_is_a_log() {
 	KESTRAVA_OUTPUT_IS_A_LOG=1
 	trap '' PIPE
@@ -98,7 +108,7 @@ kestrava_answers() {
 # EGL platform (--platform egl), on which it needs no X server; of several
 # --platform options the last counts, as for the program.
 kestrava_wants_egl() {
-	local previous= arg platform=glx
+	local previous='' arg platform=glx
 	for arg; do
 		[ "$previous" = --platform ] && platform=$arg
 		previous=$arg
@@ -121,6 +131,7 @@ kestrava_renderer_is() {
 kestrava_make_dir() {
 	local path
 	mkdir -p -- "$1" || { echo "run.sh: cannot make the directory $1" >&2; return 1; }
+	# shellcheck disable=SC2015 # any step that fails is a directory that cannot be entered
 	path=$(cd -P -- "$1" && pwd -P && echo .) && path=${path%.} && path=${path%$'\n'} && [ -n "$path" ] ||
 		{ echo "run.sh: cannot enter the directory $1" >&2; return 1; }
 	printf '%s.' "$path"
@@ -180,6 +191,7 @@ kestrava_mark_unfinished() {
 		>"$1/results.xml"
 }
 
+# shellcheck disable=SC2120 # the further lists are optional
 # Installs the packages of scripts/packages.txt (what ./run.sh needs) and of
 # any further lists given (files of the same form, e.g.
 # scripts/test-packages.txt) that are missing. Without root it prints the
@@ -378,6 +390,7 @@ kestrava_report() {
 	"$KESTRAVA_BUILD/kestrava-verify" --json "${since[@]}" --expected-dir "$dir/expected" "$dir" \
 		>"$log/verify.json" 2>"$log/verify.err"
 	verify_status=$?
+	# shellcheck disable=SC2034 # read by the scripts that source this
 	KESTRAVA_VERIFY_STATUS=$verify_status
 	# its messages (a directory it cannot read) reach the terminal, as they are
 	cat -- "$log/verify.err" >&2

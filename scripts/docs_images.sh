@@ -16,6 +16,7 @@ build=$(cd "$build" && pwd) || exit 1
 kestrava_install_packages || exit 1
 kestrava_start_x || exit 1
 kestrava_temp_dir work docs || exit 1
+# shellcheck disable=SC2154 # work is set by kestrava_temp_dir
 mkdir "$work/run"
 
 if ! (cd "$work/run" && "$build/kestrava-bench" --portable-filter >/dev/null); then

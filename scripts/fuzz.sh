@@ -41,6 +41,8 @@ mkdir -p "$build_dir/artifacts"
 
 # fuzz_target NAME: the kept regression inputs replayed, then one target on
 # a copy of its seeds (merged back in a campaign); says what it found
+# shellcheck disable=SC2154,SC2012 # work is set by kestrava_temp_dir; the corpora's names are
+# libFuzzer's hashes, which ls counts right
 fuzz_target() {
 	local name=$1 status runs rate artifact before failed=0
 	local seeds=$KESTRAVA_ROOT/fuzz/corpus/$name/ target=$build_dir/fuzz_$name

@@ -24,7 +24,7 @@
 # those groups instead: each call belongs to the innermost group open at it,
 # and the calls outside every group are one stage of their own.
 #
-# The redundancy rule (scripts/gl_calls.py does the work):
+# The redundancy rule (tools/kestrava_tools/gl_calls.py does the work):
 # - OpenGL's state is followed from the trace itself: per context, from the
 #   initial values of a new context (all the guard's capabilities off, every
 #   texture and program binding 0, colour 1 1 1 1, clear colour 0 0 0 0, line
@@ -77,6 +77,7 @@ kestrava_start_x || exit 2
 
 kestrava_temp_dir work gl-calls || exit 2
 
+# shellcheck disable=SC2154 # work is set by kestrava_temp_dir
 (cd "$work" && KESTRAVA_TRACE_MARKS=1 apitrace trace -o "$work/run.trace" "$bench" "$@" \
 	>"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null)
 status=$?
@@ -89,7 +90,7 @@ if [ ! -s "$work/run.trace" ]; then
 fi
 apitrace dump -v --color=never --multiline=no "$work/run.trace" >"$work/dump.txt" || exit 2
 
-"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/gl_calls.py" "$work/dump.txt"
+kestrava_tool gl_calls "$work/dump.txt"
 result=$?
 if [ -n "$keep" ]; then
 	mkdir -p "$keep" && cp "$work/run.trace" "$work/dump.txt" "$work/stdout.txt" "$work/stderr.txt" "$keep/" &&

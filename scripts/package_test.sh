@@ -12,6 +12,7 @@ build=$1
 compiler=${2:-}
 kestrava_temp_dir work package || exit 1
 
+# shellcheck disable=SC2154 # work is set by kestrava_temp_dir
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "package: install failed"; exit 1; }
 for f in include/kestrava/gl/state/State.h lib/libkestrava.a lib/libkestrava_image.a \
 	lib/libkestrava_platform.a lib/libkestrava_platform_egl.a \

@@ -1,66 +1,10 @@
-#!/usr/bin/env python3
-"""The summary's cost per run at fleet sizes: a scripted measurement.
+#!/usr/bin/python3
+"""summary_scale.py: the command of tools/kestrava_tools/summary_scale.py (its text says what it does)."""
 
-    summary_scale.py RUN [COUNT...]      (default counts: 10 100 1000)
-
-RUN is one run directory (./run.sh DIR). For each COUNT a fleet of COUNT
-machines is made of hard-linked copies of RUN's images (little disk), each
-with its own results.json naming machine host1 to hostCOUNT, and
-scripts/summary.py judges it again (the verifier on every run). Prints per
-count the wall time, the time per run, the summary's peak memory and the
-sizes of the page and the JUnit file. The fleet goes when it ends.
-"""
-
-import json
 import os
-import subprocess
 import sys
-import tempfile
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import results  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), '..', 'tools'))
+from kestrava_tools.summary_scale import main  # noqa: E402
 
-
-def fleet(source, count, top):
-    """COUNT hard-linked copies of the run SOURCE in TOP, one per machine."""
-    record = results.load(source)
-    for index in range(1, count + 1):
-        directory = os.path.join(top, 'host%d' % index, record.get('driver') or 'run')
-        os.makedirs(directory)
-        for name in results.file_names(record):
-            if os.path.exists(os.path.join(source, name)):
-                os.link(os.path.join(source, name), os.path.join(directory, name))
-        with open(os.path.join(directory, results.RESULTS_NAME), 'w', encoding='utf-8') as f:
-            json.dump(dict(record, machine='host%d' % index), f)
-
-
-def measure(top, out):
-    started = time.monotonic()
-    process = subprocess.Popen([sys.executable, os.path.join(HERE, 'summary.py'), '-o', out, top],
-                               stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    return time.monotonic() - started, os.waitstatus_to_exitcode(status), usage.ru_maxrss
-
-
-def main(argv):
-    if len(argv) < 2:
-        sys.stderr.write(__doc__)
-        return 2
-    source, counts = argv[1], [int(c) for c in argv[2:]] or [10, 100, 1000]
-    for count in counts:
-        with tempfile.TemporaryDirectory(prefix='kestrava-fleet.', dir=os.path.dirname(os.path.abspath(source))) \
-                as work:
-            top, out = os.path.join(work, 'fleet'), os.path.join(work, 'out')
-            fleet(source, count, top)
-            seconds, status, peak = measure(top, out)
-            print('%5d runs: %6.2f s, %5.1f ms per run, status %d, peak memory %d MB, page %d KB, JUnit %d KB' % (
-                count, seconds, 1000 * seconds / count, status, peak // 1024,
-                os.path.getsize(os.path.join(out, 'index.html')) // 1024,
-                os.path.getsize(os.path.join(out, 'results.xml')) // 1024))
-    return 0
-
-
-if __name__ == '__main__':
-    sys.exit(main(sys.argv))
+sys.exit(main(sys.argv))

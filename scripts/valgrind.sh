@@ -50,6 +50,8 @@ kestrava_build dev "$build_dir" kestrava-bench kestrava-verify gl_tests >"$log_d
 # the executables' directory as valgrind names their objects (symbolic links resolved)
 build_objects=$(cd "$build_dir" && pwd -P)
 
+# These run through kestrava_spawn, which shellcheck does not follow.
+# shellcheck disable=SC2317
 memcheck() {
 	local log=$1; shift
 	LP_NUM_THREADS=0 GALLIUM_DRIVER=llvmpipe timeout "$time_limit" \
@@ -60,6 +62,7 @@ memcheck() {
 }
 
 # check_log LOG: the log's verdict (scripts/valgrind_log.sh)
+# shellcheck disable=SC2317
 check_log() {
 	kestrava_check_valgrind_log "$1" "$build_objects"
 }
@@ -73,6 +76,8 @@ kestrava_temp_dir work valgrind || exit 1
 # status 255 with that error line, or status 0 where the line is empty; a
 # NAME of "unwritable" finds a directory at the first output name. The
 # default run may also complete where the assembly program is accepted.
+# work is set by kestrava_temp_dir; export "$arg" exports NAME=VALUE as given
+# shellcheck disable=SC2317,SC2154,SC2163
 program_case() {
 	local name=$1 expected=$2 status arg options=() failed=0; shift 2
 	echo "=== valgrind: kestrava-bench, $name"
@@ -84,9 +89,9 @@ program_case() {
 		memcheck "$log_dir/$name.log" "$build_dir/kestrava-bench" "${options[@]}" \
 		>"$log_dir/$name.stdout" 2>"$log_dir/$name.stderr" </dev/null)
 	status=$?
-	if [ $status -eq 0 ] && [ -z "$expected" -o "$name" = default ]; then
+	if [ "$status" -eq 0 ] && { [ -z "$expected" ] || [ "$name" = default ]; }; then
 		echo "  complete run, status 0"
-	elif [ $status -eq 255 ] && grep -q "^$expected" "$log_dir/$name.stderr"; then
+	elif [ "$status" -eq 255 ] && grep -q "^$expected" "$log_dir/$name.stderr"; then
 		echo "  status 255 with \"$expected\""
 	else
 		echo "  unexpected status $status; stderr follows"
@@ -98,20 +103,21 @@ program_case() {
 		"$build_dir/kestrava-verify" "$work/$name" >"$log_dir/$name.verify" 2>&1
 		status=$?
 		sed 's/^/  /' "$log_dir/$name.verify"
-		[ $status -eq 0 ] || { echo "  inconsistent images (verifier status $status)"; failed=1; }
+		[ "$status" -eq 0 ] || { echo "  inconsistent images (verifier status $status)"; failed=1; }
 	fi
 	check_log "$log_dir/$name.log" || failed=1
 	return "$failed"
 }
 
 # success_case: gl_tests' success path, the complete run in process
+# shellcheck disable=SC2317
 success_case() {
 	local status failed=0
 	echo "=== valgrind: the success path ($success_test)"
 	(cd "$work" && memcheck "$log_dir/success.log" "$build_dir/tests/gl_tests" \
 		--gtest_filter="$success_test" >"$log_dir/success.stdout" 2>&1 </dev/null)
 	status=$?
-	if [ $status -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$log_dir/success.stdout"; then
+	if [ "$status" -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$log_dir/success.stdout"; then
 		echo "  the success-path test did not pass (status $status); its output follows"
 		tail -n 30 "$log_dir/success.stdout"
 		failed=1

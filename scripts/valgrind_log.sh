@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The verdict on a valgrind memcheck log of scripts/valgrind.sh, apart so
 # that the script tests can give it logs of their own. Source it.
 

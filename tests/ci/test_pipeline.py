@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The project's CI pipeline (.gitlab-ci.yml) run here as a runner would run
 it: gitlab-ci-local's shell executor (scripts/ci_local.sh), each job in its
 own directory, in a copy of this checkout (its files as they stand,
@@ -114,6 +114,8 @@ class PipelineTest(unittest.TestCase):
             cases = list(suite)
             self.assertIn('3_clock.tga', [case.name for case in cases])
             self.assertIn('objects released after the cleanup', [case.name for case in cases])  # --check-state
+            # the pipeline's rounds (KESTRAVA_ROUNDS): the memory judged, the readbacks compared
+            self.assertLessEqual({'memory', 'readbacks'}, {case.name for case in cases})
             for case in cases:
                 self.assertIsNotNone(case._elem.get('time'), case.name)
                 self.assertTrue(case.is_passed, '%s: %s' % (case.name, case.result))

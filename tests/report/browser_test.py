@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The report of real runs, opened in headless Chromium.
 
     /usr/bin/python3 tests/report/browser_test.py
@@ -9,7 +9,11 @@ the first run with 2_noise.tga tampered, whose report is made the way run.sh
 makes one. In Chromium, each page must show every image decoded at 256 by 256,
 each file's verdict exactly as the verifier's line form gives it, and for
 the tampered file its expected image and a difference map that marks exactly
-the tampered pixels. Chromium is found on PATH or by KESTRAVA_CHROMIUM, its
+the tampered pixels; and a run of 12 rounds with heap kept on every
+glBindTexture (the tests' own LD_PRELOAD shim, build/tests), whose page must
+show the memory failed in the textures stage, both charts, the warm-up
+shaded over rounds 1 to 4 and the textures stage's bar alone marked as
+growing. Chromium is found on PATH or by KESTRAVA_CHROMIUM, its
 driver by KESTRAVA_CHROMEDRIVER. Prints "N passed, N failed".
 """
 
@@ -53,6 +57,25 @@ Promise.all(pictures).then(decoded => done({
 	stdout: document.getElementById('stdout').textContent,
 	stderr: document.getElementById('stderr').textContent}));
 '''
+
+# The rounds' section as drawn: the verdicts, each chart's size, and where
+# the warm-up shading and the heap's series lie, and each stage's bar colour.
+ROUNDS_SCRIPT = '''
+const box = id => { const e = document.getElementById(id); if (!e) return null;
+	const r = e.getBoundingClientRect(); return {left: r.left, right: r.right, width: r.width, height: r.height}; };
+const fill = id => {
+	const e = document.querySelector('#' + id + ' path'); return e ? getComputedStyle(e).fill : null; };
+return {
+	rows: Object.fromEntries([...document.querySelectorAll('td[data-rounds]')].map(
+		cell => [cell.dataset.rounds, cell.textContent])),
+	charts: [...document.querySelectorAll('figure.chart')].map(f => [f.dataset.chart,
+		f.querySelector('svg') ? f.querySelector('svg').getBoundingClientRect().width : 0]),
+	warmUp: box('memory-heap-warm-up'), series: box('memory-heap-series'),
+	bars: Object.fromEntries(['textures', 'clock', 'multiple_render_target', 'box_filter'].map(
+		stage => [stage, fill('stages-growth-heap-' + stage)]))};
+'''
+RED = 'rgb(198, 40, 40)'  # the bar of the stage named as growing
+ROUND_FAULTS = os.path.join(ROOT, 'build', 'tests', 'libkestrava_round_faults.so')
 
 
 class Checks:
@@ -144,6 +167,39 @@ def check_page(checks, session, directory, label):
     return page
 
 
+def check_rounds(checks, session, directory):
+    """12 rounds on EGL with a megabyte of heap kept on every glBindTexture (the
+    tests' own shim): the memory failed in the textures stage, drawn so."""
+    environment = dict(os.environ, LD_PRELOAD=ROUND_FAULTS, KESTRAVA_FAULT_KEEP_ON_BIND='1048576')
+    environment.pop('GALLIUM_DRIVER', None)
+    done = subprocess.run([os.path.join(ROOT, 'run.sh'), directory, '--platform', 'egl', '--portable-filter',
+                           '--rounds', '12'], capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                          timeout=600, env=environment)
+    checks.check(done.returncode == 255 and 'error: memory grows: heap' in done.stderr,
+                 'rounds: the kept heap ends the run (status %d)\n%s' % (done.returncode, done.stderr))
+    session.get('file://' + os.path.join(directory, 'report.html'))
+    page = session.execute_script(ROUNDS_SCRIPT)
+    memory = page['rows'].get('memory', '')
+    checks.check(memory.startswith('failed: memory grows: heap +') and memory.endswith('in the textures stage'),
+                 'rounds: the memory failed in the textures stage: %s' % memory)
+    checks.check(page['rows'].get('readbacks', '').startswith('passed: 88 readbacks'),
+                 'rounds: the readbacks passed: %s' % page['rows'].get('readbacks'))
+    checks.check([name for name, width in page['charts'] if width > 300] == ['memory', 'stages'],
+                 'rounds: both charts drawn: %s' % page['charts'])
+    warm, series = page['warmUp'], page['series']
+    if warm and series and series['width'] > 0:
+        # rounds 1 to 12 span the series; the warm-up, rounds 1 to 4, is shaded from 0.5 to 4.5
+        start = (warm['left'] - series['left']) / series['width'] * 11 + 1
+        end = (warm['right'] - series['left']) / series['width'] * 11 + 1
+        checks.check(abs(start - 0.5) < 0.2 and abs(end - 4.5) < 0.2,
+                     'rounds: the warm-up shaded from round %.2f to %.2f, not 0.5 to 4.5' % (start, end))
+    else:
+        checks.check(False, 'rounds: no warm-up shading or heap series: %s %s' % (warm, series))
+    checks.check(page['bars'].get('textures') == RED and
+                 [stage for stage, colour in page['bars'].items() if colour == RED] == ['textures'],
+                 'rounds: the textures stage alone marked as growing: %s' % page['bars'])
+
+
 def main():
     checks = Checks()
     work = tempfile.mkdtemp(prefix='kestrava-browser-test.')
@@ -181,6 +237,7 @@ def main():
         lit = noise.get('difference', {}).get('lit')
         checks.check(lit == list(TAMPERED_PIXELS),
                      'tampered: the difference map lights exactly the tampered pixels: %s' % lit)
+        check_rounds(checks, session, os.path.join(work, 'rounds'))
     finally:
         if session is not None:
             session.quit()

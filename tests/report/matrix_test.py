@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The matrix run of every driver and its summary against a baseline, for real.
 
     /usr/bin/python3 tests/report/matrix_test.py [--screenshot PNG]

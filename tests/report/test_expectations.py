@@ -1,6 +1,6 @@
-"""Unit tests of the expected results (scripts/expectations.py), of
+"""Unit tests of the expected results (tools/kestrava_tools/expectations.py), of
 summary.py --expectations over records made here, of the JUnit file's form
-for CI engines (scripts/junit_ci.py), and of ./run.sh --all-drivers
+for CI engines (tools/kestrava_tools/junit_ci.py), and of ./run.sh --all-drivers
 --expectations rerunning a driver on this machine.
 
     /usr/bin/python3 -m unittest discover -s tests/report
@@ -18,10 +18,8 @@ from junitparser import Failure, JUnitXml, Skipped
 
 from test_summary import ROOT, SCRIPTS, Cells, record, unavailable
 
-sys.path.insert(0, SCRIPTS)
-import expectations  # noqa: E402
-import junit_ci  # noqa: E402
-import results  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+from kestrava_tools import expectations, junit_ci, record as record_form  # noqa: E402
 
 REFUSED = '''# the default run on Mesa
 6_clock_box_arbfp.tga | missing | without --portable-filter | Mesa refuses the option
@@ -131,7 +129,7 @@ class SummaryTest(unittest.TestCase):
 
     def write(self, path, run):
         os.makedirs(path, exist_ok=True)
-        with open(os.path.join(path, results.RESULTS_NAME), 'w', encoding='utf-8') as f:
+        with open(os.path.join(path, record_form.RESULTS_NAME), 'w', encoding='utf-8') as f:
             json.dump(run, f)
 
     def summary(self, *arguments):
@@ -208,7 +206,7 @@ class JUnitFormTest(unittest.TestCase):
         suites = ET.Element('testsuites')
         for label, run in runs:
             suite = ET.SubElement(suites, 'testsuite', name=label)
-            for name in results.file_names(run) + ["exit status"]:
+            for name in record_form.file_names(run) + ["exit status"]:
                 ET.SubElement(suite, 'testcase', name=name)
             ET.SubElement(suite, 'system-out').text = run['stdout']
             ET.SubElement(suite, 'system-err').text = run['stderr']
@@ -227,7 +225,7 @@ class JUnitFormTest(unittest.TestCase):
         self.assertEqual([s.name for s in suites], ['llvmpipe', 'llvmpipe #2'])
         self.assertEqual({c.classname for c in suites[1]}, {'kestrava.llvmpipe #2'})
         times = {c.name: c.time for c in suites[0]}
-        self.assertEqual([times[n] for n in results.file_names(run) + ['exit status']],
+        self.assertEqual([times[n] for n in record_form.file_names(run) + ['exit status']],
                          [1, 0.5, 0.5, 2, 0, 0.25, 0, 0, 0])
         self.assertEqual(suites[0].time, 4.25)
         self.assertEqual(float(ET.fromstring(text.split('\n', 1)[1]).get('time')), 8.5)
@@ -272,7 +270,7 @@ class AllDriversTest(unittest.TestCase):
                 f.write('# nothing expected to fail\n')
             done = self.run_all(out, bare)
             self.assertEqual(done.returncode, 1, done.stdout[-2000:] + done.stderr[-2000:])
-            self.assertTrue(os.path.isfile(os.path.join(out, 'llvmpipe', 'rerun', results.RESULTS_NAME)))
+            self.assertTrue(os.path.isfile(os.path.join(out, 'llvmpipe', 'rerun', record_form.RESULTS_NAME)))
             self.assertIn('failed: llvmpipe: 6_clock_box_arbfp.tga (missing, expected to pass)', done.stdout)
             self.assertNotIn('flake', done.stdout)
             # a rerun left there is no rerun of the next run

@@ -17,12 +17,10 @@ import unittest
 import unittest.mock
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
-sys.path.insert(0, SCRIPTS)
+sys.path.insert(0, os.path.join(SCRIPTS, '..', 'tools'))
 sys.path.insert(0, os.path.join(SCRIPTS, '..', 'run'))
-import report  # noqa: E402
-import results  # noqa: E402
 import run_layout  # noqa: E402
-import tga2png  # noqa: E402
+from kestrava_tools import record as record_form, results, tga2png  # noqa: E402
 
 from PIL import Image  # noqa: E402
 
@@ -412,7 +410,7 @@ class ReportTest(unittest.TestCase):
         run.program['checks'] = [
             {'kind': 'state', 'stage': 'state guard and textures', 'passed': True, 'count': 210, 'reason': None},
             {'kind': 'state', 'stage': 'clock', 'passed': False, 'count': None, 'reason': differs}]
-        run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)), 'left', reason=results.LEFT_REASON)
+        run.add('0_empty.tga', solid(4, 4, (0, 0, 0, 0)), 'left', reason=record_form.LEFT_REASON)
         page = run.page(255, ['--check-state'])
         self.assertEqual((page.files['0_empty.tga']['verdict'], page.files['0_empty.tga']['verdict_kind']),
                          ('left from an earlier run', 'left'))
@@ -465,7 +463,7 @@ class ReportTest(unittest.TestCase):
             '0_empty.tga: consistent', '1_empty.tga: missing', '2_noise.tga: inconsistent: 12 pixels differ',
             '3_clock.tga: missing', '4_left.tga: left from an earlier run', '5_right.tga: missing',
             '6_clock_box_arbfp.tga: missing', '7_clock_box_glsl.tga: missing'])
-        record = results.load(run.dir)
+        record = record_form.load(run.dir)
         self.assertEqual(record['program'], run.program)
         self.assertEqual(record['files'][0]['written'], written['utc'])
         self.assertIsNone(record['files'][1]['written'])
@@ -474,7 +472,7 @@ class ReportTest(unittest.TestCase):
         done = subprocess.run([sys.executable, os.path.join(SCRIPTS, 'results.py')] + run.arguments(255)[1:],
                               capture_output=True, text=True)
         self.assertEqual((done.returncode, done.stdout), (0, ''))
-        record = results.load(run.dir)
+        record = record_form.load(run.dir)
         self.assertIn('the program wrote no record', record['program_problem'])
         self.assertEqual((record['gl'], record['checks'], record['failure']), ({}, [], None))
 

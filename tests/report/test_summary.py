@@ -20,10 +20,10 @@ from junitparser import Failure, JUnitXml, Skipped
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
 ROOT = os.path.abspath(os.path.join(SCRIPTS, '..'))
-sys.path.insert(0, SCRIPTS)
-sys.path.insert(0, os.path.join(SCRIPTS, '..', 'run'))
-import results  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+sys.path.insert(0, os.path.join(ROOT, 'run'))
 import run_layout  # noqa: E402
+from kestrava_tools import record as record_form, results  # noqa: E402
 
 CONSISTENT = {name: ('consistent', None) for name in run_layout.FILES}
 
@@ -32,7 +32,7 @@ def record(driver, files=None, status=0, checks=(), machine='lab1', stdout='clea
     """A run's record as results.py writes one; files: {name: (verdict, reason)}."""
     verdicts = dict(CONSISTENT, **(files or {}))
     return {
-        'format': results.FORMAT, 'directory': '/runs/' + driver, 'machine': machine, 'driver': driver,
+        'format': record_form.FORMAT, 'directory': '/runs/' + driver, 'machine': machine, 'driver': driver,
         'started': '2026-12-24 07:00:00 UTC', 'status': status, 'platform': 'glx', 'device': None,
         'gl': {'GL_VENDOR': 'Mesa', 'GL_RENDERER': driver + ' (renderer)', 'GL_VERSION': '4.5'},
         'workarounds': ['ZERO_EMPTY_TEXTURES_SOFTPIPE'] if driver == 'softpipe' else [],
@@ -82,8 +82,8 @@ class SummaryTest(unittest.TestCase):
         for index, item in enumerate(records):
             directory = os.path.join(top, '%d-%s' % (index, item['driver']))
             os.makedirs(directory)
-            with open(os.path.join(directory, results.RESULTS_NAME), 'w', encoding='utf-8') as f:
-                f.write(results.dump(item))
+            with open(os.path.join(directory, record_form.RESULTS_NAME), 'w', encoding='utf-8') as f:
+                f.write(record_form.dump(item))
         return top
 
     def summary(self, *arguments):
@@ -97,8 +97,8 @@ class SummaryTest(unittest.TestCase):
         """A run's record at PATH (a directory under the test's own)."""
         directory = os.path.join(self.root, path)
         os.makedirs(directory)
-        with open(os.path.join(directory, results.RESULTS_NAME), 'w', encoding='utf-8') as f:
-            f.write(item if isinstance(item, str) else results.dump(item))
+        with open(os.path.join(directory, record_form.RESULTS_NAME), 'w', encoding='utf-8') as f:
+            f.write(item if isinstance(item, str) else record_form.dump(item))
         return directory
 
     def read(self, out):
@@ -142,7 +142,7 @@ class SummaryTest(unittest.TestCase):
         ])
         now = self.runs('now', [
             record('llvmpipe', {'0_empty.tga': ('inconsistent', '3 pixels are not zero'),
-                                '1_empty.tga': ('missing', None), '4_left.tga': ('left', results.LEFT_REASON),
+                                '1_empty.tga': ('missing', None), '4_left.tga': ('left', record_form.LEFT_REASON),
                                 '6_clock_box_arbfp.tga': ('inconsistent', 'filter differs')},
                    checks=[(check, 'failed', 'state record differs from OpenGL: x')]),
             record('softpipe', {'3_clock.tga': ('inconsistent', 'hands')}, status=255),
@@ -199,7 +199,7 @@ class SummaryTest(unittest.TestCase):
              {('llvmpipe', '6_clock_box_arbfp.tga'): 'skipped', ('llvmpipe', '7_clock_box_glsl.tga'): 'skipped',
               ('llvmpipe', 'exit status'): 'failure'}),
             # a run that ended 0 must have written every file: one left or missing fails
-            ([record('llvmpipe', {'2_noise.tga': ('left', results.LEFT_REASON)})], 1,
+            ([record('llvmpipe', {'2_noise.tga': ('left', record_form.LEFT_REASON)})], 1,
              {('llvmpipe', '2_noise.tga'): 'failure'}),
             ([record('llvmpipe', {'7_clock_box_glsl.tga': ('missing', None)})], 1,
              {('llvmpipe', '7_clock_box_glsl.tga'): 'failure'}),
@@ -275,7 +275,7 @@ class SummaryTest(unittest.TestCase):
         def broken(change):
             item = record('llvmpipe')
             change(item)
-            return results.dump(item)
+            return record_form.dump(item)
         cases = [  # name, the record's text, the field the message names
             ('missing key', broken(lambda r: r.pop('status')), 'status: missing'),
             ('wrong type', broken(lambda r: r['files'][2].update(verdict=3)), 'files[2].verdict'),
@@ -284,7 +284,7 @@ class SummaryTest(unittest.TestCase):
             ('lone surrogate', broken(lambda r: r.update(stdout='x')).replace('"stdout": "x"', '"stdout": "\\ud800"'),
              'stdout'),
             ('deep nesting', '{"format": 1, "gl": ' + '[' * 100000 + ']' * 100000 + '}', 'nested too deeply'),
-            ('another format version', broken(lambda r: r.update(format=results.FORMAT + 1)), 'format'),
+            ('another format version', broken(lambda r: r.update(format=record_form.FORMAT + 1)), 'format'),
             ('no date', broken(lambda r: r['files'][3].update(modified='noon')), 'files[3].modified'),
             ('check of no kind', broken(lambda r: r.update(checks=[{'name': 'x', 'verdict': 'ok', 'reason': None}])),
              'checks[0].verdict'),
@@ -299,7 +299,7 @@ class SummaryTest(unittest.TestCase):
                     self.assertEqual(done.returncode, 2, done.stderr)
                     message = done.stderr.decode()
                     self.assertEqual(message.count('\n'), 1, message)
-                    self.assertIn(os.path.join(directory, results.RESULTS_NAME), message)
+                    self.assertIn(os.path.join(directory, record_form.RESULTS_NAME), message)
                     self.assertIn(field, message)
                     self.assertFalse(os.path.exists(os.path.join(out, 'index.html')))
 
@@ -342,7 +342,7 @@ class SummaryTest(unittest.TestCase):
         verify = os.path.join(ROOT, 'build', 'kestrava-verify')
         if not os.access(verify, os.X_OK):
             self.skipTest('build/kestrava-verify is not built')
-        run = record('llvmpipe', {'0_empty.tga': ('left', results.LEFT_REASON)})
+        run = record('llvmpipe', {'0_empty.tga': ('left', record_form.LEFT_REASON)})
         top = self.runs('judged', [run])
         directory = os.path.join(top, os.listdir(top)[0])
         for name in ('0_empty.tga', '1_empty.tga'):  # not images: inconsistent when judged
@@ -373,8 +373,8 @@ class SummaryTest(unittest.TestCase):
 
     def test_hostile_text_keeps_the_files_well_formed(self):
         hostile = 'a\x00b\x1bc\x7f ]]> </system-out> <script>x</script> &'
-        top = self.runs(os.fsdecode(b'hostile-\xff'), [record('llvmpipe', {'2_noise.tga': ('inconsistent', hostile)},
-                                                             stdout=hostile, stderr=hostile)])
+        hostile_run = record('llvmpipe', {'2_noise.tga': ('inconsistent', hostile)}, stdout=hostile, stderr=hostile)
+        top = self.runs(os.fsdecode(b'hostile-\xff'), [hostile_run])
         report = os.path.join(top, os.listdir(top)[0], 'report.html')
         with open(report, 'w') as f:
             f.write('the run\'s report')
@@ -398,7 +398,7 @@ class SummaryTest(unittest.TestCase):
         good = self.runs('good', [record('llvmpipe')])
         broken = os.path.join(self.root, 'broken')
         os.makedirs(broken)
-        with open(os.path.join(broken, results.RESULTS_NAME), 'w') as f:
+        with open(os.path.join(broken, record_form.RESULTS_NAME), 'w') as f:
             f.write('{"format": 1, "files": 3}')
         empty = os.path.join(self.root, 'empty')
         os.makedirs(empty)

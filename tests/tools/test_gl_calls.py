@@ -1,7 +1,7 @@
-#!/usr/bin/env python3
-"""Self-test of the OpenGL call accounting (gl_calls.py) on small synthetic dumps.
+#!/usr/bin/python3
+"""Self-test of the OpenGL call accounting (kestrava_tools/gl_calls.py) on small synthetic dumps.
 
-    python3 scripts/gl_calls_selftest.py
+    /usr/bin/python3 tests/tools/test_gl_calls.py
 """
 
 import os
@@ -10,8 +10,9 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gl_calls  # noqa: E402
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+from kestrava_tools import gl_calls  # noqa: E402
 
 # A context created and made current in the trace, then the capture's first query.
 PROLOGUE = [
@@ -185,7 +186,8 @@ class GroupStageTest(unittest.TestCase):
     """Stages from the program's debug groups (kestrava-bench --debug-output)."""
 
     GROUPED = [
-        ('glXMakeContextCurrent(dpy = 0x1, draw = 7, read = 7, ctx = 0xc0) = True', "(outside the program's debug groups)"),
+        ('glXMakeContextCurrent(dpy = 0x1, draw = 7, read = 7, ctx = 0xc0) = True',
+         "(outside the program's debug groups)"),
         ('glPushDebugGroup(source = GL_DEBUG_SOURCE_APPLICATION, id = 0, length = -1, message = "clock")', 'clock'),
         ('glGetTexImage(target = GL_TEXTURE_2D, level = 0, format = GL_BGRA, type = GL_UNSIGNED_BYTE, pixels = 0x1)',
          'clock'),
@@ -225,8 +227,8 @@ class ScriptTest(unittest.TestCase):
         with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
             f.write('\n'.join(numbered(prologue + body)) + '\n')
         try:
-            return subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), 'gl_calls.py'),
-                                   f.name], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            return subprocess.run(['bash', '-c', '. "$1/scripts/common.sh" && kestrava_tool gl_calls "$2"', 'bash',
+                                   ROOT, f.name], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   universal_newlines=True)
         finally:
             os.unlink(f.name)

@@ -1,7 +1,6 @@
-#!/usr/bin/env python3
 """OpenGL call accounting of one benchmark run, from an `apitrace dump -v`.
 
-    gl_calls.py DUMP
+    gl_calls.py DUMP      (python3 -m kestrava_tools.gl_calls from tools/)
 
 Prints the run's calls by stage (the program's marks in the trace) and by function, then checks every state
 change that the state guard is responsible for, and exits 1 when one of them
@@ -30,6 +29,7 @@ scripts/gl_calls.sh explains the rule; the pieces are:
   all.
 """
 
+import argparse
 import collections
 import re
 import struct
@@ -629,7 +629,7 @@ def report(calls, labels, stages, checker, findings, out):
         if top:
             more = len(top) - 6
             out.write('  %11s%s%s\n' % ('', ', '.join('%s %d' % (name, n) for n, name in top[:6]),
-                                         ', %d more functions' % more if more > 0 else ''))
+                                        ', %d more functions' % more if more > 0 else ''))
 
     out.write('\nby function:\n')
     overall = sorted(collections.Counter(c.name for c, _ in gl_calls).items(),
@@ -652,10 +652,10 @@ def report(calls, labels, stages, checker, findings, out):
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write('usage: gl_calls.py DUMP\n')
-        return 2
-    with open(argv[1], encoding='utf-8', errors='replace') as f:
+    parser = argparse.ArgumentParser(prog='gl_calls.py', description='OpenGL call accounting of one benchmark run.')
+    parser.add_argument('dump', metavar='DUMP', help='the output of apitrace dump -v of the run\'s trace')
+    args = parser.parse_args(argv[1:])
+    with open(args.dump, encoding='utf-8', errors='replace') as f:
         calls = parse_dump(f)
     if not any(c.name == 'glGetFloatv' and enum(arg(c, 0)) == E['GL_CURRENT_COLOR'] for c in calls):
         sys.stderr.write('gl_calls: the dump shows no state capture (no glGetFloatv of '

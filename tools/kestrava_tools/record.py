@@ -1,18 +1,29 @@
-"""The form of a run's record (results.json), checked field by field.
+"""A run's record (results.json): its form, checked field by field, its
+loading, and the one atomic write of the record and the pages made from it.
 
 A record comes from another machine, an artifact store or a hand: every
 field the pages, the JUnit file and the summary read is checked here for its
 type, so that a malformed record is named by its first bad field
 ("files[3].verdict: not one of ...") instead of failing somewhere later.
-results.load calls check(); the form is the one results.py writes.
+load() calls check(); the form is the one results.py writes.
 """
 
 import datetime
+import json
+import os
+import tempfile
 
-# The names and the verdicts are results.py's; they are passed in so that
-# this module needs nothing of it.
+from .text import shown
+
+RESULTS_NAME = 'results.json'
+FORMAT = 1
+VERDICTS = ('consistent', 'inconsistent', 'missing', 'left')
+LEFT_REASON = 'left from an earlier run'
+
 TEXT = (str,)
 TEXT_OR_NONE = (str, type(None))
+# what each kind of value is called in a message
+KIND_NAMES = {str: 'text', int: 'integer', list: 'list', dict: 'object', bool: 'true or false', type(None): 'null'}
 
 
 class RecordError(ValueError):
@@ -33,10 +44,7 @@ def _lone_surrogate(text):
 def _text(value, field, kinds):
     if (isinstance(value, bool) and bool not in kinds) or not isinstance(value, kinds):
         raise RecordError(field, 'a %s is not of the record\'s form (%s expected)'
-                          % (type(value).__name__, ' or '.join('null' if k is type(None) else
-                                                               {str: 'text', int: 'integer', list: 'list',
-                                                                dict: 'object', bool: 'true or false'}[k]
-                                                               for k in kinds)))
+                          % (type(value).__name__, ' or '.join(KIND_NAMES[k] for k in kinds)))
     if isinstance(value, str):
         bad = _lone_surrogate(value)
         if bad is not None:
@@ -118,3 +126,66 @@ def check(record, version, stage_files, verdicts, check_verdicts):
             except ValueError:
                 raise RecordError(where + 'modified', 'not a date and time (%r)' % when[:40]) from None
     return record
+
+
+def write_atomically(path, text):
+    """Replaces path by a complete file or leaves what was there; the file's
+    mode is the umask's, as for any file the user makes."""
+    directory = os.path.dirname(path) or '.'
+    fd, temporary = tempfile.mkstemp(prefix='.kestrava-results.', suffix='.tmp', dir=directory)
+    try:
+        with os.fdopen(fd, 'w', encoding='utf-8', errors='surrogateescape') as f:
+            f.write(text)
+            f.flush()
+            os.fsync(f.fileno())
+        mask = os.umask(0)
+        os.umask(mask)
+        os.chmod(temporary, 0o666 & ~mask)
+        os.replace(temporary, path)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
+class ResultsError(Exception):
+    """A directory without a usable record."""
+
+
+def load(directory):
+    """The record of a run directory; raises ResultsError, naming the file and
+    its first bad field, when it has none usable."""
+    path = os.path.join(directory, RESULTS_NAME)
+    try:
+        with open(path, 'rb') as f:
+            record = json.loads(f.read().decode('utf-8'))
+    except OSError as error:
+        raise ResultsError('%s: %s' % (shown(path), error.strerror or error)) from None
+    except ValueError as error:
+        raise ResultsError('%s: not a results record (%s)' % (shown(path), error)) from None
+    except RecursionError:
+        raise ResultsError('%s: not a results record (nested too deeply)' % shown(path)) from None
+    try:
+        return check(record, FORMAT, layout_files(record), VERDICTS + ('unknown',), ('passed', 'failed'))
+    except RecordError as error:
+        raise ResultsError('%s: not a results record of this version: %s' % (shown(path), error)) from None
+
+
+def layout_files(record):
+    """The run's file names in order as the program's own record gives them
+    (its "layout"), or None where the record holds no such list."""
+    program = record.get('program') if isinstance(record, dict) else None
+    layout = program.get('layout') if isinstance(program, dict) else None
+    files = layout.get('files') if isinstance(layout, dict) else None
+    if isinstance(files, list) and all(isinstance(name, str) for name in files):
+        return files
+    return None
+
+
+def file_names(record):
+    """The names of a record's files, in the run's order."""
+    return [f['name'] for f in record.get('files') or [] if isinstance(f, dict) and 'name' in f]
+
+
+def dump(record):
+    """The text of a record as results.json holds it."""
+    return json.dumps(record, indent=2, ensure_ascii=False) + '\n'

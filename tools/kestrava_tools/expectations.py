@@ -13,7 +13,9 @@ CELL is a row of the summary page (a file such as 6_clock_box_arbfp.tga, a
 check of --check-state, "exit status"); VERDICT the outcome the cell is
 expected to show (missing, inconsistent, failed, stopped, ...); WHEN is
 empty (always) or a comma-separated list of "with OPTION" / "without
-OPTION" that the run's options must all meet; WHY says why, and must be
+OPTION" that the run's options must all meet, where an option with a count
+may be "with OPTION >= N" (given, with a count of at least N: "with
+--rounds >= 10", the runs whose memory is judged); WHY says why, and must be
 given. Blank lines and lines starting with "#" are comments. A driver
 without a file is expected to pass everywhere.
 
@@ -22,7 +24,8 @@ WHY": a cell known to give different verdicts from one run to the next.
 
 Each cell is then passed, expected failure, failed (not a pass, and not
 the verdict expected), unexpected pass (a pass where a failure is listed:
-the list wants mending), skipped (a driver that is not available), or, when
+the list wants mending), skipped (a driver that is not available, a
+verdict of the rounds that was not judged), or, when
 the run was made twice (DIR/DRIVER/rerun, see RERUN_NAME) and the cell's
 verdict differs between the two, flake (known flake when listed).
 """
@@ -30,6 +33,8 @@ verdict differs between the two, flake (known flake when listed).
 import html
 import os
 import xml.etree.ElementTree as ET
+
+from .rounds import NOT_JUDGED  # the rounds' memory or readbacks of a run that judged neither
 
 RERUN_NAME = 'rerun'  # the second run of a driver, inside the first run's directory
 FLAKES_NAME = 'flakes.txt'
@@ -57,7 +62,21 @@ class Expectation:
         self.cell, self.verdict, self.when, self.why, self.where = cell, verdict, when, why, where
 
     def holds_for(self, options):
-        return all((option in options) == wanted for wanted, option in self.when)
+        return all(given(options, option, least) == wanted for wanted, option, least in self.when)
+
+
+def given(options, option, least=None):
+    """Whether OPTION is among the run's options, and with LEAST, followed by
+    a whole number of at least LEAST (--rounds 12)."""
+    if least is None:
+        return option in options
+    for index, word in enumerate(options[:-1]):
+        if word == option:
+            try:
+                return int(options[index + 1]) >= least
+            except ValueError:
+                return False
+    return False
 
 
 def fields(line, count, where, optional=None):
@@ -69,13 +88,20 @@ def fields(line, count, where, optional=None):
 
 
 def parse_when(text, where):
+    """[(wanted, option, least)]: "with OPTION", "without OPTION", and for an
+    option with a count, "with OPTION >= N" (the count at least N)."""
     when = []
     for condition in filter(None, (c.strip() for c in text.split(','))):
-        word, _, option = condition.partition(' ')
-        if word not in ('with', 'without') or not option.startswith('-') or ' ' in option.strip():
-            raise ExpectationsError('%s: a condition is "with OPTION" or "without OPTION", not: %s'
-                                    % (where, condition))
-        when.append((word == 'with', option.strip()))
+        words = condition.split()
+        least = None
+        if len(words) == 4 and words[2] == '>=' and words[3].isdigit():
+            least = int(words[3])
+        elif len(words) != 2:
+            words = []
+        if not words or words[0] not in ('with', 'without') or not words[1].startswith('-'):
+            raise ExpectationsError('%s: a condition is "with OPTION", "without OPTION" or "with OPTION >= N",'
+                                    ' not: %s' % (where, condition))
+        when.append((words[0] == 'with', words[1], least))
     return when
 
 
@@ -94,7 +120,7 @@ def parse(text, source):
             raise ExpectationsError('%s: unknown verdict %r (one of: %s)'
                                     % (where, verdict, ', '.join(NOT_PASSES + (SKIPPED,))))
         conditions = parse_when(when, where)
-        key = (cell, tuple(sorted(conditions)))
+        key = (cell, tuple(sorted(conditions, key=repr)))
         if key in seen:
             raise ExpectationsError('%s: %s is listed twice for the same runs' % (where, cell))
         seen.add(key)
@@ -151,6 +177,8 @@ def judge_cell(outcome, reason, expectation):
     """(verdict, detail) of a cell whose outcome is OUTCOME (for REASON),
     EXPECTATION the line that holds or None."""
     shown = '%s: %s' % (outcome, reason) if reason else outcome
+    if outcome == NOT_JUDGED:  # nothing was judged (too few rounds, a run that stopped): nothing to compare
+        return (SKIP, reason)
     if outcome == SKIPPED and (expectation is None or expectation.verdict == SKIPPED):
         return (SKIP, expectation.why if expectation else None)
     if expectation is None:

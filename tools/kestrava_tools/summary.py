@@ -1,0 +1,714 @@
+"""One page and one JUnit file over many runs, optionally against a baseline.
+
+    summary.py -o OUT [--baseline BASE] [--as-recorded] RUN...
+
+Each RUN is a run directory (holding results.json: a single ./run.sh DIR) or
+a directory of them, down to two levels (./run.sh DIR --all-drivers: one
+subdirectory per driver; a fleet: one per machine, each with its drivers),
+from this machine or copied from others, in natural order. The files of
+every run are judged again with kestrava-verify, in parallel (the clock
+against the time recorded in results.json, so a copy that lost the files'
+times is judged as the original); a file the run did not write ("left from
+an earlier run") keeps that verdict and is not judged again. With
+--as-recorded nothing is judged again: the verdicts are the records'
+(./run.sh DIR --all-drivers writes its own DIR/index.html and
+DIR/results.xml so).
+
+Writes OUT/index.html (a row per file, per check of --check-state, for the
+memory and the readbacks of a run with --rounds, for the driver's debug
+messages of a run with --debug-output (their count per severity, and each
+stage that had any: a message of type error fails it, the others are its
+output in the JUnit file), and for the exit status;
+a column per run, named after its driver, or machine and driver when the
+runs come from several machines, always distinct) and
+OUT/results.xml (JUnit: a testsuite per run, a testcase per cell, the logs
+cut to a few megabytes).
+
+The status is 1 exactly when the JUnit file has a failure (judgement()).
+Without --baseline: a file that is not consistent, a failed check, an exit
+status other than 0, a file missing or left in a run that ended 0 having run
+its stages, and no driver available at all. With --baseline BASE (the same
+forms as RUN, taken as recorded), each run meets the baseline's run of the
+same driver and platform whatever the machines are called (pair()), each
+cell is unchanged, fixed, regressed, new or gone against it; the page leads
+with the regressions, and the failures are the regressions and the baseline
+runs left without a counterpart; a cell failing in both is skipped, never a
+plain pass. Status 2: unusable input (a malformed record: one line naming
+the file and the field) or output, with a message.
+
+With --expectations DIR (instead of --baseline), each cell is judged against
+the results expected of its driver and platform (tools/kestrava_tools/expectations.py):
+passed, expected failure, failed, unexpected pass, or flake where the run was
+made twice (RUN/DRIVER/rerun) and the cell differs between the two. Failed
+cells and unexpected passes are JUnit failures and make the status 1, flakes
+only with --fail-on-flakes; the status is 0 when every cell is as expected.
+"""
+
+import argparse
+import concurrent.futures
+import datetime
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import urllib.parse
+import xml.etree.ElementTree as ET
+
+from . import ROOT, debug_rows, expectations, junit_ci, record as records, results, rounds
+from .page import html_page
+from .text import escape, say, shown
+
+STATUS_ROW = 'exit status'
+# What each outcome counts as: a pass, a failure, or neither (skipped).
+PASSES = ('consistent', 'passed', 'complete')
+FAILURES = ('inconsistent', 'failed', 'stopped', 'unknown')
+# The JUnit file's logs (standard output and error of every run) share this
+# many characters, at most PER_LOG_MOST and at least PER_LOG_LEAST per log:
+# CI engines refuse reports of tens of megabytes. The record keeps them whole.
+LOGS_BUDGET = 4 * 1024 * 1024
+PER_LOG_MOST = 256 * 1024
+PER_LOG_LEAST = 2 * 1024
+REASON_MOST = 2000
+
+
+def natural_key(text):
+    """Orders host2 before host10: digits compare as numbers."""
+    return [(0, int(part), '') if part.isdigit() else (1, 0, part) for part in re.split(r'(\d+)', text) if part]
+
+
+class InputError(Exception):
+    """Input the summary cannot use: status 2."""
+
+
+class Run:
+    """One column: a run's record, where it is, and its verdicts."""
+
+    def __init__(self, directory, record):
+        # the logs, cut at once to what the JUnit file can hold, bound the
+        # memory a run takes whatever its record's size
+        for stream in ('stdout', 'stderr'):
+            if isinstance(record.get(stream), str):
+                record[stream] = cut(record[stream], PER_LOG_MOST)
+        self.directory, self.record = directory, record
+        self.available = record.get('available') is not False
+        self.machine = record.get('machine') or 'unknown machine'
+        self.name = results.run_name(record)
+        self.label = self.name
+        self.cells = {}  # row: (outcome, reason)
+        self.outputs = {}  # row: the cell's output in the JUnit file (the driver's debug messages)
+
+    def key(self):
+        return (self.machine, self.name)
+
+    def what_was_run(self):
+        """What a run is matched by against a baseline, whatever the machine's
+        name: the driver (and EGL device) and the platform."""
+        return (self.name, self.record.get('platform'))
+
+    def options(self):
+        return tuple(self.record.get('options') or ())
+
+    def ran_stages(self):
+        """Whether the run ended 0 having run its stages, so that it must
+        have written every file (--gl-info and --help write none)."""
+        return self.available and self.record['status'] == 0 and \
+            not {'--gl-info', '--help', '--list-devices'} & set(self.options())
+
+    def outcome(self, row):
+        """(outcome, reason) of a row, None when the run has no such row; every
+        row of a driver that is not available is "not available", with why."""
+        return self.cells.get(row) if self.available else ('not available', self.record.get('why'))
+
+
+def find_runs(path, depth=3):
+    """The runs of a RUN argument: it, or the directories below it (to DEPTH
+    levels: a fleet's machines, each with its drivers) holding a record, in
+    natural order."""
+    if os.path.isfile(os.path.join(path, records.RESULTS_NAME)):
+        return [Run(path, load(path))]
+    try:
+        names = sorted(os.listdir(path), key=natural_key) if depth > 1 else []
+    except OSError as error:
+        raise InputError('%s: %s' % (shown(path), error.strerror or error)) from None
+    runs = [run for name in names if os.path.isdir(os.path.join(path, name))
+            for run in find_runs(os.path.join(path, name), depth - 1)]
+    if not runs and depth == 3:
+        raise InputError('%s: no results.json in it or in its subdirectories' % shown(path))
+    return runs
+
+
+def load(directory):
+    try:
+        return records.load(directory)
+    except records.ResultsError as error:
+        raise InputError(str(error)) from None
+
+
+def verifier():
+    build = os.path.abspath(os.environ.get('KESTRAVA_BUILD_DIR') or os.path.join(ROOT, 'build'))
+    path = os.environ.get('KESTRAVA_VERIFY') or os.path.join(build, 'kestrava-verify')
+    if not os.access(path, os.X_OK):
+        raise InputError('no verifier at %s (build it: cmake --build build)' % shown(path))
+    return path
+
+
+def clock_time(record):
+    """The time of day 3_clock.tga was written, as recorded, for --time."""
+    for entry in record['files']:
+        if entry['name'] == '3_clock.tga' and entry.get('modified'):
+            try:
+                return datetime.datetime.fromisoformat(entry['modified']).strftime('%H:%M:%S')
+            except ValueError:
+                return None
+    return None
+
+
+def judge_again(run, scratch):
+    """The verifier's verdicts of the run's files now: {name: (verdict, reason)}."""
+    command = [verifier(), '--json', '--expected-dir', scratch]
+    when = clock_time(run.record)
+    if when:
+        command += ['--time', when]
+    done = subprocess.run(command + [run.directory], capture_output=True, stdin=subprocess.DEVNULL)
+    if done.returncode not in (0, 1):
+        raise InputError('%s: the verifier could not check it: %s' % (
+            shown(run.directory), done.stderr.decode('utf-8', 'backslashreplace').strip()))
+    try:
+        verdicts = results.parse_verdicts(done.stdout.decode('utf-8', 'backslashreplace'))
+    except results.VerifierOutputError as error:
+        raise InputError('%s: %s' % (shown(run.directory), error)) from None
+    return {name: (v[0], v[1]) for name, v in verdicts.items()}
+
+
+def fill_cells(run, again):
+    """The run's cells from its record, files judged again where given."""
+    if not run.available:
+        return
+    for entry in run.record['files']:
+        verdict, reason = entry['verdict'], entry['reason']
+        if again is not None and verdict != 'left':
+            verdict, reason = again.get(entry['name'], ('unknown', 'the verifier gave no verdict'))
+        run.cells[entry['name']] = (verdict, reason)
+    for check in run.record['checks']:
+        run.cells.setdefault(check['name'], (check['verdict'], check['reason']))
+    for row, outcome, reason in rounds.rounds_cells(run.record):
+        run.cells.setdefault(row, (outcome, reason))
+    for row, outcome, reason, output in debug_rows.debug_cells(run.record):
+        run.cells.setdefault(row, (outcome, reason))
+        if output:
+            run.outputs[row] = output
+    status = run.record['status']
+    run.cells[STATUS_ROW] = ('complete' if status == 0 else 'stopped',
+                             '%d (%s)' % (status, results.status_meaning(status, run.record.get('stderr'))))
+
+
+def collect(paths, again):
+    runs = [run for path in paths for run in find_runs(path)]
+    if again:
+        judged = [run for run in runs if run.available]
+        with tempfile.TemporaryDirectory(prefix='kestrava-summary.') as scratch, \
+                concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+            def judge(indexed):
+                index, run = indexed
+                expected = os.path.join(scratch, str(index))
+                os.mkdir(expected)
+                return judge_again(run, expected)
+            for run, verdicts in zip(judged, pool.map(judge, enumerate(judged))):
+                fill_cells(run, verdicts)
+    else:
+        for run in runs:
+            fill_cells(run, None)
+    name_columns(runs)
+    return runs
+
+
+def name_columns(runs):
+    """Gives every run a column name of its own: the driver, with the machine
+    when the runs come from several machines, and where that is still shared
+    (one machine's runs twice, CI hosts that report one hostname), the run's
+    directory as given, and last its place."""
+    machines = {run.machine for run in runs}
+    for run in runs:
+        run.label = '%s/%s' % (run.machine, run.name) if len(machines) > 1 else run.name
+    for tell in (lambda run, same: os.path.basename(os.path.normpath(run.directory)),
+                 lambda run, same: os.path.relpath(run.directory, os.path.commonpath(
+                     [os.path.abspath(r.directory) for r in same]))):
+        seen = {}
+        for run in runs:
+            seen.setdefault(run.label, []).append(run)
+        for same in seen.values():
+            if len(same) > 1 and len({tell(run, same) for run in same}) == len(same):
+                for run in same:
+                    run.label += ' (%s)' % shown(tell(run, same))
+    seen = {}
+    for run in runs:
+        seen.setdefault(run.label, []).append(run)
+    for same in seen.values():
+        if len(same) > 1:
+            for place, run in enumerate(same, 1):
+                run.label += ' #%d' % place
+
+
+def rows_of(runs):
+    """Files first, in stage order, then the checks in the order first seen, then the status."""
+    rows = []
+    for run in runs:
+        rows.extend(name for name in records.file_names(run.record) if name not in rows)
+    for run in runs:
+        rows.extend(r for r in run.cells if r not in rows and r != STATUS_ROW)
+    return rows + [STATUS_ROW]
+
+
+def outcome_class(outcome):
+    return 'pass' if outcome in PASSES else 'fail' if outcome in FAILURES else 'skip'
+
+
+def pair(runs, baseline):
+    """{id(run): its baseline run}: each run is matched with one baseline run
+    of the same driver and platform, whatever the machines are called; of
+    several, the one on the same machine with the same options first, then the
+    same machine, then the same options, then in natural order (two renamed
+    machines' runs meet two of the baseline's one to one)."""
+    ordered = sorted(baseline, key=lambda b: natural_key(b.label))
+    taken, pairs = set(), {}
+    preferences = [lambda r, b: r.machine == b.machine and r.options() == b.options(),
+                   lambda r, b: r.machine == b.machine,
+                   lambda r, b: r.options() == b.options(),
+                   lambda r, b: True]
+    for prefer in preferences:
+        for run in sorted(runs, key=lambda r: natural_key(r.label)):
+            if id(run) in pairs:
+                continue
+            for before in ordered:
+                if id(before) not in taken and before.what_was_run() == run.what_was_run() and prefer(run, before):
+                    pairs[id(run)], taken = before, taken | {id(before)}
+                    break
+    return pairs
+
+
+def compare(runs, baseline):
+    """{(run label, row): change} and the gone cells [(label, row, base
+    outcome)] of the baseline's runs that have no counterpart."""
+    changes, gone = {}, []
+    pairs = pair(runs, baseline)
+    for run in runs:
+        before = pairs.get(id(run))
+        for row in rows_of(runs + ([before] if before else [])):
+            now = run.outcome(row)
+            then = before.outcome(row) if before else None
+            if now is None and then is None:
+                continue
+            if now is None:
+                changes[(run.label, row)] = 'gone'
+            elif then is None:
+                changes[(run.label, row)] = 'new'
+            elif outcome_class(then[0]) == 'pass' and outcome_class(now[0]) != 'pass':
+                changes[(run.label, row)] = 'regressed'
+            elif outcome_class(then[0]) != 'pass' and outcome_class(now[0]) == 'pass':
+                changes[(run.label, row)] = 'fixed'
+            else:
+                changes[(run.label, row)] = 'unchanged'
+    matched = {id(b) for b in pairs.values()}
+    for run in baseline:
+        if id(run) not in matched:
+            cells = run.cells.items() if run.available else [('available', ('not available', run.record.get('why')))]
+            gone.extend((run.label, row, cell[0]) for row, cell in cells)
+    return changes, gone
+
+
+def judgement(run, row, changes, all_unavailable=False):
+    """What a cell is in the JUnit file and for the status: ('failure' |
+    'skipped' | 'passed', why beyond its outcome or None). The status is 1
+    exactly when some cell is a failure (or a baseline run is gone)."""
+    outcome = run.outcome(row)[0] if run.outcome(row) else 'not run'
+    kind = outcome_class(outcome)
+    if changes is not None:
+        change = changes.get((run.label, row))
+        if change == 'regressed':
+            return 'failure', None
+        if kind != 'pass' and change == 'unchanged':
+            return 'skipped', 'failing in the baseline too'
+        if kind != 'pass' and change == 'new':
+            return 'skipped', 'not in the baseline'
+        if kind != 'pass' and change == 'gone':
+            return 'skipped', 'in the baseline, not in this run'
+        return 'passed' if kind == 'pass' or change == 'fixed' else 'skipped', None
+    if kind == 'fail':
+        return 'failure', None
+    if kind == 'skip':
+        if not run.available:
+            return ('failure', 'no driver could be run') if all_unavailable else ('skipped', None)
+        if row in records.file_names(run.record) and run.ran_stages():
+            return 'failure', 'the run ended 0, so it must have written the file'
+        return 'skipped', None
+    return 'passed', None
+
+
+def cases_of(run):
+    return run.cells.items() if run.available else [('available', ('not available', run.record.get('why')))]
+
+
+def cut(text, most):
+    """TEXT within MOST characters: its start and its end, the cut said."""
+    text = text or ''
+    if len(text) <= most:
+        return text
+    keep = most // 2
+    return '%s\n[... %d characters cut here; the run\'s results.json holds the whole log ...]\n%s' % (
+        text[:keep], len(text) - 2 * keep, text[-keep:])
+
+
+# Characters XML 1.0 cannot carry; the C0 controls become their control
+# pictures (as on the pages), anything else the replacement character.
+_NOT_XML = re.compile('[^\t\n\r\x20-\ud7ff\ue000-\ufffd\U00010000-\U0010ffff]')
+
+
+def xml_text(text):
+    text = shown(text or '')
+    return _NOT_XML.sub(lambda m: chr(0x2400 + ord(m.group())) if m.group() < '\x20' else '\ufffd', text)
+
+
+def cell_text(outcome, reason):
+    return '%s: %s' % (outcome, reason) if reason else outcome
+
+
+def junit(runs, changes, gone=(), judged=None, fail_on_flakes=False):
+    """The JUnit document: a testsuite per run, a testcase per cell, and one
+    failing testsuite per baseline run that is gone; the logs cut to share
+    LOGS_BUDGET. Every count attribute is the count of its cases. With judged
+    (expected results), each cell's verdict decides instead."""
+    suites = ET.Element('testsuites', name='kestrava')
+    totals = {'tests': 0, 'failures': 0, 'skipped': 0}
+    per_log = max(PER_LOG_LEAST, min(PER_LOG_MOST, LOGS_BUDGET // max(1, 2 * len(runs))))
+    all_unavailable = not any(run.available for run in runs)
+    gone_runs = {}
+    for label, row, outcome in gone:
+        gone_runs.setdefault(label, []).append((row, outcome))
+    for run in runs:
+        suite = ET.SubElement(suites, 'testsuite', name=xml_text(run.label), hostname=xml_text(run.machine))
+        counts = {'tests': 0, 'failures': 0, 'skipped': 0}
+        properties = ET.SubElement(suite, 'properties')
+        for key, value in sorted(run.record.get('gl', {}).items()) + [
+                ('platform', run.record.get('platform')), ('device', run.record.get('device')),
+                ('workarounds', ' '.join(run.record.get('workarounds', [])))]:
+            if value:
+                ET.SubElement(properties, 'property', name=key, value=xml_text(value))
+        for row, (outcome, reason) in cases_of(run):
+            case = ET.SubElement(suite, 'testcase', name=xml_text(row), classname=xml_text('kestrava.' + run.label))
+            counts['tests'] += 1
+            change = changes.get((run.label, row)) if changes is not None else None
+            kind, why = judgement(run, row, changes, all_unavailable)
+            message = xml_text(cut(cell_text(outcome, reason), REASON_MOST) + (' (%s)' % change if change else '') +
+                               (' (%s)' % why if why else ''))
+            if judged is not None:  # expected results: the cell's verdict decides
+                verdict, detail = judged.get((run.label, row), (expectations.PASSED, None))
+                count = expectations.junit_case(case, verdict, xml_text(detail),
+                                                xml_text(cut(cell_text(outcome, reason), REASON_MOST)), fail_on_flakes)
+                if count:
+                    counts[count] += 1
+            elif kind == 'failure':
+                failure = ET.SubElement(case, 'failure', message=message, type=xml_text(outcome))
+                failure.text = message
+                counts['failures'] += 1
+            elif kind == 'skipped':
+                ET.SubElement(case, 'skipped', message=message)
+                counts['skipped'] += 1
+            if row in run.outputs and case.find('system-out') is None:
+                ET.SubElement(case, 'system-out').text = xml_text(cut(run.outputs[row], REASON_MOST * 10))
+        if run.available:
+            ET.SubElement(suite, 'system-out').text = xml_text(cut(run.record.get('stdout'), per_log))
+            ET.SubElement(suite, 'system-err').text = xml_text(cut(run.record.get('stderr'), per_log))
+        for key, value in counts.items():
+            suite.set(key, str(value))
+            totals[key] += value
+        suite.set('errors', '0')
+        junit_ci.finish_suite(suite, run.record)
+    for label, cells in gone_runs.items():
+        suite = ET.SubElement(suites, 'testsuite', name=xml_text('gone: ' + label), tests='1', failures='1',
+                              skipped='0', errors='0')
+        case = ET.SubElement(suite, 'testcase', name='run', classname=xml_text('kestrava.' + label))
+        message = xml_text('gone: the baseline\'s run %s has no run of the same driver and platform here' % label)
+        ET.SubElement(case, 'failure', message=message, type='gone').text = message
+        totals['tests'] += 1
+        totals['failures'] += 1
+    for key, value in totals.items():
+        suites.set(key, str(value))
+    suites.set('errors', '0')
+    junit_ci.unique_names(suites)
+    return junit_ci.capped(suites)
+
+
+# the page's own rules, after the base style of every page
+STYLE = '''.summary span { display: inline-block; padding: .15em .6em; margin: 0 .4em .6em 0; border-radius: .3em;
+  color: #fff; background: #555; }
+.summary .ok { background: #1e7d32; } .summary .bad { background: #c62828; }
+table.matrix { border-collapse: collapse; background: #fff; }
+table.matrix th, table.matrix td { border: 1px solid #ccc; padding: .3em .6em; vertical-align: top; }
+table.matrix thead th { text-align: left; font-weight: 400; font-size: .85em; max-width: 22em; }
+table.matrix thead th .name { font-size: 1.2em; font-weight: 700; display: block; }
+table.matrix tbody th { text-align: left; font-family: monospace; font-weight: 600; white-space: nowrap; }
+td.cell a { font-weight: 700; color: inherit; text-decoration: none; }
+td.cell .reason { font-size: .8em; max-width: 26em; }
+td.cell .change { font-size: .8em; color: #666; }
+td.regressed .change, td.fixed .change { font-weight: 700; text-transform: uppercase; color: inherit; }
+td.pass { background: #e3f4e4; color: #1b5e20; }
+td.fail { background: #fde4e4; color: #b71c1c; }
+td.skip { background: #f3f0e0; color: #6d5b00; }
+td.none { background: #eee; color: #777; }
+td.regressed { outline: 3px solid #c62828; outline-offset: -3px; }
+td.fixed { outline: 3px solid #1e7d32; outline-offset: -3px; }
+.regressions { border-left: .4em solid #c62828; background: #fff0f0; padding: .5em 1em; margin-bottom: 1em; }
+.regressions li { font-family: monospace; }
+td.group .deviation { font-size: .85em; margin-top: .2em; }
+td.group .deviation a { font-weight: 700; color: inherit; }
+details#every-run { margin-top: 1.5em; } details#every-run summary { cursor: pointer; font-weight: 700; }
+'''
+
+
+def column_head(run, out):
+    gl = run.record.get('gl', {})
+    parts = ['<span class="name">%s</span>' % escape(run.label)]
+    if not run.available:
+        parts.append('not available: %s' % escape(run.record.get('why')))
+    else:
+        parts.append('%s<br>%s' % (escape(gl.get('GL_RENDERER', 'renderer not known')),
+                                   escape(gl.get('GL_VERSION', 'version not known'))))
+        parts.append('workarounds: %s' % escape(', '.join(run.record.get('workarounds', [])) or 'none'))
+        if run.record.get('platform'):
+            parts.append('platform: %s%s' % (escape(run.record['platform']), ', device ' +
+                                             escape(run.record['device']) if run.record.get('device') else ''))
+        parts.append('<a href="%s">report</a>' % escape(link(run, out)))
+    return '<th data-column="%s">%s</th>' % (escape(run.label), '<br>'.join(parts))
+
+
+def link(run, out, row=None):
+    """A relative URL of the run's report (bytes that are not UTF-8 percent-encoded, as a browser reads them)."""
+    target = urllib.parse.quote(os.fsencode(os.path.relpath(os.path.join(run.directory, 'report.html'), out)))
+    return target + '#' + row if row in records.file_names(run.record) else target
+
+
+def cell(run, row, out, change):
+    value = run.outcome(row)
+    if value is None:
+        shown_change = '<div class="change">%s</div>' % change if change else ''
+        return ('<td class="cell none %s" data-column="%s" data-row="%s" data-outcome="not run" '
+                'data-change="%s">not run%s</td>' % (change or '', escape(run.label), escape(row), change or '',
+                                                     shown_change))
+    outcome, reason = value
+    title = cell_text(outcome, reason)
+    parts = ['<a href="%s" title="%s">%s</a>' % (escape(link(run, out, row)), escape(title), escape(outcome))
+             if run.available else '<span title="%s">%s</span>' % (escape(title), escape(outcome))]
+    if reason:
+        parts.append('<div class="reason">%s</div>' % escape(reason))
+    if change:
+        parts.append('<div class="change">%s</div>' % change)
+    return '<td class="cell %s %s" data-column="%s" data-row="%s" data-outcome="%s" data-change="%s">%s</td>' % (
+        outcome_class(outcome), change or '', escape(run.label), escape(row), escape(outcome), change or '',
+        ''.join(parts))
+
+
+def lead(runs, changes, gone, status):
+    """What the page leads with: the count of each change and the regressions,
+    or without a baseline whether every run passed."""
+    if changes is None:
+        return '<p class="summary"><span class="%s">%s</span></p>' % (
+            'ok' if status == 0 else 'bad',
+            'every run complete and consistent' if status == 0 else 'not every run complete and consistent')
+    counts = {c: list(changes.values()).count(c) for c in ('regressed', 'fixed', 'new', 'unchanged', 'gone')}
+    counts['gone'] += len(gone)
+    colour = {'regressed': 'bad', 'fixed': 'ok', 'gone': 'bad' if gone else ''}
+    parts = ['<p class="summary">%s</p>' % ''.join('<span class="%s">%d %s</span>' % (
+        colour.get(c, '') if n else '', n, c) for c, n in counts.items())]
+    by_label = {run.label: run for run in runs}
+    regressed = [key for key, change in changes.items() if change == 'regressed']
+    if regressed:
+        parts.append('<div class="regressions" id="regressions"><h2>Regressions</h2><ul>%s</ul></div>' % ''.join(
+            '<li data-column="%s" data-row="%s">%s: %s: %s</li>' % (
+                escape(label), escape(row), escape(label), escape(row),
+                escape(cell_text(*by_label[label].outcome(row) or ('not run', None))))
+            for label, row in regressed))
+    return ''.join(parts)
+
+
+# The configuration table names at most this many deviating runs per cell.
+NAMED_MOST = 20
+# Over more runs than this, the table of every run is folded.
+UNFOLDED_RUNS = 12
+
+
+def configuration(run):
+    """What runs that should agree share: the driver, GL_RENDERER, GL_VERSION,
+    the platform and the active workarounds (a driver that is not available:
+    its name and why)."""
+    if not run.available:
+        return (run.name, 'not available', run.record.get('why') or '', '', '')
+    gl = run.record.get('gl', {})
+    return (run.name, gl.get('GL_RENDERER', ''), gl.get('GL_VERSION', ''), run.record.get('platform') or '',
+            ', '.join(run.record.get('workarounds', [])))
+
+
+def verdict_key(run, row, changes):
+    """A run's verdict of a row as the configuration table counts it."""
+    value = run.outcome(row)
+    outcome = value[0] if value else 'not run'
+    change = changes.get((run.label, row)) if changes is not None else None
+    return outcome + (' (%s)' % change if change in ('regressed', 'fixed', 'new', 'gone') else '')
+
+
+def group_cell(name, group, row, out, changes):
+    counts = {}
+    for run in group:
+        counts.setdefault(verdict_key(run, row, changes), []).append(run)
+    usual = max(counts, key=lambda k: len(counts[k]))
+    classes = {outcome_class(k.split(' (')[0]) for k in counts}
+    kind = 'fail' if 'fail' in classes or any('regressed' in k for k in counts) else \
+        'skip' if 'skip' in classes else 'pass'
+    parts = ['<span class="count">%d %s</span>' % (len(counts[usual]), escape(usual))]
+    for key, deviating in sorted(counts.items(), key=lambda item: len(item[1])):
+        if key == usual:
+            continue
+        named = ', '.join('<a href="%s" title="%s">%s</a>' % (
+            escape(link(run, out, row)), escape(cell_text(*(run.outcome(row) or ('not run', None)))),
+            escape(run.label)) for run in deviating[:NAMED_MOST])
+        more = ' and %d more' % (len(deviating) - NAMED_MOST) if len(deviating) > NAMED_MOST else ''
+        parts.append('<div class="deviation" data-verdict="%s">%d %s: %s%s</div>' % (
+            escape(key), len(deviating), escape(key), named, more))
+    return '<td class="group %s" data-group="%s" data-row="%s" data-counts="%s">%s</td>' % (
+        kind, escape(name), escape(row),
+        escape(' '.join('%s=%d' % (k.replace(' ', '_'), len(v)) for k, v in sorted(counts.items()))), ''.join(parts))
+
+
+def groups_table(runs, out, changes):
+    """Runs grouped by configuration: per group and row the count of runs of
+    each verdict and only the runs that deviate named; the groups that do not
+    all pass first."""
+    groups = {}
+    for run in runs:
+        groups.setdefault(configuration(run), []).append(run)
+
+    def troubled(group):
+        return any(outcome_class(verdict_key(run, row, changes).split(' (')[0]) != 'pass'
+                   or 'regressed' in verdict_key(run, row, changes) for run in group for row in rows_of(group))
+    ordered = sorted(groups.items(), key=lambda item: (not troubled(item[1]), natural_key(' '.join(item[0]))))
+    heads, names = [], []
+    for config, group in ordered:
+        machines = len({run.machine for run in group})
+        name = group[0].label if len(group) == 1 else group[0].name
+        if name in names:  # the same driver in another configuration
+            name += ' (%d)' % (sum(n.split(' (')[0] == name for n in names) + 1)
+        names.append(name)
+        heads.append('<th data-group="%s"><span class="name">%s</span>%d run%s on %d machine%s<br>%s</th>' % (
+            escape(name), escape(name), len(group), '' if len(group) == 1 else 's', machines,
+            '' if machines == 1 else 's', '<br>'.join(escape(part) for part in config[1:] if part)))
+    lines = []
+    for row in rows_of(runs):
+        cells = ''.join(group_cell(name, group, row, out, changes) for name, (_, group) in zip(names, ordered))
+        lines.append('<tr><th>%s</th>%s</tr>' % (escape(row), cells))
+    return ('<h2>Configurations</h2><table class="matrix groups" id="groups"><thead><tr><th></th>%s</tr></thead>'
+            '<tbody>%s</tbody></table>' % (''.join(heads), ''.join(lines)))
+
+
+def page(runs, out, changes, gone, status, judged=None, fail_on_flakes=False):
+    rows = rows_of(runs)
+    body = ['<h1>Kestrava results</h1>', lead(runs, changes, gone, status) if judged is None
+            else expectations.lead_html(judged, fail_on_flakes)]
+    if len(runs) > UNFOLDED_RUNS:
+        body.append(groups_table(runs, out, changes))
+    head = ''.join(column_head(run, out) for run in runs)
+    lines = []
+    for row in rows:
+        cells = ''.join(cell(run, row, out, changes.get((run.label, row)) if changes is not None else None)
+                        for run in runs)
+        lines.append('<tr><th>%s</th>%s</tr>' % (escape(row), cells))
+    table = '<table class="matrix" id="runs"><thead><tr><th></th>%s</tr></thead><tbody>%s</tbody></table>' % (
+        head, ''.join(lines))
+    if len(runs) > UNFOLDED_RUNS:
+        table = '<details id="every-run"><summary>every run: %d columns</summary>%s</details>' % (len(runs), table)
+    body.append(table)
+    if gone:
+        body.append('<h2>Gone</h2><ul id="gone">%s</ul>' % ''.join(
+            '<li>%s: %s (was %s)</li>' % (escape(label), escape(row), escape(outcome)) for label, row, outcome in gone))
+    return html_page('Kestrava results', STYLE + expectations.STYLE, body)
+
+
+def status_of(runs, changes, gone):
+    """1 when some cell is a JUnit failure or a baseline run is gone, else 0."""
+    all_unavailable = not any(run.available for run in runs)
+    if gone:
+        return 1
+    return 1 if any(judgement(run, row, changes, all_unavailable)[0] == 'failure'
+                    for run in runs for row, _ in cases_of(run)) else 0
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(prog='summary.py', description=__doc__.split('\n\n')[0])
+    parser.add_argument('-o', dest='out', required=True, help='directory for index.html and results.xml')
+    parser.add_argument('--baseline', help='the runs to compare with, as recorded')
+    parser.add_argument('--as-recorded', action='store_true', help='take the records\' verdicts, judge nothing')
+    parser.add_argument('--expectations', metavar='DIR', help='judge each cell against the results expected in DIR')
+    parser.add_argument('--fail-on-flakes', action='store_true', help='with --expectations: a flake fails too')
+    parser.add_argument('runs', nargs='+', metavar='RUN')
+    args = parser.parse_args(argv)
+    if args.expectations and args.baseline:
+        parser.error('--expectations and --baseline are two ways to judge the runs: give one')
+    if args.fail_on_flakes and not args.expectations:
+        parser.error('--fail-on-flakes needs --expectations')
+    return args
+
+
+# --- expected results (tools/kestrava_tools/expectations.py): --expectations DIR, --fail-on-flakes ---
+def judge_expected(runs, directory, again):
+    """{(column, row): (verdict, detail)} of every cell against the expectations
+    in DIRECTORY, a run's rerun (RUN/DRIVER/rerun) telling its flakes."""
+    try:
+        table = expectations.Table(directory)
+    except expectations.ExpectationsError as error:
+        raise InputError(str(error)) from None
+    judged = {}
+    for run in runs:
+        rerun_dir = os.path.join(run.directory, expectations.RERUN_NAME)
+        rerun = None
+        if run.available and os.path.isfile(os.path.join(rerun_dir, records.RESULTS_NAME)):
+            rerun = collect([rerun_dir], again)[0]
+        cells = run.cells if run.available else {expectations.AVAILABLE_ROW: run.outcome(expectations.AVAILABLE_ROW)}
+        for row, verdict in expectations.judge(table, run.record, cells, rerun and rerun.cells).items():
+            judged[(run.label, row)] = verdict
+    return judged
+# --- end of expected results ---
+
+
+def main(argv):
+    args = parse_args(argv[1:])
+    try:
+        runs = collect(args.runs, not args.as_recorded)
+        baseline = collect([args.baseline], False) if args.baseline else None
+        changes, gone = compare(runs, baseline) if baseline is not None else (None, [])
+        judged = judge_expected(runs, args.expectations, not args.as_recorded) if args.expectations else None
+        if judged is not None:
+            changes = {key: verdict for key, (verdict, _) in judged.items()}
+            status = expectations.status(judged, args.fail_on_flakes)
+        else:
+            status = status_of(runs, changes, gone)
+        os.makedirs(args.out, exist_ok=True)
+        records.write_atomically(os.path.join(args.out, 'index.html'),
+                                 page(runs, args.out, changes, gone, status, judged, args.fail_on_flakes))
+        records.write_atomically(os.path.join(args.out, 'results.xml'),
+                                 junit(runs, None if judged is not None else changes, gone, judged,
+                                       args.fail_on_flakes))
+    except InputError as error:
+        sys.stderr.write('summary.py: %s\n' % error)
+        return 2
+    except OSError as error:
+        sys.stderr.write('summary.py: %s: %s\n' % (shown(error.filename or args.out), error.strerror or error))
+        return 2
+    for line in ['summary: %s' % os.path.join(args.out, 'index.html')] + [
+            'regressed: %s: %s' % (label, row) for (label, row), c in (changes or {}).items() if c == 'regressed'] + [
+            '%s: %s: %s%s' % (v, label, row, ' (%s)' % d if d else '')
+            for (label, row), (v, d) in (judged or {}).items() if v in expectations.NAMED]:
+        say(line)
+    return status
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
