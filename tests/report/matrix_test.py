@@ -14,7 +14,7 @@ Then a fleet of 300 hard-linked copies of the llvmpipe run, one pixel of one
 machine's noise changed: the page must name exactly that machine and cell on
 its first screen and count the rest. Last, a run where zink cannot load must
 list it as not available, with why.
---screenshot writes that summary page as the README shows it. Prints
+--screenshot writes that summary page as docs/pages.md shows it. Prints
 "N passed, N failed".
 """
 
