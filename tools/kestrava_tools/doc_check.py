@@ -88,7 +88,8 @@ def link_faults(root, moving=()):
                     word = word[2:]
                 first = word.split('/')[0]
                 path = relative or ('/' in word and first in top_directories) or word in top
-                if not path or PLACEHOLDER.search(word):
+                # the build trees (build*/, out/) are made by the builds and runs, not kept
+                if not path or PLACEHOLDER.search(word) or first.startswith('build') or first == 'out':
                     continue
                 if not os.path.exists(os.path.join(root, word)) and not _moving(word, moving):
                     faults.append((page, number, match.group(1)))
