@@ -1,7 +1,7 @@
 // The success path of the run, in-process on real OpenGL: every stage, the
 // box filter stage with the portable form of its assembly filter (this OpenGL
 // refuses the stage's own option), the final error check and the cleanup.
-#include "driver/StageBoxFilter.h"
+#include "program/stages/StageBoxFilter.h"
 
 #include "gl/extensions/EntryPoints.h"
 #include "gl/shader/Shader.h"

@@ -1,8 +1,8 @@
 // The clock drawn at fixed times into a noise texture through a frame buffer
 // object on real OpenGL, read back and checked where it matters; and frame
 // buffer objects selecting their draw buffers on a real context.
-#include "driver/RenderTarget.h"
-#include "driver/Stages.h"
+#include "program/stages/RenderTarget.h"
+#include "program/stages/Stages.h"
 
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/framebuffer/FrameBuffer.h"

@@ -5,7 +5,7 @@
 // a child process: the box filter refused (Mesa's default), no frame buffer
 // objects (the run ends at the clock), OpenGL 1.5 (it ends at the MRT
 // stage's shader).
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 
 #include "gl/extensions/EntryPoints.h"
 #include "tests/gl/ChildRun.h"

@@ -3,8 +3,8 @@
 // registries, and the box filter programs run through shader objects.
 #include "gl/shaderobject/ShaderObject.h"
 
-#include "driver/BoxFilterSources.h"
-#include "driver/RenderTarget.h"
+#include "program/stages/BoxFilterSources.h"
+#include "program/stages/RenderTarget.h"
 #include "gl/extensions/EntryPoints.h"
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/framebuffer/FrameBuffer.h"

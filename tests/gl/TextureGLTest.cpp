@@ -1,5 +1,5 @@
 // Texture objects and the texture snapshot on real OpenGL.
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "image/TextureSnapshot.h"

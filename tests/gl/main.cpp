@@ -5,8 +5,8 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
-#include "driver/EGLContext.h"
-#include "driver/LoadedModules.h"
+#include "program/context/EGLContext.h"
+#include "program/process/LoadedModules.h"
 #include "platform/PlatformChoice.h"
 #include "tests/RendererCheck.h"
 

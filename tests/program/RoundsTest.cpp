@@ -3,7 +3,7 @@
 // the library (an LD_PRELOAD shim of OpenGL entry points) end the run with
 // the round, the file or the stage they are in.
 #include "ProgramRun.h"
-#include "driver/AddressSanitizer.h"
+#include "program/process/AddressSanitizer.h"
 #include "tests/RunOutput.h"
 #include "verify/Verify.h"
 

@@ -3,7 +3,7 @@
 // off, and what the clock stage does with it.
 #include "gl/extensions/DriverWorkarounds.h"
 
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"

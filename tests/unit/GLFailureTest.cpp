@@ -4,7 +4,7 @@
 // object for the checkpoints that the run cannot reach (GLSL through
 // GL_ARB_shader_objects, geometry parameters, attribute binding). Each error
 // is consumed by the first checkpoint after it, so none is left behind.
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 #include "gl/shader/ARBShader.h"
 #include "gl/shader/CoreShader.h"
 #include "gl/shaderobject/ShaderInfo.h"
@@ -25,7 +25,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "driver/AddressSanitizer.h"
+#include "program/process/AddressSanitizer.h"
 #ifdef KESTRAVA_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif

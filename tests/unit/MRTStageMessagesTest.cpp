@@ -2,7 +2,7 @@
 // every result of the shader build (warnings that let it go on, errors that
 // stop it, "(null)" for a missing log), its other failures, and the order of
 // its work when it succeeds.
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shader/Shader.h"
