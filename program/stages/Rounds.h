@@ -11,6 +11,7 @@
 #include "program/stages/MemoryFigures.h"
 #include "program/process/Options.h"
 #include "program/stages/RoundSeries.h"
+#include "program/stages/Stages.h"
 
 #include <chrono>
 
@@ -49,12 +50,6 @@ public:
  */
 void ResetLeftState();
 
-/**
- * The rounds, with the options' box filter source and checks: returns 0
- * after the account, -1 after the first failure (a stage's, the ledger's, a
- * readback's, the growth verdict's), each one line naming its round.
- * r_data receives what was measured, also on failure (RoundsJSON.h).
- */
-int n_RunRounds(const TOptions &r_options, const char *p_s_arbfp_source, TRoundsData &r_data);
+// n_RunRounds, the rounds' entry point, is declared with the full run in Stages.h.
 
 #endif // KESTRAVA_PROGRAM_ROUNDS_H

@@ -1,5 +1,7 @@
-// The stages of the benchmark run, callable one by one (the program runs them
-// in order; the tests run them in-process).
+// The full run, declared in this one header: the stages in the order the
+// run makes them (callable one by one: the program runs them in order, the
+// tests run them in-process), the whole run (n_Run and its overloads, the
+// rounds' n_RunRounds) and the cleanup.
 #ifndef KESTRAVA_PROGRAM_STAGES_H
 #define KESTRAVA_PROGRAM_STAGES_H
 
@@ -9,6 +11,8 @@ class CGLFrameBuffer;
 class CGLShader;
 class CRunCheck;
 class CRounds;
+struct TOptions;
+struct TRoundsData;
 
 /** The run's one state guard, made by the first stage and released last. */
 extern CGLState *p_state;
@@ -38,6 +42,16 @@ bool b_Stage_Clock(TRun &r_run);
 bool b_Stage_MultipleRenderTargets(TRun &r_run);
 /** The 3 by 3 filter over the clock, as ARB program and as GLSL; 6_ and 7_*.tga. */
 bool b_Stage_BoxFilter(TRun &r_run);
+/**
+ * b_Stage_BoxFilter with p_s_arbfp_source as the fragment program of pass 0
+ * (bound to v_pix as local parameter 0, sampling texture unit 0); pass 1 and
+ * every message, file and failure are those of the stage. Without options
+ * the program passes the stage's own text; with --portable-filter, and in
+ * the tests, the same filter in plain ARBfp1.0 (BoxFilterSources.h) where an
+ * implementation refuses that text's NV_fragment_program2 option, to reach
+ * the rest of the stage, the error check and the cleanup.
+ */
+bool b_Stage_BoxFilter(TRun &r_run, const char *p_s_arbfp_source);
 
 /** Prints progress line n_line of run/RunLayout.h (progress_...) on standard output. */
 void PrintProgress(int n_line);
@@ -60,5 +74,23 @@ void Release(TRun &r_run);
 
 /** The whole run after the window exists: 0 after success, -1 at the first failure (after Release). */
 int n_Run();
+
+/**
+ * n_Run with that box filter stage (b_Stage_BoxFilter with a source); with
+ * p_check, the record is compared with OpenGL after each stage (each box
+ * filter pass), and after the cleanup every object the run made is asked
+ * for (-1 on a failed check); with p_rounds, the round's figures are taken
+ * after each stage and after the release of each stage's objects (Rounds.h).
+ */
+int n_Run(const char *p_s_arbfp_source, CRunCheck *p_check = nullptr, CRounds *p_rounds = nullptr);
+
+/**
+ * --rounds N: the whole run N times (Rounds.h), with the options' box filter
+ * source and checks: returns 0 after the account, -1 after the first failure
+ * (a stage's, the ledger's, a readback's, the growth verdict's), each one
+ * line naming its round. r_data receives what was measured, also on failure
+ * (RoundsJSON.h).
+ */
+int n_RunRounds(const TOptions &r_options, const char *p_s_arbfp_source, TRoundsData &r_data);
 
 #endif // KESTRAVA_PROGRAM_STAGES_H
