@@ -1,6 +1,6 @@
 // Driver faults reproduced with plain OpenGL, see DriverFaults.h.
 #include "tests/gl/DriverFaults.h"
-#include "tests/gl/TextureLevel.h"
+#include "tests/support/TextureLevel.h"
 
 #include "gl/extensions/EntryPoints.h"
 #include "gl/extensions/ExtensionHandler.h"

@@ -9,7 +9,7 @@
 
 #include "gl/extensions/EntryPoints.h"
 #include "tests/gl/ChildRun.h"
-#include "tests/gl/RunDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

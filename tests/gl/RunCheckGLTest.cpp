@@ -11,8 +11,8 @@
 #include "gl/shader/Shader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "tests/RunOutput.h"
-#include "tests/gl/RunDirectory.h"
+#include "tests/support/RunOutput.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

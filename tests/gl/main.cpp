@@ -8,7 +8,7 @@
 #include "program/context/EGLContext.h"
 #include "program/process/LoadedModules.h"
 #include "platform/PlatformChoice.h"
-#include "tests/RendererCheck.h"
+#include "tests/support/RendererCheck.h"
 
 #include <cstdio>
 #include <cstdlib>

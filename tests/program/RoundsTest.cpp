@@ -4,7 +4,7 @@
 // the round, the file or the stage they are in.
 #include "ProgramRun.h"
 #include "program/process/AddressSanitizer.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RunOutput.h"
 #include "verify/Verify.h"
 
 #include <gtest/gtest.h>

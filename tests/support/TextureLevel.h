@@ -9,12 +9,23 @@
 #include <cstddef>
 #include <vector>
 
+class CGLState;
+class CGLTexture_2D;
+
 /**
  * Level n_level of a square 2D texture as BGRA bytes, rows without padding,
  * row 0 first; r_n_width gets the level's width. Binds the texture directly,
  * behind any guard's record: the caller updates or rebinds afterwards.
  */
 std::vector<unsigned char> v_ReadTextureLevel(GLuint n_texture, int n_level, GLint &r_n_width);
+
+/**
+ * Level n_level of a 2D texture in n_format (GL_BGRA or GL_RGBA, 4 bytes a
+ * texel), rows without padding, row 0 first; bound through p_guard, so that
+ * the guard's record stays true.
+ */
+std::vector<unsigned char> v_ReadTextureLevel(CGLState *p_guard, CGLTexture_2D &r_texture, int n_level,
+	GLenum n_format = GL_BGRA);
 
 /**
  * Bytes of level 1 further than n_tolerance from the rounded average of

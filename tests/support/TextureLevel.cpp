@@ -1,5 +1,6 @@
 // Texture levels read back (see TextureLevel.h).
-#include "tests/gl/TextureLevel.h"
+#include "tests/support/TextureLevel.h"
+#include "gl/texture/Texture.h"
 
 #include <cstdlib>
 
@@ -12,6 +13,18 @@ std::vector<unsigned char> v_ReadTextureLevel(GLuint n_texture, int n_level, GLi
 	glPixelStorei(GL_PACK_ALIGNMENT, 1);
 	glGetTexImage(GL_TEXTURE_2D, n_level, GL_BGRA, GL_UNSIGNED_BYTE, v_bgra.data());
 	return v_bgra;
+}
+
+std::vector<unsigned char> v_ReadTextureLevel(CGLState *p_guard, CGLTexture_2D &r_texture, int n_level,
+	GLenum n_format)
+{
+	r_texture.Bind(p_guard);
+	GLint n_width = 0, n_height = 0;
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_WIDTH, &n_width);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_HEIGHT, &n_height);
+	std::vector<unsigned char> v_pixels(size_t(n_width) * size_t(n_height) * 4);
+	glGetTexImage(GL_TEXTURE_2D, n_level, n_format, GL_UNSIGNED_BYTE, v_pixels.data());
+	return v_pixels;
 }
 
 size_t n_OffTheBoxAverage(const std::vector<unsigned char> &r_v_level0, int n_width0,
