@@ -5,7 +5,7 @@
 # kestrava_check_valgrind_log LOG OBJECTS: prints the summary and the
 # offending records; fails on memory errors and on project leaks. A lost block is the project's when a
 # frame of its allocation stack is the project's code: with debug
-# information valgrind names the source file (driver/..., gl/...), without
+# information valgrind names the source file (program/..., gl/...), without
 # it (a Release build) the object, one of the build directory's own
 # executables (those in the directory OBJECTS, symbolic links resolved), in
 # which the library is linked statically.

@@ -9,6 +9,10 @@
  * Static operations only; never instantiated. Nothing is cached: every call
  * reads the context's strings again and every loader looks every name up
  * again, so each answer describes the context current at the time of the call.
+ * This is by design, and so are the support tests built on these (the back
+ * ends' and the frame buffer's b_Supported): they ask OpenGL again on every
+ * call, while the texture capability flags (CGLTextureParams::n_Capabilities)
+ * are read once per process.
  */
 class CGLExtensionHandler {
 public:

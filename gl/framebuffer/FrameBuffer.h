@@ -64,7 +64,10 @@ public:
 	CGLFrameBuffer(const CGLFrameBuffer &r_other) = delete;
 	CGLFrameBuffer &operator =(const CGLFrameBuffer &r_other) = delete;
 
-	/** GL_EXT_framebuffer_object listed and its entry points all found (loads them). */
+	/**
+	 * GL_EXT_framebuffer_object listed and its entry points all found (loads
+	 * them). Uncached by design: it asks OpenGL again on every call.
+	 */
 	static bool b_Supported();
 
 	/** False when creation failed; while bound, true only when complete. */

@@ -40,6 +40,7 @@ public:
 	 * True unless a requested kind of program is missing: its extension is
 	 * not listed or its entry-point group does not load completely. Loads
 	 * the groups this class calls; run it before creating an object.
+	 * Uncached by design: it asks OpenGL again on every call.
 	 */
 	static bool b_Supported(bool b_vertex, bool b_fragment);
 

@@ -26,7 +26,8 @@ public:
 	/**
 	 * GL_ARB_shading_language_100, the shader extensions the flags ask for
 	 * and GL_ARB_shader_objects, each listed and with its entry points all
-	 * found; the first missing one gives false.
+	 * found; the first missing one gives false. Uncached by design: it asks
+	 * OpenGL again on every call.
 	 */
 	static bool b_Supported(bool b_vertex, bool b_fragment);
 

@@ -28,7 +28,8 @@ public:
 	 * OpenGL 2.0 with its complete entry-point group; the flags are not
 	 * consulted. On success also loads the unsigned-integer setters (when
 	 * GL_EXT_gpu_shader4 is listed) and the non-square matrix setters (when
-	 * OpenGL 2.1 holds), without changing the result.
+	 * OpenGL 2.1 holds), without changing the result. Uncached by design:
+	 * it asks OpenGL again on every call.
 	 */
 	static bool b_Supported(bool b_vertex, bool b_fragment);
 	/** As above; with b_geometry also GL_EXT_geometry_shader4 and its group. */

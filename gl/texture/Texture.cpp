@@ -7,6 +7,7 @@
 
 // ---- CGLTextureParams ---------------------------------------------------------
 
+// once per process by design (see Texture.h): a later context does not detect them again
 uint32_t CGLTextureParams::n_Capabilities = 0;
 
 namespace {

@@ -18,6 +18,10 @@ public:
 	 * context current then (0x01 wrap R, 0x02 LOD and level ranges, 0x04 LOD
 	 * bias, 0x08 depth texture mode, 0x10 depth comparison, 0x20 automatic
 	 * mipmaps, 0x40 anisotropic filtering).
+	 * By design the flags are read once per process and never reset: they
+	 * describe the context current at the first construction, while the
+	 * support tests (CGLExtensionHandler, the back ends' b_Supported) ask
+	 * OpenGL again on every call.
 	 */
 	static uint32_t n_Capabilities;
 

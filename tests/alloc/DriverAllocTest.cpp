@@ -6,7 +6,7 @@
 // is harmless by design (the state record of the guard,
 // a sort's scratch buffer, a parameter reference that could not register)
 // the run goes on and completes.
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 #include "tests/alloc/AllocSweep.h"
 #include "tests/alloc/CompleteContext.h"
 #include "tests/alloc/OutputCapture.h"

@@ -7,7 +7,7 @@
 #include "gl/shader/CoreShader.h"
 #include "tests/alloc/AllocSweep.h"
 #include "tests/alloc/CompleteContext.h"
-#include "tests/LogText.h"
+#include "tests/support/LogText.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "gl/state/State.h"
 #include "tests/alloc/AllocSweep.h"
 #include "tests/alloc/CompleteContext.h"
-#include "tests/LogText.h"
+#include "tests/support/LogText.h"
 #include "tests/support/fakegl/FakeGL.h"
 #include "tests/support/fakegl/fake_glsl.h"
 

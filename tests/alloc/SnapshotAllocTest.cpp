@@ -2,8 +2,8 @@
 // buffer the snapshot reports failure before it opens the file, so no file
 // appears, and the run's snapshot prints its one error line with the reason;
 // otherwise the whole image is written.
-#include "driver/StageSnapshot.h"
-#include "driver/Stages.h"
+#include "program/stages/StageSnapshot.h"
+#include "program/stages/Stages.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "image/TextureSnapshot.h"

@@ -1,11 +1,13 @@
 // The allocation-failure tests: run in a temporary working directory (the
 // stages write their images there) and print the sweep summary at the end.
 #include "tests/alloc/AllocSweep.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -16,24 +18,18 @@ class CWorkingDirectory : public ::testing::Environment {
 public:
 	void SetUp() override
 	{
-		char p_s_name[] = "/tmp/kestrava-alloc-XXXXXX";
-		ASSERT_NE(nullptr, mkdtemp(p_s_name));
-		s_dir = p_s_name;
-		ASSERT_EQ(0, chdir(s_dir.c_str()));
+		p_dir.reset(new CRunDirectory());
+		ASSERT_FALSE(p_dir->s_dir.empty());
 	}
 
 	void TearDown() override
 	{
 		alloc::PrintSummary();
-		if(s_dir.empty() || chdir("/") != 0)
-			return;
-		const int n_status = std::system(("rm -rf '" + s_dir + "'").c_str());
-		if(n_status != 0)
-			std::fprintf(stderr, "could not remove %s\n", s_dir.c_str());
+		p_dir.reset();
 	}
 
 private:
-	std::string s_dir;
+	std::unique_ptr<CRunDirectory> p_dir;
 };
 
 } // namespace

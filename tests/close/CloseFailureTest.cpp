@@ -5,8 +5,8 @@
 // would; the descriptor is closed all the same, as the kernel does.
 #include "image/FileReplacement.h"
 #include "image/TGA.h"
-#include "tests/DirectoryNames.h"
-#include "tests/RemoveTree.h"
+#include "tests/support/DirectoryNames.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -91,29 +91,28 @@ TEST(CloseFailure, AFailedCloseKeepsTheEarlierFileRemovesTheTemporaryOneAndRepor
 	for(const auto &r_writer : p_writer_list) {
 		for(const bool b_earlier : {true, false}) {
 			SCOPED_TRACE(std::string(r_writer.p_s_writer) + ((b_earlier)? ", an earlier file" : ", no earlier file"));
-			char p_s_dir[] = "/tmp/kestrava-close.XXXXXX";
-			ASSERT_NE(nullptr, mkdtemp(p_s_dir));
-			const std::string s_name = std::string(p_s_dir) + "/0_empty.tga";
+			const CTempDirectory t_dir("close");
+			ASSERT_TRUE(t_dir.b_Made());
+			const std::string s_name = t_dir.s_Path("0_empty.tga");
 			const std::string s_earlier = "the earlier file\n";
 			if(b_earlier) {
 				std::ofstream(s_name, std::ios::binary) << s_earlier;
 			}
-			s_failing_dir = p_s_dir;
+			s_failing_dir = t_dir.s_dir;
 			errno = 0;
 			EXPECT_FALSE(r_writer.p_write(s_name.c_str()));
 			EXPECT_EQ(EIO, errno) << std::strerror(errno);
 			EXPECT_EQ("", s_failing_dir) << "no file was closed there";
 			s_failing_dir.clear();
 			EXPECT_EQ((b_earlier)? std::vector<std::string>{"0_empty.tga"} : std::vector<std::string>(),
-				v_DirectoryNames(p_s_dir)) << "the temporary file left, or the name replaced";
+				v_DirectoryNames(t_dir.s_dir)) << "the temporary file left, or the name replaced";
 			if(b_earlier) {
 				EXPECT_EQ(s_earlier, s_ReadFile(s_name));
 			}
 			// and with a close that works the same write replaces it
 			EXPECT_TRUE(r_writer.p_write(s_name.c_str()));
 			EXPECT_NE(s_earlier, s_ReadFile(s_name));
-			EXPECT_EQ(std::vector<std::string>{"0_empty.tga"}, v_DirectoryNames(p_s_dir));
-			RemoveTree(p_s_dir);
+			EXPECT_EQ(std::vector<std::string>{"0_empty.tga"}, v_DirectoryNames(t_dir.s_dir));
 		}
 	}
 }

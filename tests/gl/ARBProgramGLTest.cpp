@@ -5,7 +5,7 @@
 #include "gl/extensions/EntryPoints.h"
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/state/State.h"
-#include "tests/LogText.h"
+#include "tests/support/LogText.h"
 #include "tests/gl/GLQuery.h"
 #include "tests/gl/FilterPrograms.h"
 

@@ -1,15 +1,16 @@
 // The success path of the run, in-process on real OpenGL: every stage, the
 // box filter stage with the portable form of its assembly filter (this OpenGL
 // refuses the stage's own option), the final error check and the cleanup.
-#include "driver/StageBoxFilter.h"
+#include "program/stages/StageBoxFilter.h"
 
 #include "gl/extensions/EntryPoints.h"
 #include "gl/shader/Shader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RunOutput.h"
 #include "tests/gl/FilterPrograms.h"
-#include "tests/gl/RunDirectory.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TextureLevel.h"
 #include "verify/Verify.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,10 @@
 
 namespace {
 
-/** Level n_level of a texture as RGBA bytes, bound through the guard so that its record stays true. */
+/** Level n_level of a texture as BGRA bytes, bound through the run's guard so that its record stays true. */
 std::vector<unsigned char> v_ReadLevel(CGLTexture_2D *p_texture, int n_level)
 {
-	p_texture->Bind(p_state);
-	GLint n_width = 0, n_height = 0;
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_WIDTH, &n_width);
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_HEIGHT, &n_height);
-	std::vector<unsigned char> v_pixels(size_t(n_width) * size_t(n_height) * 4);
-	glGetTexImage(GL_TEXTURE_2D, n_level, GL_BGRA, GL_UNSIGNED_BYTE, v_pixels.data());
-	return v_pixels;
+	return v_ReadTextureLevel(p_state, *p_texture, n_level);
 }
 
 TEST(BoxFilterStageGLTest, PortableFilterCompletesTheRunWithConsistentImagesAndReleasesEverything)

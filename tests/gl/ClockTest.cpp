@@ -1,14 +1,15 @@
 // The clock drawn at fixed times into a noise texture through a frame buffer
 // object on real OpenGL, read back and checked where it matters; and frame
 // buffer objects selecting their draw buffers on a real context.
-#include "driver/RenderTarget.h"
-#include "driver/Stages.h"
+#include "program/stages/RenderTarget.h"
+#include "program/stages/Stages.h"
 
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "tests/gl/TextureLevel.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TextureLevel.h"
 #include "verify/Verify.h"
 
 #include <gtest/gtest.h>
@@ -304,11 +305,8 @@ TEST_F(ClockTest, AfternoonHoursDrawLikeMorningHours)
 TEST_F(ClockTest, TheStageRebuildsLevelOneFromTheRenderedLevelZeroAndWritesIt)
 {
 	// the stage itself, at the local time, in a directory of its own
-	char p_s_dir[] = "/tmp/kestrava-clock.XXXXXX";
-	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
-	char p_s_old_dir[4096];
-	ASSERT_NE(getcwd(p_s_old_dir, sizeof(p_s_old_dir)), nullptr);
-	ASSERT_EQ(chdir(p_s_dir), 0);
+	const CRunDirectory t_dir;
+	ASSERT_FALSE(t_dir.s_dir.empty());
 	TRun t_run;
 	t_run.p_clock_texture = new CGLTexture_2D(p_guard.get(), n_size, n_size, GL_RGBA8, true, 0,
 		GL_RGB, GL_UNSIGNED_BYTE, v_noise.data());
@@ -330,9 +328,6 @@ TEST_F(ClockTest, TheStageRebuildsLevelOneFromTheRenderedLevelZeroAndWritesIt)
 	p_state = nullptr;
 	std::ifstream t_file("3_clock.tga", std::ios::binary);
 	const std::vector<uint8_t> v_file((std::istreambuf_iterator<char>(t_file)), std::istreambuf_iterator<char>());
-	std::remove("3_clock.tga");
-	EXPECT_EQ(chdir(p_s_old_dir), 0);
-	rmdir(p_s_dir);
 	ASSERT_TRUE(b_done);
 	EXPECT_EQ(s_stdout, "create render-buffer for r2t (with depth buffer)\nrender something to the texture\n");
 	// the clock texture is left bound and enabled for the later stages

@@ -7,7 +7,7 @@
 #include "gl/texture/Texture.h"
 #include "tests/gl/ChildRun.h"
 #include "tests/gl/DriverFaults.h"
-#include "tests/gl/TextureLevel.h"
+#include "tests/support/TextureLevel.h"
 
 #include <gtest/gtest.h>
 

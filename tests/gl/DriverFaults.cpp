@@ -1,6 +1,6 @@
 // Driver faults reproduced with plain OpenGL, see DriverFaults.h.
 #include "tests/gl/DriverFaults.h"
-#include "tests/gl/TextureLevel.h"
+#include "tests/support/TextureLevel.h"
 
 #include "gl/extensions/EntryPoints.h"
 #include "gl/extensions/ExtensionHandler.h"
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/AddressSanitizer.h"
+#include "program/process/AddressSanitizer.h"
 #ifdef KESTRAVA_ADDRESS_SANITIZER
 // of the sanitizer runtime (its header does not come with every compiler)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();

@@ -1,7 +1,7 @@
 // The search of EGL's extension strings: a name counts only as a whole word
 // of the blank-separated list, wherever it stands and whatever longer names
 // around it begin or end with it.
-#include "driver/EGLDevices.h"
+#include "program/context/EGLDevices.h"
 
 #include <gtest/gtest.h>
 

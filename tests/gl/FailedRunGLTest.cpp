@@ -5,11 +5,11 @@
 // a child process: the box filter refused (Mesa's default), no frame buffer
 // objects (the run ends at the clock), OpenGL 1.5 (it ends at the MRT
 // stage's shader).
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 
 #include "gl/extensions/EntryPoints.h"
 #include "tests/gl/ChildRun.h"
-#include "tests/gl/RunDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

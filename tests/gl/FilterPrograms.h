@@ -9,7 +9,7 @@
 #ifndef KESTRAVA_TESTS_GL_FILTERPROGRAMS_H
 #define KESTRAVA_TESTS_GL_FILTERPROGRAMS_H
 
-#include "driver/BoxFilterSources.h"
+#include "program/stages/BoxFilterSources.h"
 
 namespace filter_programs {
 

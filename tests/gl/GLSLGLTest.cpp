@@ -7,7 +7,7 @@
 #include "gl/extensions/EntryPoints.h"
 #include "gl/state/State.h"
 #include "platform/Platform.h"
-#include "tests/LogText.h"
+#include "tests/support/LogText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,17 @@
 // directly through OpenGL behind the guard's back is named with both of its
 // values, and an object that outlives the cleanup of an in-process run is
 // named with its kind and name.
-#include "driver/BoxFilterSources.h"
-#include "driver/RunCheck.h"
-#include "driver/StageBoxFilter.h"
+#include "program/stages/BoxFilterSources.h"
+#include "program/stages/RunCheck.h"
+#include "program/stages/StageBoxFilter.h"
 
 #include "gl/extensions/EntryPoints.h"
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/shader/Shader.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
-#include "tests/RunOutput.h"
-#include "tests/gl/RunDirectory.h"
+#include "tests/support/RunOutput.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // registries, and the box filter programs run through shader objects.
 #include "gl/shaderobject/ShaderObject.h"
 
-#include "driver/BoxFilterSources.h"
-#include "driver/RenderTarget.h"
+#include "program/stages/BoxFilterSources.h"
+#include "program/stages/RenderTarget.h"
 #include "gl/extensions/EntryPoints.h"
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/framebuffer/FrameBuffer.h"
@@ -14,7 +14,8 @@
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "tests/gl/ChildRun.h"
-#include "tests/LogText.h"
+#include "tests/support/LogText.h"
+#include "tests/support/TextureLevel.h"
 #include "tests/gl/FilterPrograms.h"
 
 #include <gtest/gtest.h>
@@ -692,13 +693,7 @@ std::unique_ptr<CGLTexture_2D> p_NoiseTexture(CGLState *p_state)
 
 std::vector<unsigned char> v_ReadLevel(CGLState *p_state, CGLTexture_2D &r_texture, int n_level)
 {
-	r_texture.Bind(p_state);
-	GLint n_width = 0, n_height = 0;
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_WIDTH, &n_width);
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, n_level, GL_TEXTURE_HEIGHT, &n_height);
-	std::vector<unsigned char> v_pixels(size_t(n_width) * size_t(n_height) * 4);
-	glGetTexImage(GL_TEXTURE_2D, n_level, GL_RGBA, GL_UNSIGNED_BYTE, v_pixels.data());
-	return v_pixels;
+	return v_ReadTextureLevel(p_state, r_texture, n_level, GL_RGBA);
 }
 
 /** Renders the full-screen quad of the stage into p_target through the shader object and its table. */

@@ -11,7 +11,7 @@
 // force_gl_names_reuse, so that Mesa hands freed names out again at once
 // (by default it counts names upwards and the reuse this test is about
 // would never happen). KESTRAVA_SOAK_ITERATIONS sets the number of rounds.
-#include "driver/RenderTarget.h"
+#include "program/stages/RenderTarget.h"
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/extensions/EntryPoints.h"
 #include "gl/shader/ARBProgram.h"

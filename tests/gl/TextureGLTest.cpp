@@ -1,9 +1,12 @@
 // Texture objects and the texture snapshot on real OpenGL.
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "image/TextureSnapshot.h"
-#include "tests/gl/TextureLevel.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TextureLevel.h"
+
+#include "run/RunLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +93,7 @@ TEST_F(TextureGLTest, TheStagesTextureHasMipmapsAndReadsBackItsNoise)
 	EXPECT_EQ(n_level1_width, 128);
 
 	const TBytes v_file = v_Snapshot(&t_texture);
-	ASSERT_EQ(v_file.size(), 262162u);
+	ASSERT_EQ(v_file.size(), size_t(n_run_file_size));
 	size_t n_wrong = 0;
 	for(size_t i = 0; i < 256 * 256; ++ i) {
 		const unsigned char *p_pixel = &v_file[18 + 4 * i], *p_texel = &v_rgb[3 * i];
@@ -139,21 +142,14 @@ TEST_F(TextureGLTest, ASizeOpenGLRejectsLeavesNoNameAndNoError)
 TEST_F(TextureGLTest, TheFirstStageLeavesThreeMipmappedTexturesWithTheNoiseBound)
 {
 	// the stage itself, in a directory of its own, from rand()'s first values
-	char p_s_dir[] = "/tmp/kestrava-stage.XXXXXX";
-	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
-	char p_s_old_dir[4096];
-	ASSERT_NE(getcwd(p_s_old_dir, sizeof(p_s_old_dir)), nullptr);
-	ASSERT_EQ(chdir(p_s_dir), 0);
+	const CRunDirectory t_dir;
+	ASSERT_FALSE(t_dir.s_dir.empty());
 	p_state = nullptr; // the stage creates the run's guard
 	std::srand(1); // a generator never seeded gives the sequence of seed 1
 	TRun t_run;
 	testing::internal::CaptureStdout();
 	const bool b_done = b_Stage_StateAndTextures(t_run);
 	const std::string s_stdout = testing::internal::GetCapturedStdout();
-	for(const char *p_s_name : {"0_empty.tga", "1_empty.tga", "2_noise.tga"})
-		std::remove(p_s_name);
-	EXPECT_EQ(chdir(p_s_old_dir), 0);
-	rmdir(p_s_dir);
 	CGLState *p_run_guard = p_state;
 	p_state = p_guard;
 	ASSERT_TRUE(b_done);

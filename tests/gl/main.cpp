@@ -5,10 +5,10 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
-#include "driver/EGLContext.h"
-#include "driver/LoadedModules.h"
+#include "program/context/EGLContext.h"
+#include "program/process/LoadedModules.h"
 #include "platform/PlatformChoice.h"
-#include "tests/RendererCheck.h"
+#include "tests/support/RendererCheck.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // refused (Mesa knows no NV_fragment_program2, or no fragment programs at
 // all), which ends the run in pass 0 with both logs and status 255.
 #include "ProgramRun.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RunOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // repeats counted and each kind capped; the warning where the context has
 // neither extension; the groups, labels and the debug context in a trace.
 #include "ProgramRun.h"
-#include "tests/RemoveTree.h"
+#include "tests/support/RemoveTree.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

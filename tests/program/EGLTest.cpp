@@ -2,8 +2,8 @@
 // as on GLX with no X server, the devices listed, and every way to get no
 // context ending in one error line, status 255 and no file.
 #include "ProgramRun.h"
-#include "tests/RendererCheck.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RendererCheck.h"
+#include "tests/support/RunOutput.h"
 #include "verify/Verify.h"
 
 #include <gtest/gtest.h>

@@ -11,9 +11,9 @@
 // them outlives the test process or shows outside it. Where that cannot be
 // arranged the case is skipped with the reason.
 #include "ProgramRun.h"
-#include "tests/DirectoryNames.h"
-#include "tests/RemoveTree.h"
-#include "tests/RunOutput.h"
+#include "tests/support/DirectoryNames.h"
+#include "tests/support/RunOutput.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -73,23 +73,14 @@ bool b_CanMount(std::string &r_s_why)
 
 /** The run's working directory; unmounts what was mounted in it, then removes it. */
 class CWorkDirectory {
+	const CTempDirectory t_dir{"files"}; // removed after the destructor has unmounted
 public:
-	std::string s_dir;
-
-	CWorkDirectory()
-	{
-		char p_s_template[] = "/tmp/kestrava-files.XXXXXX";
-		if(mkdtemp(p_s_template))
-			s_dir = p_s_template;
-	}
+	const std::string s_dir = t_dir.s_dir;
 
 	~CWorkDirectory()
 	{
 		for(size_t i = v_mounts.size(); i > 0; -- i)
 			umount2(v_mounts[i - 1].c_str(), MNT_DETACH);
-		if(s_dir.empty())
-			return;
-		RemoveTree(s_dir);
 	}
 
 	std::string s_Path(const std::string &s_name) const { return s_dir + "/" + s_name; }

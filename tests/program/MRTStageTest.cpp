@@ -2,7 +2,7 @@
 // fills "4_left.tga" with green and "5_right.tga" with red at once, and a
 // context without OpenGL 2.0 ends the run right after the clock.
 #include "ProgramRun.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RunOutput.h"
 
 #include <gtest/gtest.h>
 

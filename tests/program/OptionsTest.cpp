@@ -2,7 +2,7 @@
 // portable filter, the run with its checks, the context's strings, the usage
 // and the refused command lines.
 #include "ProgramRun.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RunOutput.h"
 #include "verify/Verify.h"
 
 #include <gtest/gtest.h>

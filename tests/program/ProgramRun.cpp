@@ -1,6 +1,6 @@
 // Runs the program in a child process, see ProgramRun.h.
 #include "ProgramRun.h"
-#include "tests/RemoveTree.h"
+#include "tests/support/RemoveTree.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -3,8 +3,8 @@
 // the library (an LD_PRELOAD shim of OpenGL entry points) end the run with
 // the round, the file or the stage they are in.
 #include "ProgramRun.h"
-#include "driver/AddressSanitizer.h"
-#include "tests/RunOutput.h"
+#include "program/process/AddressSanitizer.h"
+#include "tests/support/RunOutput.h"
 #include "verify/Verify.h"
 
 #include <gtest/gtest.h>

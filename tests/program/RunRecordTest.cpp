@@ -3,7 +3,7 @@
 // record holds what the run met and did, on a complete run, on the failed
 // stage of the default run and on ends before any stage.
 #include "ProgramRun.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RunOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // away (as "kestrava-bench | head -n 1" does), and an interruption or
 // termination that arrives while a file is being written.
 #include "ProgramRun.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RunOutput.h"
 
 #include <gtest/gtest.h>
 

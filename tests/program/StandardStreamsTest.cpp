@@ -3,7 +3,7 @@
 // would take their numbers and receive its messages), and output into a
 // file or a pipe when the program is killed midway.
 #include "ProgramRun.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RunOutput.h"
 
 #include <gtest/gtest.h>
 

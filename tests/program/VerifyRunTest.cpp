@@ -1,6 +1,7 @@
 // The verifier over the directory of a real run, and its command line.
 #include "ProgramRun.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RunOutput.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -165,10 +166,9 @@ TEST(VerifyRun, CommandLine)
 	}
 
 	// a directory without a run: everything missing, nothing wrong
-	char p_s_dir[] = "/tmp/kestrava-verify-empty.XXXXXX";
-	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
-	const TVerifyRun t_verify = t_RunVerifier(std::string("'") + p_s_dir + "'");
-	rmdir(p_s_dir);
+	const CTempDirectory t_dir("verify-empty");
+	ASSERT_TRUE(t_dir.b_Made());
+	const TVerifyRun t_verify = t_RunVerifier("'" + t_dir.s_dir + "'");
 	EXPECT_EQ(t_verify.n_status, 0) << t_verify.s_output;
 	const std::vector<std::string> v_lines = v_Lines(t_verify.s_output);
 	ASSERT_EQ(v_lines.size(), 8u) << t_verify.s_output;
@@ -180,13 +180,10 @@ TEST(VerifyRun, EndlessInputIsCutShortAndJudged)
 {
 	// a device that never ends (a file name pointing at /dev/zero) must not
 	// keep the verifier reading for ever
-	char p_s_dir[] = "/tmp/kestrava-verify-endless.XXXXXX";
-	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
-	const std::string s_link = std::string(p_s_dir) + "/3_clock.tga";
-	ASSERT_EQ(symlink("/dev/zero", s_link.c_str()), 0);
-	const TVerifyRun t_verify = t_RunVerifier(std::string("'") + p_s_dir + "'");
-	unlink(s_link.c_str());
-	rmdir(p_s_dir);
+	const CTempDirectory t_dir("verify-endless");
+	ASSERT_TRUE(t_dir.b_Made());
+	ASSERT_EQ(symlink("/dev/zero", t_dir.s_Path("3_clock.tga").c_str()), 0);
+	const TVerifyRun t_verify = t_RunVerifier("'" + t_dir.s_dir + "'");
 	EXPECT_EQ(t_verify.n_status, 1) << t_verify.s_output;
 	EXPECT_NE(t_verify.s_output.find("3_clock.tga: inconsistent: "), std::string::npos) << t_verify.s_output;
 }
@@ -241,10 +238,10 @@ TEST(VerifyRun, TheClockMustShowTheTimeItsFileWasWritten)
 
 TEST(VerifyRun, OnlyRegularFilesAreReadAndWithoutWaiting)
 {
-	char p_s_dir[] = "/tmp/kestrava-verify-special.XXXXXX";
-	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
-	const std::string s_dir = p_s_dir, s_fifo = s_dir + "/fifo";
-	auto Path = [&s_dir](const char *p_s_name) { return s_dir + "/" + p_s_name; };
+	const CTempDirectory t_dir("verify-special");
+	ASSERT_TRUE(t_dir.b_Made());
+	const std::string s_dir = t_dir.s_dir, s_fifo = t_dir.s_Path("fifo");
+	auto Path = [&t_dir](const char *p_s_name) { return t_dir.s_Path(p_s_name); };
 	// a FIFO without a writer: a blocking open would wait for ever
 	ASSERT_EQ(mkfifo(Path("0_empty.tga").c_str(), 0600), 0);
 	ASSERT_EQ(mkdir(Path("1_empty.tga").c_str(), 0700), 0);
@@ -262,11 +259,6 @@ TEST(VerifyRun, OnlyRegularFilesAreReadAndWithoutWaiting)
 	ASSERT_EQ(symlink("/dev/null", Path("6_clock_box_arbfp.tga").c_str()), 0);
 
 	const TVerifierResult t_verify = t_Verify({s_dir});
-	for(const char *p_s_name : {"0_empty.tga", "1_empty.tga", "2_noise.tga", "3_clock.tga", "4_left.tga",
-		"5_right.tga", "6_clock_box_arbfp.tga", "7_clock_box_glsl.tga", "fifo", "nowhere"})
-		unlink(Path(p_s_name).c_str());
-	rmdir(Path("1_empty.tga").c_str());
-	rmdir(p_s_dir);
 	EXPECT_EQ(t_verify.n_status, 1) << "killed when -1: " << t_verify.s_stdout;
 	EXPECT_EQ(t_verify.s_stderr, "");
 	EXPECT_EQ(t_verify.s_stdout,
@@ -283,8 +275,8 @@ TEST(VerifyRun, OnlyRegularFilesAreReadAndWithoutWaiting)
 TEST(VerifyRun, VerdictsThatCannotBeWrittenFailTheCheck)
 {
 	// an empty directory passes (status 0) when its verdicts get out
-	char p_s_dir[] = "/tmp/kestrava-verify-out.XXXXXX";
-	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
+	const CTempDirectory t_dir("verify-out");
+	ASSERT_TRUE(t_dir.b_Made());
 	struct TCase {
 		int n_stdout;
 		const char *p_s_what;
@@ -295,16 +287,15 @@ TEST(VerifyRun, VerdictsThatCannotBeWrittenFailTheCheck)
 		{out_Closed, "no standard output", EBADF},
 	};
 	for(const TCase &r_case : p_cases) {
-		for(const std::vector<std::string> &r_v_args : {std::vector<std::string>{p_s_dir},
-			std::vector<std::string>{"--json", p_s_dir}, std::vector<std::string>{"--help"}}) {
+		for(const std::vector<std::string> &r_v_args : {std::vector<std::string>{t_dir.s_dir},
+			std::vector<std::string>{"--json", t_dir.s_dir}, std::vector<std::string>{"--help"}}) {
 			const TVerifierResult t_verify = t_Verify(r_v_args, r_case.n_stdout);
 			EXPECT_EQ(t_verify.n_status, 2) << r_case.p_s_what << ", " << r_v_args[0];
 			EXPECT_EQ(t_verify.s_stderr, std::string("kestrava-verify: cannot write the verdicts: ") +
 				std::strerror(r_case.n_error) + "\n") << r_case.p_s_what << ", " << r_v_args[0];
 		}
 	}
-	EXPECT_EQ(t_Verify({p_s_dir}).n_status, 0);
-	rmdir(p_s_dir);
+	EXPECT_EQ(t_Verify({t_dir.s_dir}).n_status, 0);
 }
 
 TEST(VerifyRun, JSONFormOfARealRunWithExpectedImages)

@@ -26,7 +26,7 @@ DIFFERS = 'round 3: 3_clock.tga read back differs from round 1: 1 pixel, the fir
 
 
 def rounds_section(rounds=12, done=None, judged=None, grows=(), compared=None, per_bucket=1, points=None):
-    """The rounds' section of the program's record, as driver/RoundsJSON writes it."""
+    """The rounds' section of the program's record, as program/stages/RoundsJSON writes it."""
     done = rounds if done is None else done
     judged = (rounds >= 10 and done == rounds) if judged is None else judged
     warm_up = max(3, -(-rounds // 3))

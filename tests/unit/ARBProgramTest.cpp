@@ -4,7 +4,7 @@
 
 #include "gl/extensions/EntryPoints.h"
 #include "gl/state/State.h"
-#include "tests/LogText.h"
+#include "tests/support/LogText.h"
 #include "tests/support/fakegl/FakeBinding.h"
 #include "tests/support/fakegl/FakeGL.h"
 #include "tests/support/fakegl/fake_arbprogram.h"

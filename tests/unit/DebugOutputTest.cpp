@@ -1,8 +1,8 @@
 // The collection of --debug-output without a driver: messages handed to it
 // as the callback hands them, filed under the open group and the round,
 // printed once each, and given to the run's record as JSON.
-#include "driver/DebugOutput.h"
-#include "driver/DebugOutputJson.h"
+#include "program/stages/DebugOutput.h"
+#include "program/stages/DebugOutputJson.h"
 
 #include <GL/glext.h>
 #include <gtest/gtest.h>

@@ -3,12 +3,13 @@
 // off, and what the clock stage does with it.
 #include "gl/extensions/DriverWorkarounds.h"
 
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/state/State.h"
 #include "gl/texture/Texture.h"
 #include "gl/texture/ZeroImage.h"
 #include "tests/support/fakegl/FakeGL.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -125,11 +126,8 @@ size_t n_ClockStageMipmapBuilds(const char *p_s_renderer)
 	fakegl::SetString(GL_RENDERER, p_s_renderer);
 	fakegl::SetExtensions("GL_EXT_framebuffer_object");
 	EXPECT_TRUE(CGLFrameBuffer::b_Supported());
-	char p_s_dir[] = "/tmp/kestrava-workaround.XXXXXX";
-	EXPECT_NE(mkdtemp(p_s_dir), nullptr);
-	char p_s_old_dir[4096];
-	EXPECT_NE(getcwd(p_s_old_dir, sizeof(p_s_old_dir)), nullptr);
-	EXPECT_EQ(chdir(p_s_dir), 0);
+	const CRunDirectory t_dir;
+	EXPECT_FALSE(t_dir.s_dir.empty());
 	p_state = new CGLState();
 	TRun t_run;
 	t_run.p_clock_texture = new CGLTexture_2D(p_state, 256, 256, GL_RGBA8, true, 0, GL_RGB,
@@ -143,9 +141,6 @@ size_t n_ClockStageMipmapBuilds(const char *p_s_renderer)
 	delete t_run.p_clock_texture;
 	delete p_state;
 	p_state = nullptr;
-	std::remove("3_clock.tga");
-	EXPECT_EQ(chdir(p_s_old_dir), 0);
-	EXPECT_EQ(rmdir(p_s_dir), 0);
 	return n_builds;
 }
 

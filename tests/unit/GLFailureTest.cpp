@@ -4,7 +4,7 @@
 // object for the checkpoints that the run cannot reach (GLSL through
 // GL_ARB_shader_objects, geometry parameters, attribute binding). Each error
 // is consumed by the first checkpoint after it, so none is left behind.
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 #include "gl/shader/ARBShader.h"
 #include "gl/shader/CoreShader.h"
 #include "gl/shaderobject/ShaderInfo.h"
@@ -14,7 +14,8 @@
 #include "tests/support/fakegl/FakeGL.h"
 #include "tests/support/fakegl/fake_arbprogram.h"
 #include "tests/support/fakegl/fake_glsl.h"
-#include "tests/RunOutput.h"
+#include "tests/support/RunOutput.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "driver/AddressSanitizer.h"
+#include "program/process/AddressSanitizer.h"
 #ifdef KESTRAVA_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -67,8 +68,7 @@ bool b_RunBoxFilter(TRun &r_run)
 /** A fake OpenGL 2.1 context on which the whole run succeeds, in a working directory of its own. */
 class GLFailureTest : public testing::Test {
 protected:
-	std::string s_dir;
-	char p_s_old_dir[4096] = {};
+	std::unique_ptr<CRunDirectory> p_dir; ///< the test's working directory
 
 	/** A fresh context (every case starts from one). */
 	static void ScriptContext()
@@ -82,18 +82,14 @@ protected:
 
 	void SetUp() override
 	{
-		char p_s_dir[] = "/tmp/kestrava-glfailure-XXXXXX";
-		ASSERT_NE(nullptr, mkdtemp(p_s_dir));
-		s_dir = p_s_dir;
-		ASSERT_NE(nullptr, getcwd(p_s_old_dir, sizeof(p_s_old_dir)));
-		ASSERT_EQ(0, chdir(s_dir.c_str()));
+		p_dir.reset(new CRunDirectory());
+		ASSERT_FALSE(p_dir->s_dir.empty());
 	}
 
 	void TearDown() override
 	{
 		RemoveImages();
-		EXPECT_EQ(0, chdir(p_s_old_dir));
-		rmdir(s_dir.c_str());
+		p_dir.reset();
 	}
 
 	void RemoveImages()

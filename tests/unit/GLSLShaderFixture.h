@@ -7,7 +7,7 @@
 #include "gl/shader/ARBShader.h"
 #include "gl/shader/CoreShader.h"
 #include "gl/state/State.h"
-#include "tests/LogText.h"
+#include "tests/support/LogText.h"
 #include "tests/support/fakegl/FakeGL.h"
 #include "tests/support/fakegl/fake_glsl.h"
 

@@ -2,7 +2,7 @@
 // every result of the shader build (warnings that let it go on, errors that
 // stop it, "(null)" for a missing log), its other failures, and the order of
 // its work when it succeeds.
-#include "driver/Stages.h"
+#include "program/stages/Stages.h"
 
 #include "gl/framebuffer/FrameBuffer.h"
 #include "gl/shader/Shader.h"
@@ -11,6 +11,8 @@
 #include "tests/support/fakegl/FakeGL.h"
 #include "tests/support/fakegl/fake_framebuffer.h"
 #include "tests/support/fakegl/fake_glsl.h"
+#include "tests/support/DirectoryNames.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,7 @@ TBytes v_ReadFile(const char *p_s_name)
 class MRTStageTest : public testing::Test {
 protected:
 	TRun t_run;
-	std::string s_dir, s_old_dir;
+	std::unique_ptr<CRunDirectory> p_dir; ///< the stage's working directory
 	std::string s_stdout, s_stderr;
 
 	void SetUp() override
@@ -64,13 +67,8 @@ protected:
 		fakegl::SetInteger(GL_UNPACK_ALIGNMENT, {1});
 		t_run.p_texture0 = p_Filled(1, 2, 3);
 		t_run.p_texture1 = p_Filled(4, 5, 6);
-		char p_s_template[] = "/tmp/kestrava-mrt.XXXXXX";
-		ASSERT_NE(mkdtemp(p_s_template), nullptr);
-		s_dir = p_s_template;
-		char p_s_cwd[4096];
-		ASSERT_NE(getcwd(p_s_cwd, sizeof(p_s_cwd)), nullptr);
-		s_old_dir = p_s_cwd;
-		ASSERT_EQ(chdir(s_dir.c_str()), 0);
+		p_dir.reset(new CRunDirectory());
+		ASSERT_FALSE(p_dir->s_dir.empty());
 		fakegl::ClearLog();
 	}
 
@@ -85,8 +83,10 @@ protected:
 		p_state = nullptr;
 		std::remove("4_left.tga");
 		std::remove("5_right.tga");
-		EXPECT_EQ(chdir(s_old_dir.c_str()), 0);
-		EXPECT_EQ(rmdir(s_dir.c_str()), 0) << "the stage left other files";
+		if(p_dir) {
+			EXPECT_EQ(v_DirectoryNames(p_dir->s_dir), std::vector<std::string>()) << "the stage left other files";
+		}
+		p_dir.reset();
 	}
 
 	static CGLTexture_2D *p_Filled(unsigned char n_red, unsigned char n_green, unsigned char n_blue)

@@ -1,10 +1,10 @@
 // The measures of --rounds without OpenGL: the DRM usage statistics of an
 // fdinfo text, the growth verdict over made-up series, the round named in
 // the later rounds' messages, and the comparison of two images.
-#include "driver/GrowthVerdict.h"
-#include "driver/MemoryFigures.h"
-#include "driver/RoundImages.h"
-#include "driver/RoundOutput.h"
+#include "program/stages/GrowthVerdict.h"
+#include "program/stages/MemoryFigures.h"
+#include "program/stages/RoundImages.h"
+#include "program/stages/RoundOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,7 @@ TEST(RoundsMeasure, ImageComparisonCountsPixelsAndGivesTheFirst)
 
 } // namespace
 
-#include "driver/RoundsJSON.h"
+#include "program/stages/RoundsJSON.h"
 
 namespace {
 

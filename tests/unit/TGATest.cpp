@@ -1,8 +1,8 @@
 // The TGA writer: exact file bytes, refused sizes, failing files and what
 // it replaces.
 #include "image/TGA.h"
-#include "tests/DirectoryNames.h"
-#include "tests/RemoveTree.h"
+#include "tests/support/DirectoryNames.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -29,23 +29,17 @@ typedef std::vector<unsigned char> TBytes;
 /** A fresh directory per test, removed with everything in it. */
 class TGATest : public testing::Test {
 protected:
-	std::string s_dir;
+	const CTempDirectory t_dir{"tga"};
+	const std::string s_dir = t_dir.s_dir;
 
 	void SetUp() override
 	{
-		char p_s_template[] = "/tmp/kestrava-tga.XXXXXX";
-		ASSERT_NE(mkdtemp(p_s_template), nullptr);
-		s_dir = p_s_template;
-	}
-
-	void TearDown() override
-	{
-		RemoveTree(s_dir);
+		ASSERT_TRUE(t_dir.b_Made());
 	}
 
 	std::string s_Path(const char *p_s_name) const
 	{
-		return s_dir + "/" + p_s_name;
+		return t_dir.s_Path(p_s_name);
 	}
 };
 

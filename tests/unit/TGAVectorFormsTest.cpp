@@ -7,6 +7,8 @@
 #include "image/TGA.cpp"
 #undef b_WriteTGA
 
+#include "tests/support/TempDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,9 +33,13 @@ std::string s_ReadFile(const std::string &s_path)
 
 TEST(TGAVectorFormsTest, NarrowerFormsWriteTheSameBytes)
 {
-	char p_s_template[] = "/tmp/kestrava-tga-forms.XXXXXX";
-	ASSERT_NE(mkdtemp(p_s_template), nullptr);
-	const std::string s_dir = p_s_template, s_library = s_dir + "/library.tga", s_narrow = s_dir + "/narrow.tga";
+	// without AVX2 the library's writer takes the narrower forms itself: the
+	// comparison would be of a path with itself
+	if(!__builtin_cpu_supports("avx2"))
+		GTEST_SKIP() << "this processor has no AVX2: the library's writer already uses the narrower forms";
+	const CTempDirectory t_dir("tga-forms");
+	ASSERT_TRUE(t_dir.b_Made());
+	const std::string s_library = t_dir.s_Path("library.tga"), s_narrow = t_dir.s_Path("narrow.tga");
 	// every count of left-over pixels behind the vector steps, and an image
 	// of several conversion blocks
 	std::vector<std::pair<int, int>> v_size_list;
@@ -55,9 +61,6 @@ TEST(TGAVectorFormsTest, NarrowerFormsWriteTheSameBytes)
 			EXPECT_TRUE(s_ReadFile(s_narrow) == s_expected);
 		}
 	}
-	std::remove(s_library.c_str());
-	std::remove(s_narrow.c_str());
-	rmdir(s_dir.c_str());
 }
 
 } // namespace

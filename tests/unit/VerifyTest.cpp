@@ -5,6 +5,8 @@
 #include "verify/JSONVerdicts.h"
 #include "verify/Verify.h"
 
+#include "tests/support/TempDirectory.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -716,9 +718,9 @@ TEST(Verify, TheTwoPassesMustAgreeAndTheOneOffTheFilterIsBlamed)
 
 TEST(Verify, ReadsARunDirectory)
 {
-	char p_s_dir[] = "/tmp/kestrava-verify-test.XXXXXX";
-	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
-	const std::string s_dir = p_s_dir;
+	const CTempDirectory t_dir("verify-test");
+	ASSERT_TRUE(t_dir.b_Made());
+	const std::string s_dir = t_dir.s_dir;
 	const std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
 	for(const auto &r_file : t_files) {
 		if(r_file.first == "5_right.tga" || r_file.first == "7_clock_box_glsl.tga")
@@ -757,11 +759,6 @@ TEST(Verify, ReadsARunDirectory)
 	const TClockTime t_later = {10, 12, 0};
 	EXPECT_EQ(s_FormatVerdict(v_VerifyFiles(t_read, &t_later)[3]),
 		"3_clock.tga: inconsistent: the hands show 10:08, the time given is 10:12");
-
-	for(const auto &r_file : t_files)
-		std::remove((s_dir + "/" + r_file.first).c_str());
-	rmdir((s_dir + "/4_left.tga").c_str());
-	rmdir(s_dir.c_str());
 }
 
 TEST(VerifyClockTime, ReadsTimesOfDay)
@@ -943,9 +940,9 @@ TEST(VerifyExpected, KnownPixelsOfEachFile)
 
 TEST(VerifyExpected, WrittenForInconsistentFilesOnly)
 {
-	char p_s_dir[] = "/tmp/kestrava-expected-test.XXXXXX";
-	ASSERT_NE(mkdtemp(p_s_dir), nullptr);
-	const std::string s_edir = std::string(p_s_dir) + "/expected"; // made by the writer
+	const CTempDirectory t_dir("expected-test");
+	ASSERT_TRUE(t_dir.b_Made());
+	const std::string s_edir = t_dir.s_Path("expected"); // made by the writer
 	std::map<std::string, TVerifyInput> t_files = r_Run().t_Files();
 	t_files["0_empty.tga"].v_bytes[2] = 10;               // inconsistent, pixels unknown
 	t_files["2_noise.tga"].v_bytes[18 + 5] ^= 1;           // inconsistent, the noise known
@@ -976,19 +973,12 @@ TEST(VerifyExpected, WrittenForInconsistentFilesOnly)
 	EXPECT_TRUE(b_CheckFiltered(t_image, r_Run().t_clock, s_reason)) << s_reason;
 
 	// a file where the directory should be: no images, a message
-	const std::string s_file = std::string(p_s_dir) + "/file";
+	const std::string s_file = t_dir.s_Path("file");
 	std::fclose(std::fopen(s_file.c_str(), "w"));
 	s_errors.clear();
 	const std::vector<std::string> v_none = v_WriteExpectedImages(s_file, t_files, v_verdicts, s_errors);
 	EXPECT_EQ(v_none, std::vector<std::string>(8));
 	EXPECT_NE(s_errors.find(s_file + ": not a directory"), std::string::npos) << s_errors;
-
-	for(const std::string &r_s_path : v_paths)
-		if(!r_s_path.empty())
-			unlink(r_s_path.c_str());
-	unlink(s_file.c_str());
-	rmdir(s_edir.c_str());
-	rmdir(p_s_dir);
 }
 
 TEST(Verify, EmptyImagesMustBeZeroInEveryByte)
