@@ -232,6 +232,13 @@ class JUnitFormTest(unittest.TestCase):
         self.assertEqual({p.name: p.value for p in suites[0].properties()},
                          {'driver': 'llvmpipe', 'platform': 'glx', 'machine': 'lab1'})
 
+        # the program's own record times its files on its own clock; the
+        # files' times (whole seconds on some filesystems) only stand in
+        run['program'] = {'files': [{'name': n, 'written': {'seconds': s}} for n, s in
+                                    zip(record_form.file_names(run)[:6], (0.04, 0.05, 0.25, 0.5, 0.5, 0.75))]}
+        times = {c.name: c.time for c in list(JUnitXml.fromstring(self.junit([('llvmpipe', run)]).encode()))[0]}
+        self.assertEqual([times[n] for n in record_form.file_names(run)], [0.04, 0.01, 0.2, 0.25, 0, 0.25, 0, 0])
+
     def test_long_logs_are_cut_with_the_cut_said(self):
         long_run = dict(record('zink'), stdout='é' * 300000, stderr='error line\n' * 30000)
         short_run = dict(record('llvmpipe'), stdout='cleanup\n', stderr='')

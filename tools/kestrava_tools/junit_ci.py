@@ -30,10 +30,33 @@ def _time(text):
         return None
 
 
+def _program_times(record):
+    """{file: seconds} from the program's own record (its clock since the
+    program started: "written": {"seconds": ...}), each file from the one
+    written before it (the first from the start); None without one."""
+    program = record.get('program')
+    files = program.get('files') if isinstance(program, dict) else None
+    if not isinstance(files, list) or not files:
+        return None
+    times, previous = {}, 0.0
+    for entry in files:
+        written = entry.get('written') if isinstance(entry, dict) else None
+        when = written.get('seconds') if isinstance(written, dict) else None
+        if not isinstance(entry.get('name'), str) or isinstance(when, bool) or not isinstance(when, (int, float)):
+            return None
+        times[entry['name']] = max(0.0, when - previous)
+        previous = when
+    return times
+
+
 def case_times(record):
     """{row: seconds} of a run's files: the time its stage took, from the
-    previous file's writing (the first from the run's start) to its own.
+    previous file's writing (the first from the run's start) to its own, as
+    the program's own record times them, else from the files' times.
     Rows without a time (a missing file, the checks, the exit status) take 0."""
+    times = _program_times(record)
+    if times is not None:
+        return times
     times, previous = {}, _time(record.get('started'))
     for entry in record.get('files') or []:
         written = _time(entry.get('modified')) if entry.get('verdict') != 'left' else None
