@@ -117,8 +117,10 @@ kestrava_step "valgrind" "$KESTRAVA_ROOT/scripts/valgrind.sh" "$KESTRAVA_ROOT/bu
 echo "=== report"
 kestrava_step "report unit tests" \
 	"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/report" -p 'test_*.py'
-kestrava_step "report in the browser" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/browser_test.py"
-kestrava_step "report on every driver" "$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/tests/report/matrix_test.py"
+kestrava_step "report in the browser" \
+	"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/report" -p browser_test.py
+kestrava_step "report on every driver" \
+	"$KESTRAVA_PYTHON" -m unittest discover -s "$KESTRAVA_ROOT/tests/report" -p matrix_test.py
 
 # The shell scripts and the Python files linted (a few seconds).
 echo "=== linters"

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The report of real runs, opened in headless Chromium.
 
-    /usr/bin/python3 tests/report/browser_test.py
+    /usr/bin/python3 -m unittest discover -s tests/report -p browser_test.py
 
 Runs ./run.sh into temporary directories (once plainly, once with
---portable-filter; build/ must be built, test.sh does that), then a copy of
+--portable-filter; build/, or KESTRAVA_BUILD_DIR, must be built, test.sh
+does that), then a copy of
 the first run with 2_noise.tga tampered, whose report is made the way run.sh
 makes one. In Chromium, each page must show every image decoded at 256 by 256,
 each file's verdict exactly as the verifier's line form gives it, and for
@@ -14,7 +15,8 @@ glBindTexture (the tests' own LD_PRELOAD shim, build/tests), whose page must
 show the memory failed in the textures stage, both charts, the warm-up
 shaded over rounds 1 to 4 and the textures stage's bar alone marked as
 growing. Chromium is found on PATH or by KESTRAVA_CHROMIUM, its
-driver by KESTRAVA_CHROMEDRIVER. Prints "N passed, N failed".
+driver by KESTRAVA_CHROMEDRIVER (one session for the process,
+browser_session.py).
 """
 
 import os
@@ -22,12 +24,17 @@ import shutil
 import subprocess
 import sys
 import tempfile
-
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
-VERIFY = os.path.join(ROOT, 'build', 'kestrava-verify')
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, 'tests', 'support'))
+import browser_session  # noqa: E402
+from tamper import tamper_pixels  # noqa: E402
+
+# the build tree run.sh runs on: KESTRAVA_BUILD_DIR when set, else build/
+BUILD = os.path.abspath(os.environ.get('KESTRAVA_BUILD_DIR') or os.path.join(ROOT, 'build'))
+VERIFY = os.path.join(BUILD, 'kestrava-verify')
 NAMES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga',
          '4_left.tga', '5_right.tga', '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
 TAMPERED_PIXELS = range(1000, 1010)  # pixel indices in file order of 2_noise.tga
@@ -75,35 +82,7 @@ return {
 		stage => [stage, fill('stages-growth-heap-' + stage)]))};
 '''
 RED = 'rgb(198, 40, 40)'  # the bar of the stage named as growing
-ROUND_FAULTS = os.path.join(ROOT, 'build', 'tests', 'libkestrava_round_faults.so')
-
-
-class Checks:
-    def __init__(self):
-        self.passed, self.failed = 0, 0
-
-    def check(self, condition, what):
-        if condition:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print('FAILED: %s' % what)
-
-
-def browser(profile):
-    options = webdriver.ChromeOptions()
-    options.binary_location = os.environ.get('KESTRAVA_CHROMIUM') or shutil.which('chromium') or 'chromium'
-    for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                 '--user-data-dir=' + profile):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument('--no-sandbox')
-    driver = os.environ.get('KESTRAVA_CHROMEDRIVER') or shutil.which('chromedriver') or 'chromedriver'
-    session = webdriver.Chrome(service=Service(executable_path=driver), options=options)
-    session.set_page_load_timeout(60)
-    session.set_script_timeout(60)
-    return session
+ROUND_FAULTS = os.path.join(BUILD, 'tests', 'libkestrava_round_faults.so')
 
 
 def line_verdicts(directory):
@@ -122,17 +101,7 @@ def run(directory, options=()):
 def tamper(source, target):
     """A copy of a run with pixels of 2_noise.tga inverted on blue, green and red."""
     shutil.copytree(source, target)
-    invert_pixels(os.path.join(target, '2_noise.tga'), TAMPERED_PIXELS)
-
-
-def invert_pixels(path, pixels):
-    """Inverts blue, green and red of the given pixels (indices in file order) of a 32-bit TGA file."""
-    with open(path, 'r+b') as f:
-        for pixel in pixels:
-            f.seek(18 + 4 * pixel)
-            colour = f.read(3)
-            f.seek(18 + 4 * pixel)
-            f.write(bytes(255 - b for b in colour))
+    tamper_pixels(os.path.join(target, '2_noise.tga'), TAMPERED_PIXELS)
 
 
 def report_of(directory, log):
@@ -146,105 +115,152 @@ def report_of(directory, log):
                           capture_output=True, text=True, stdin=subprocess.DEVNULL).returncode
 
 
-def check_page(checks, session, directory, label):
-    session.get('file://' + os.path.join(directory, 'report.html'))
-    page = session.execute_async_script(PAGE_SCRIPT)
-    verdicts = line_verdicts(directory)
-    checks.check(sorted(verdicts) == sorted(NAMES), '%s: the verifier gives all eight verdicts' % label)
-    checks.check(list(page['verdicts']) == NAMES, '%s: the eight files in stage order' % label)
-    for name in NAMES:
-        checks.check(page['verdicts'].get(name) == verdicts.get(name), '%s: %s shows "%s", the verifier says "%s"'
-                     % (label, name, page['verdicts'].get(name), verdicts.get(name)))
-    for picture in page['pictures']:
-        checks.check((picture['width'], picture['height']) == (256, 256), '%s: %s %s decodes at %dx%d'
-                     % (label, picture['file'], picture['kind'], picture['width'], picture['height']))
-    present = [n for n in NAMES if os.path.exists(os.path.join(directory, n))]
-    shown = sorted((p['file'], p['kind']) for p in page['pictures'] if p['kind'] in ('image', 'alpha'))
-    checks.check(shown == sorted((n, k) for n in present for k in ('image', 'alpha')),
-                 '%s: an image and its alpha for each present file, %s' % (label, shown))
-    checks.check(page['glVersion'] and not page['glVersion'].startswith('not known'),
-                 '%s: the OpenGL version is shown, not "%s"' % (label, page['glVersion']))
-    return page
+WORK = {}
+RUNS = (('plain run', []), ('portable run', ['--portable-filter']))
 
 
-def check_rounds(checks, session, directory):
+def setUpModule():
+    WORK['top'] = tempfile.mkdtemp(prefix='kestrava-browser-test.')
+
+
+def tearDownModule():
+    shutil.rmtree(WORK.pop('top'), ignore_errors=True)
+
+
+def work(name):
+    return os.path.join(WORK['top'], name)
+
+
+def plain_run():
+    """The plain run's directory, run once for the module's tests."""
+    if 'plain run' not in WORK:
+        directory = work('plain-run')
+        WORK['plain run'] = (directory,) + run(directory)
+    return WORK['plain run']
+
+
+class PageTestCase(unittest.TestCase):
+    """A report opened in the process's browser session."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = browser_session.session()
+
+    def check_page(self, directory, label):
+        """Opens DIR/report.html and checks what every page must show; its contents."""
+        self.session.get('file://' + os.path.join(directory, 'report.html'))
+        page = self.session.execute_async_script(PAGE_SCRIPT)
+        verdicts = line_verdicts(directory)
+        with self.subTest(label, what='the verdicts'):
+            self.assertEqual(sorted(verdicts), sorted(NAMES), '%s: the verifier gives all eight verdicts' % label)
+            self.assertEqual(list(page['verdicts']), NAMES, '%s: the eight files in stage order' % label)
+        for name in NAMES:
+            with self.subTest(label, file=name):
+                self.assertEqual(page['verdicts'].get(name), verdicts.get(name),
+                                 '%s: %s shows what the verifier says' % (label, name))
+        for picture in page['pictures']:
+            with self.subTest(label, file=picture['file'], kind=picture['kind']):
+                self.assertEqual((picture['width'], picture['height']), (256, 256),
+                                 '%s: %s %s decodes at 256x256' % (label, picture['file'], picture['kind']))
+        present = [n for n in NAMES if os.path.exists(os.path.join(directory, n))]
+        shown = sorted((p['file'], p['kind']) for p in page['pictures'] if p['kind'] in ('image', 'alpha'))
+        with self.subTest(label, what='the pictures and the version'):
+            self.assertEqual(shown, sorted((n, k) for n in present for k in ('image', 'alpha')),
+                             '%s: an image and its alpha for each present file' % label)
+            self.assertTrue(page['glVersion'] and not page['glVersion'].startswith('not known'),
+                            '%s: the OpenGL version is shown, not "%s"' % (label, page['glVersion']))
+        return page
+
+
+class RunPageTest(PageTestCase):
+    """./run.sh plainly and with --portable-filter: each run's own page."""
+
+    def test_each_run_shows_its_files_status_output_and_the_way_to_a_complete_run(self):
+        for label, options in RUNS:
+            with self.subTest(label):
+                if options:
+                    directory = work(label.replace(' ', '-'))
+                    status, stdout, stderr = run(directory, options)
+                else:
+                    directory, status, stdout, stderr = plain_run()
+                self.assertTrue(os.path.exists(os.path.join(directory, 'report.html')),
+                                '%s: ./run.sh wrote report.html (status %d)\n%s%s' % (label, status, stdout, stderr))
+                page = self.check_page(directory, label)
+                self.assertTrue(page['exitStatus'].startswith('%d ' % status),
+                                '%s: the page shows exit status %d: %s' % (label, status, page['exitStatus']))
+                self.assertIn('create state guard\n', page['stdout'], '%s: standard output on the page' % label)
+                refused = 'error: error compiling shader:' in page['stderr'] and \
+                    not os.path.exists(os.path.join(directory, '6_clock_box_arbfp.tga'))
+                # the way to a complete run, exactly when the filter was refused and not already taken
+                suggested = page['note'] is not None and ('./run.sh %s --portable-filter' % directory) in page['note']
+                self.assertEqual(suggested, refused and not options,
+                                 '%s: the note suggests ./run.sh DIR --portable-filter exactly when the filter was '
+                                 'refused without it (note: %s)' % (label, page['note']))
+
+
+class TamperedPageTest(PageTestCase):
+    """A copy of the plain run with pixels of 2_noise.tga changed, its report
+    made the way run.sh makes one."""
+
+    def test_the_changed_file_shows_its_expected_image_and_exactly_the_changed_pixels(self):
+        tampered = work('tampered')
+        tamper(plain_run()[0], tampered)
+        self.assertEqual(report_of(tampered, work('tampered-log')), 0, 'tampered: report written')
+        page = self.check_page(tampered, 'tampered')
+        self.assertTrue(page['verdicts']['2_noise.tga'].startswith('inconsistent: '),
+                        'tampered: 2_noise.tga shown inconsistent: %s' % page['verdicts']['2_noise.tga'])
+        noise = {p['kind']: p for p in page['pictures'] if p['file'] == '2_noise.tga'}
+        self.assertEqual(sorted(noise), ['alpha', 'difference', 'expected', 'image'],
+                         'tampered: 2_noise.tga has image, alpha, expected and difference')
+        lit = noise.get('difference', {}).get('lit')
+        self.assertEqual(lit, list(TAMPERED_PIXELS), 'tampered: the difference map lights exactly the tampered pixels')
+
+
+class RoundsPageTest(PageTestCase):
     """12 rounds on EGL with a megabyte of heap kept on every glBindTexture (the
     tests' own shim): the memory failed in the textures stage, drawn so."""
-    environment = dict(os.environ, LD_PRELOAD=ROUND_FAULTS, KESTRAVA_FAULT_KEEP_ON_BIND='1048576')
-    environment.pop('GALLIUM_DRIVER', None)
-    done = subprocess.run([os.path.join(ROOT, 'run.sh'), directory, '--platform', 'egl', '--portable-filter',
-                           '--rounds', '12'], capture_output=True, text=True, stdin=subprocess.DEVNULL,
-                          timeout=600, env=environment)
-    checks.check(done.returncode == 255 and 'error: memory grows: heap' in done.stderr,
-                 'rounds: the kept heap ends the run (status %d)\n%s' % (done.returncode, done.stderr))
-    session.get('file://' + os.path.join(directory, 'report.html'))
-    page = session.execute_script(ROUNDS_SCRIPT)
-    memory = page['rows'].get('memory', '')
-    checks.check(memory.startswith('failed: memory grows: heap +') and memory.endswith('in the textures stage'),
-                 'rounds: the memory failed in the textures stage: %s' % memory)
-    checks.check(page['rows'].get('readbacks', '').startswith('passed: 88 readbacks'),
-                 'rounds: the readbacks passed: %s' % page['rows'].get('readbacks'))
-    checks.check([name for name, width in page['charts'] if width > 300] == ['memory', 'stages'],
-                 'rounds: both charts drawn: %s' % page['charts'])
-    warm, series = page['warmUp'], page['series']
-    if warm and series and series['width'] > 0:
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.directory = work('rounds')
+        environment = dict(os.environ, LD_PRELOAD=ROUND_FAULTS, KESTRAVA_FAULT_KEEP_ON_BIND='1048576')
+        environment.pop('GALLIUM_DRIVER', None)
+        cls.done = subprocess.run([os.path.join(ROOT, 'run.sh'), cls.directory, '--platform', 'egl',
+                                   '--portable-filter', '--rounds', '12'], capture_output=True, text=True,
+                                  stdin=subprocess.DEVNULL, timeout=600, env=environment)
+
+    def setUp(self):
+        self.session.get('file://' + os.path.join(self.directory, 'report.html'))
+        self.page = self.session.execute_script(ROUNDS_SCRIPT)
+
+    def test_the_kept_heap_ends_the_run(self):
+        self.assertTrue(self.done.returncode == 255 and 'error: memory grows: heap' in self.done.stderr,
+                        'rounds: the kept heap ends the run (status %d)\n%s' % (self.done.returncode, self.done.stderr))
+
+    def test_the_verdicts_memory_failed_in_the_textures_stage_readbacks_passed(self):
+        memory = self.page['rows'].get('memory', '')
+        self.assertTrue(memory.startswith('failed: memory grows: heap +') and memory.endswith('in the textures stage'),
+                        'rounds: the memory failed in the textures stage: %s' % memory)
+        self.assertTrue(self.page['rows'].get('readbacks', '').startswith('passed: 88 readbacks'),
+                        'rounds: the readbacks passed: %s' % self.page['rows'].get('readbacks'))
+
+    def test_both_charts_the_warm_up_shaded_and_the_growing_stage_marked(self):
+        page = self.page
+        self.assertEqual([name for name, width in page['charts'] if width > 300], ['memory', 'stages'],
+                         'rounds: both charts drawn')
+        warm, series = page['warmUp'], page['series']
+        self.assertTrue(warm and series and series['width'] > 0,
+                        'rounds: no warm-up shading or heap series: %s %s' % (warm, series))
         # rounds 1 to 12 span the series; the warm-up, rounds 1 to 4, is shaded from 0.5 to 4.5
         start = (warm['left'] - series['left']) / series['width'] * 11 + 1
         end = (warm['right'] - series['left']) / series['width'] * 11 + 1
-        checks.check(abs(start - 0.5) < 0.2 and abs(end - 4.5) < 0.2,
-                     'rounds: the warm-up shaded from round %.2f to %.2f, not 0.5 to 4.5' % (start, end))
-    else:
-        checks.check(False, 'rounds: no warm-up shading or heap series: %s %s' % (warm, series))
-    checks.check(page['bars'].get('textures') == RED and
-                 [stage for stage, colour in page['bars'].items() if colour == RED] == ['textures'],
-                 'rounds: the textures stage alone marked as growing: %s' % page['bars'])
-
-
-def main():
-    checks = Checks()
-    work = tempfile.mkdtemp(prefix='kestrava-browser-test.')
-    session = None
-    try:
-        session = browser(os.path.join(work, 'profile'))
-        runs = {}
-        for label, options in (('plain run', []), ('portable run', ['--portable-filter'])):
-            directory = os.path.join(work, label.replace(' ', '-'))
-            status, stdout, stderr = run(directory, options)
-            runs[label] = directory
-            checks.check(os.path.exists(os.path.join(directory, 'report.html')),
-                         '%s: ./run.sh wrote report.html (status %d)\n%s%s' % (label, status, stdout, stderr))
-            page = check_page(checks, session, directory, label)
-            checks.check(page['exitStatus'].startswith('%d ' % status),
-                         '%s: the page shows exit status %d: %s' % (label, status, page['exitStatus']))
-            checks.check('create state guard\n' in page['stdout'], '%s: standard output on the page' % label)
-            refused = 'error: error compiling shader:' in page['stderr'] and \
-                not os.path.exists(os.path.join(directory, '6_clock_box_arbfp.tga'))
-            # the way to a complete run, exactly when the filter was refused and not already taken
-            suggested = page['note'] is not None and ('./run.sh %s --portable-filter' % directory) in page['note']
-            checks.check(suggested == (refused and not options),
-                         '%s: the note suggests ./run.sh DIR --portable-filter exactly when the filter was '
-                         'refused without it (note: %s)' % (label, page['note']))
-
-        tampered = os.path.join(work, 'tampered')
-        tamper(runs['plain run'], tampered)
-        checks.check(report_of(tampered, os.path.join(work, 'tampered-log')) == 0, 'tampered: report written')
-        page = check_page(checks, session, tampered, 'tampered')
-        checks.check(page['verdicts']['2_noise.tga'].startswith('inconsistent: '),
-                     'tampered: 2_noise.tga shown inconsistent: %s' % page['verdicts']['2_noise.tga'])
-        noise = {p['kind']: p for p in page['pictures'] if p['file'] == '2_noise.tga'}
-        checks.check(sorted(noise) == ['alpha', 'difference', 'expected', 'image'],
-                     'tampered: 2_noise.tga has image, alpha, expected and difference: %s' % sorted(noise))
-        lit = noise.get('difference', {}).get('lit')
-        checks.check(lit == list(TAMPERED_PIXELS),
-                     'tampered: the difference map lights exactly the tampered pixels: %s' % lit)
-        check_rounds(checks, session, os.path.join(work, 'rounds'))
-    finally:
-        if session is not None:
-            session.quit()
-        shutil.rmtree(work, ignore_errors=True)
-    print('browser: %d passed, %d failed' % (checks.passed, checks.failed))
-    return 1 if checks.failed else 0
+        self.assertTrue(abs(start - 0.5) < 0.2 and abs(end - 4.5) < 0.2,
+                        'rounds: the warm-up shaded from round %.2f to %.2f, not 0.5 to 4.5' % (start, end))
+        self.assertTrue(page['bars'].get('textures') == RED and
+                        [stage for stage, colour in page['bars'].items() if colour == RED] == ['textures'],
+                        'rounds: the textures stage alone marked as growing: %s' % page['bars'])
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    unittest.main()

@@ -29,7 +29,9 @@ RUN = os.path.join(ROOT, 'run.sh')
 COMMON = os.path.join(ROOT, 'scripts', 'common.sh')
 BUILD = os.path.abspath(os.environ.get('KESTRAVA_BUILD_DIR') or os.path.join(ROOT, 'build'))
 sys.path.insert(0, os.path.join(ROOT, 'run'))
+sys.path.insert(0, os.path.join(ROOT, 'tests', 'support'))
 import run_layout  # noqa: E402
+from tamper import tamper_pixels  # noqa: E402
 
 STAGE_FILES = run_layout.FILES
 # a run without frame buffer objects stops at the clock, after these
@@ -537,9 +539,7 @@ class RunRecordTest(ScriptTestCase):
 
         # a file changed after the run: the report of the directory as it
         # stands keeps the expected image in DIR/expected, after its log is gone
-        with open(os.path.join(out, '2_noise.tga'), 'r+b') as f:
-            f.seek(18)
-            f.write(bytes(4))
+        tamper_pixels(os.path.join(out, '2_noise.tga'), [0], colour=bytes(4))
         log = os.path.join(self.work, 'log')
         os.makedirs(log)
         for name in ('stdout', 'stderr'):
