@@ -49,6 +49,13 @@ def pipeline(project, *arguments):
     """(status, output, {job: PASS|FAIL|WARN}) of gitlab-ci-local in PROJECT."""
     environment = dict(os.environ)
     environment.pop('DISPLAY', None)  # a runner has no X server: each job starts its own
+    # each job builds the program afresh in its own copy, as on a runner; a
+    # compiler cache shared by the copies (paths taken relative to the scratch
+    # directory that holds them all) makes the later builds of the same
+    # sources hits, as a runner's cache does
+    scratch = os.path.dirname(os.path.abspath(project))
+    environment.update(CMAKE_CXX_COMPILER_LAUNCHER='ccache', CCACHE_DIR=os.path.join(scratch, 'ccache'),
+                       CCACHE_BASEDIR=scratch, CCACHE_NOHASHDIR='true')
     done = subprocess.run([TOOL] + SMALL + list(arguments), cwd=project, env=environment, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
     output = done.stdout.decode('utf-8', 'replace')
