@@ -50,6 +50,7 @@ std::vector<uint32_t> *CRoundImages::p_v_Keep(const char *p_s_name, int n_width)
 
 bool CRoundImages::b_Compare(const char *p_s_name, CGLTexture_2D *p_texture, bool *p_b_error_before)
 {
+	p_s_failed = p_s_name; // until the readback is found identical; the names are the run's own constants
 	if(!b_ReadTexture(p_state, p_texture, v_scratch, p_b_error_before)) {
 		std::fprintf(stderr, "error: error reading back texture\n\t%s: %s\n", p_s_name, p_s_SnapshotFailure());
 		return false;
@@ -59,8 +60,10 @@ bool CRoundImages::b_Compare(const char *p_s_name, CGLTexture_2D *p_texture, boo
 			continue;
 		++ n_compared_num;
 		const TImageDifference t_difference = t_CompareImages(r_image.v_pixels, v_scratch, r_image.n_width);
-		if(!t_difference.n_pixel_num)
+		if(!t_difference.n_pixel_num) {
+			p_s_failed = nullptr;
 			return true;
+		}
 		std::fprintf(stderr, "error: %s read back differs from round 1: %zu pixel%s, the first at (%d, %d)\n",
 			p_s_name, t_difference.n_pixel_num, (t_difference.n_pixel_num == 1)? "" : "s",
 			t_difference.n_x, t_difference.n_y);

@@ -30,6 +30,7 @@ protected:
 	std::vector<uint32_t> v_scratch; ///< a later round's readback, allocated once
 	bool b_later = false;            ///< round 2 on: compare, write nothing
 	size_t n_compared_num = 0;       ///< readbacks compared in the later rounds
+	const char *p_s_failed = nullptr; ///< the image whose later readback failed, for the record; null for none
 
 public:
 	/** Reserves room for n_image_num images, so that keeping them allocates little. */
@@ -39,6 +40,8 @@ public:
 	void StartLaterRounds() { b_later = true; }
 	bool b_LaterRounds() const { return b_later; }
 	size_t n_ComparedNum() const { return n_compared_num; }
+	/** The image of the later readback that failed (unread, different or unknown), null for none. */
+	const char *p_s_FailedImage() const { return p_s_failed; }
 	size_t n_ImageNum() const { return v_image.size(); }
 
 	/** Round 1: where b_SaveTextureTGA puts the copy of what it wrote for p_s_name (null without memory). */

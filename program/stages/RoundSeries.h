@@ -78,6 +78,8 @@ struct TRoundsData {
 	int p_object_num[5] = {};  ///< objects of each kind (CRunCheck::EKind) made per round
 	size_t n_image_num = 0;    ///< readbacks per round
 	size_t n_compared_num = 0; ///< readbacks of the later rounds compared with round 1's
+	const char *p_s_readback_failed = nullptr; ///< the file whose later readback failed, null for none
+	int n_readback_failed_round = 0;           ///< its round, 0 for none
 
 	CTimeHistogram t_round_time;
 	CTimeHistogram p_part_time[n_timed_part_num];

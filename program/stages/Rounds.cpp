@@ -186,6 +186,10 @@ int n_RunRounds(const TOptions &r_options, const char *p_s_arbfp_source, TRounds
 		if(n_result) {
 			if(n_round > 1 || !p_record || p_record->s_FailureMessage().empty())
 				RecordRoundFailure(p_record, s_printed);
+			if(n_round > 1 && t_images.p_s_FailedImage()) {
+				r_data.p_s_readback_failed = t_images.p_s_FailedImage();
+				r_data.n_readback_failed_round = n_round;
+			}
 			break;
 		}
 		t_rounds.EndRound(n_round);

@@ -78,7 +78,9 @@ nlohmann::ordered_json t_RoundsJSON(const TRoundsData &r_data)
 		{"render_buffers", r_data.p_object_num[CRunCheck::kind_RenderBuffer]},
 		{"glsl_programs", r_data.p_object_num[CRunCheck::kind_Program]},
 		{"assembly_programs", r_data.p_object_num[CRunCheck::kind_AssemblyProgram]}};
-	t_rounds["readbacks"] = {{"per_round", r_data.n_image_num}, {"compared", r_data.n_compared_num}};
+	t_rounds["readbacks"] = {{"per_round", r_data.n_image_num}, {"compared", r_data.n_compared_num},
+		{"failed", (r_data.p_s_readback_failed)? nlohmann::json{{"round", r_data.n_readback_failed_round},
+			{"file", r_data.p_s_readback_failed}} : nlohmann::json()}};
 	nlohmann::ordered_json t_median;
 	t_median["round"] = r_data.t_round_time.f_Median();
 	for(int n_part = 0; n_part < n_timed_part_num; ++ n_part)

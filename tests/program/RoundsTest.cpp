@@ -252,6 +252,7 @@ TEST(Rounds, TheRecordKeepsRoundOneAndTheRoundsSection)
 		EXPECT_EQ(std::vector<int>({1, 2, 3}), r_rounds["series"]["first_round"].get<std::vector<int> >());
 		EXPECT_EQ(3u, r_rounds["series"]["heap"]["last"].size());
 		EXPECT_EQ(16u, r_rounds["readbacks"]["compared"]);
+		EXPECT_TRUE(r_rounds["readbacks"]["failed"].is_null()) << "no readback failed";
 		EXPECT_FALSE(r_rounds["verdicts"]["judged"]);
 	}
 	// a later round's failure is the record's, with its round
@@ -264,6 +265,8 @@ TEST(Rounds, TheRecordKeepsRoundOneAndTheRoundsSection)
 	EXPECT_EQ("round 3: 3_clock.tga read back differs from round 1: 1 pixel, the first at (0, 0)",
 		t_record["failure"]["message"]);
 	EXPECT_EQ(2, t_record["rounds"]["rounds_done"]);
+	// and the readback that failed, as data for the pages (which never parse the message)
+	EXPECT_EQ((nlohmann::json{{"round", 3}, {"file", "3_clock.tga"}}), t_record["rounds"]["readbacks"]["failed"]);
 }
 
 } // namespace

@@ -122,6 +122,37 @@ bool b_StopAtTemporaryFileWrite(pid_t n_pid, std::string &r_s_temp)
 	}
 }
 
+/**
+ * Starts the program in r_run's directory traced from its exec (with
+ * n_ignored, when not 0, ignored as its caller left it) and stops it at its
+ * first write into a temporary file, whose name goes to r_s_temp; r_n_pid is
+ * then the stopped child, or -1 when this process may not trace its
+ * children (the test then skips). A failure is fatal to the test.
+ */
+void StopAtFirstTemporaryWrite(const TProgramRun &r_run, int n_ignored, const std::vector<std::string> &r_v_args,
+	pid_t &r_n_pid, std::string &r_s_temp)
+{
+	r_n_pid = n_StartProgram(r_run.s_dir, [n_ignored]() {
+		QuietStreams();
+		dup2(STDERR_FILENO, STDOUT_FILENO);
+		if(n_ignored)
+			signal(n_ignored, SIG_IGN);
+		if(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+			_exit(125);
+	}, r_v_args);
+	int n_status = 0;
+	ASSERT_EQ(r_n_pid, waitpid(r_n_pid, &n_status, 0));
+	if(WIFEXITED(n_status) && WEXITSTATUS(n_status) == 125) {
+		r_n_pid = -1;
+		return;
+	}
+	ASSERT_TRUE(WIFSTOPPED(n_status));
+	const bool b_stopped = b_StopAtTemporaryFileWrite(r_n_pid, r_s_temp);
+	if(!b_stopped)
+		kill(r_n_pid, SIGKILL);
+	ASSERT_TRUE(b_stopped) << "the program wrote no temporary file";
+}
+
 TEST(Signals, AnInterruptionDuringAWriteRemovesTheTemporaryFileAndEndsByTheSignal)
 {
 	// the child is traced from its exec to its first write into a temporary
@@ -133,22 +164,12 @@ TEST(Signals, AnInterruptionDuringAWriteRemovesTheTemporaryFileAndEndsByTheSigna
 		TProgramRun t_run;
 		t_run.s_dir = s_NewRunDirectory();
 		ASSERT_FALSE(t_run.s_dir.empty());
-		const pid_t n_pid = n_StartProgram(t_run.s_dir, []() {
-			QuietStreams();
-			dup2(STDERR_FILENO, STDOUT_FILENO);
-			if(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-				_exit(125);
-		});
-		int n_status = 0;
-		ASSERT_EQ(n_pid, waitpid(n_pid, &n_status, 0));
-		if(WIFEXITED(n_status) && WEXITSTATUS(n_status) == 125)
-			GTEST_SKIP() << "this process may not trace its children";
-		ASSERT_TRUE(WIFSTOPPED(n_status));
+		pid_t n_pid = -1;
 		std::string s_temp;
-		const bool b_stopped = b_StopAtTemporaryFileWrite(n_pid, s_temp);
-		if(!b_stopped)
-			kill(n_pid, SIGKILL);
-		ASSERT_TRUE(b_stopped) << "the program wrote no temporary file";
+		ASSERT_NO_FATAL_FAILURE(StopAtFirstTemporaryWrite(t_run, 0, {}, n_pid, s_temp));
+		if(n_pid < 0)
+			GTEST_SKIP() << "this process may not trace its children";
+		int n_status = 0;
 		EXPECT_EQ(0, access((t_run.s_dir + "/" + s_temp).c_str(), F_OK)) << s_temp << " is not there";
 		EXPECT_EQ(0, syscall(SYS_tgkill, n_pid, n_pid, n_signal));
 		EXPECT_EQ(0, ptrace(PTRACE_DETACH, n_pid, nullptr, nullptr));
@@ -172,23 +193,12 @@ TEST(Signals, ASignalIgnoredWhenTheProgramStartsStaysIgnored)
 		TProgramRun t_run;
 		t_run.s_dir = s_NewRunDirectory();
 		ASSERT_FALSE(t_run.s_dir.empty());
-		const pid_t n_pid = n_StartProgram(t_run.s_dir, [n_signal]() {
-			QuietStreams();
-			dup2(STDERR_FILENO, STDOUT_FILENO);
-			signal(n_signal, SIG_IGN);
-			if(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-				_exit(125);
-		}, {"--portable-filter"});
-		int n_status = 0;
-		ASSERT_EQ(n_pid, waitpid(n_pid, &n_status, 0));
-		if(WIFEXITED(n_status) && WEXITSTATUS(n_status) == 125)
-			GTEST_SKIP() << "this process may not trace its children";
-		ASSERT_TRUE(WIFSTOPPED(n_status));
+		pid_t n_pid = -1;
 		std::string s_temp;
-		const bool b_stopped = b_StopAtTemporaryFileWrite(n_pid, s_temp);
-		if(!b_stopped)
-			kill(n_pid, SIGKILL);
-		ASSERT_TRUE(b_stopped) << "the program wrote no temporary file";
+		ASSERT_NO_FATAL_FAILURE(StopAtFirstTemporaryWrite(t_run, n_signal, {"--portable-filter"}, n_pid, s_temp));
+		if(n_pid < 0)
+			GTEST_SKIP() << "this process may not trace its children";
+		int n_status = 0;
 		EXPECT_EQ(0, syscall(SYS_tgkill, n_pid, n_pid, n_signal));
 		EXPECT_EQ(0, ptrace(PTRACE_DETACH, n_pid, nullptr, nullptr));
 		n_status = n_WaitProgram(n_pid);

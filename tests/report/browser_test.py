@@ -29,14 +29,15 @@ import unittest
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, 'tests', 'support'))
+sys.path.insert(0, os.path.join(ROOT, 'run'))
 import browser_session  # noqa: E402
+import run_layout  # noqa: E402
 from tamper import tamper_pixels  # noqa: E402
 
 # the build tree run.sh runs on: KESTRAVA_BUILD_DIR when set, else build/
 BUILD = os.path.abspath(os.environ.get('KESTRAVA_BUILD_DIR') or os.path.join(ROOT, 'build'))
 VERIFY = os.path.join(BUILD, 'kestrava-verify')
-NAMES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga',
-         '4_left.tga', '5_right.tga', '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
+NAMES = run_layout.FILES
 TAMPERED_PIXELS = range(1000, 1010)  # pixel indices in file order of 2_noise.tga
 
 # What the page shows, read in the browser: per file its verdict, and per

@@ -25,7 +25,8 @@ GROWTH = 'memory grows: heap +4.5 MiB per round over rounds 5 to 12, in the box 
 DIFFERS = 'round 3: 3_clock.tga read back differs from round 1: 1 pixel, the first at (0, 0)'
 
 
-def rounds_section(rounds=12, done=None, judged=None, grows=(), compared=None, per_bucket=1, points=None):
+def rounds_section(rounds=12, done=None, judged=None, grows=(), compared=None, per_bucket=1, points=None,
+                   failed=None):
     """The rounds' section of the program's record, as program/stages/RoundsJSON writes it."""
     done = rounds if done is None else done
     judged = (rounds >= 10 and done == rounds) if judged is None else judged
@@ -50,7 +51,8 @@ def rounds_section(rounds=12, done=None, judged=None, grows=(), compared=None, p
     return {'rounds': rounds, 'rounds_done': done, 'warm_up_rounds': warm_up, 'rounds_per_bucket': per_bucket,
             'driver_memory_reported': False, 'series': series, 'verdicts': verdicts,
             'objects_per_round': {'textures': 3, 'frame_buffers': 2},
-            'readbacks': {'per_round': 8, 'compared': 8 * (done - 1) if compared is None else compared},
+            'readbacks': {'per_round': 8, 'compared': 8 * (done - 1) if compared is None else compared,
+                          'failed': failed and {'round': failed[0], 'file': failed[1]}},
             'seconds': {'median': {'round': 0.02}, 'fastest': 0.02, 'slowest': 0.1}}
 
 
@@ -88,10 +90,12 @@ class RoundsCellsTest(unittest.TestCase):
              ('passed', 'rounds 2 to 12')),
             ('too few rounds', rounds_record(rounds=5), ('not judged', 'fewer than 10 rounds'),
              ('passed', '32 readbacks of rounds 2 to 5')),
-            ('readback differs', rounds_record(failure=failure('round', DIFFERS), done=2, compared=12),
+            ('readback differs', rounds_record(failure=failure('round', DIFFERS), done=2, compared=12,
+                                               failed=(3, '3_clock.tga')),
              ('not judged', 'stopped in round 3 of 12'), ('failed', DIFFERS)),
             ('readback error', rounds_record(failure=failure('round', 'round 4: error reading back texture',
-                                                             '4_left.tga: no pixels'), done=3),
+                                                             '4_left.tga: no pixels'), done=3,
+                                             failed=(4, '4_left.tga')),
              ('not judged', 'round 4 of 12'), ('failed', 'round 4: error reading back texture (4_left.tga')),
             ('an object left', rounds_record(failure=failure(
                 'round', 'round 2: OpenGL object left after the cleanup: texture 3'), done=1, compared=0),
@@ -130,7 +134,8 @@ class RoundsSummaryTest(Runs):
         top = self.runs('now', [rounds_record('llvmpipe'),
                                 rounds_record('zink', failure=failure('growth', GROWTH), grows=('heap',)),
                                 rounds_record('softpipe', rounds=5),
-                                rounds_record('llvmpipe', failure=failure('round', DIFFERS), done=2, compared=12),
+                                rounds_record('llvmpipe', failure=failure('round', DIFFERS), done=2, compared=12,
+                                              failed=(3, '3_clock.tga')),
                                 record('llvmpipe')])
         done, out = self.summary('--as-recorded', top)
         self.assertEqual(done.returncode, 1)

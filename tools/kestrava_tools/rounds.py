@@ -11,8 +11,6 @@ NOT_JUDGED = 'not judged'
 # Below this many rounds the program judges no growth (its record says only
 # that it did not judge; this gives the reason on the pages).
 LEAST_JUDGED_ROUNDS = 10
-# The program's messages of a later round's readback that failed.
-READBACK_FAILURES = ('read back differs from round 1', 'error reading back texture')
 
 
 def rounds_of(record):
@@ -62,7 +60,8 @@ def rounds_cells(record):
             + ' over ' + span + (', grows: ' + ', '.join(grows) if grows else ''))
     readbacks = rounds.get('readbacks') if isinstance(rounds.get('readbacks'), dict) else {}
     compared, per_round = readbacks.get('compared') or 0, readbacks.get('per_round') or 0
-    if failure.get('kind') == 'round' and any(text in message for text in READBACK_FAILURES):
+    failed = readbacks.get('failed')
+    if isinstance(failed, dict) and failed.get('file'):  # the program names the round and file
         read = ('failed', message + (' (%s)' % failure['log'] if failure.get('log') else ''))
     elif not compared:
         read = (NOT_JUDGED, 'no later round\'s images were compared')
