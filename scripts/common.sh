@@ -224,7 +224,9 @@ kestrava_start_x() {
 		# a new server on N then waits on it instead of starting
 		[ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.tX$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
 		KESTRAVA_XVFB_STARTING=1
-		Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+		# -noreset: a server resets when its last client leaves and refuses
+		# the client that connects meanwhile, as the next run often does
+		Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 		KESTRAVA_XVFB_PID=$!
 		KESTRAVA_XVFB_STARTING=
 		for i in $(seq 1 100); do

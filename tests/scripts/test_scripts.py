@@ -611,7 +611,7 @@ class StartXTest(unittest.TestCase):
     its lock (run.sh interrupted while Xvfb starts leaves /tmp/.tXN-lock): a
     new server on N waits on that lock for some seconds before it takes the
     display over, so N is passed over, and the display handed out is one that
-    listens."""
+    listens and keeps its state between clients."""
 
     def test_a_half_taken_lock_is_passed_over(self):
         free = next(n for n in range(90, 200) if not any(
@@ -628,6 +628,50 @@ class StartXTest(unittest.TestCase):
                              capture_output=True, text=True, timeout=120)
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         self.assertNotEqual(run.stdout.strip(), ':%d' % free)
+
+    # One X client: "set" puts a property on the root window and leaves,
+    # "get" prints the property (empty when there is none).
+    ROOT_PROPERTY = r'''
+import ctypes, sys
+x = ctypes.CDLL('libX11.so.6')
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit('no display')
+root = x.XDefaultRootWindow(display)
+name = x.XInternAtom(display, b'KESTRAVA_MARK', 0)
+if sys.argv[1] == 'set':
+    x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                  ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+    x.XChangeProperty(display, root, name, 31, 8, 0, b'kept', 4)  # 31: XA_STRING, 0: PropModeReplace
+else:
+    kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_char_p()
+    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                     ctypes.c_int, ctypes.c_ulong] + [ctypes.c_void_p] * 5
+    x.XGetWindowProperty(display, root, name, 0, 16, 0, 0, ctypes.byref(kind), ctypes.byref(size),
+                         ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
+    print((data.value or b'').decode())
+x.XCloseDisplay(display)
+'''
+
+    def test_the_server_is_not_reset_when_its_last_client_leaves(self):
+        # An X server resets when its last client leaves, and a client that
+        # connects during the reset is refused ("failed to open display"):
+        # the tests run the program one process after another on one server,
+        # so without -noreset one start in some thousands failed. A reset
+        # shows as the loss of what the clients left on the root window.
+        script = ('. "$1"; kestrava_start_x || exit 1; "$2" -c "$3" set && sleep 0.5 && "$2" -c "$3" get')
+        environment = dict(os.environ)
+        environment.pop('DISPLAY', None)
+        run = subprocess.run(['bash', '-c', script, 'bash', COMMON, sys.executable, self.ROOT_PROPERTY],
+                             env=environment, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(run.stdout, 'kept\n', run.stderr)
 
 
 class ValgrindLogTest(unittest.TestCase):
