@@ -331,9 +331,13 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 		std::printf("soak: heap not compared below %d rounds\n", n_min_rounds_for_heap);
 		return;
 	}
-	// A leak grows the heap in every segment; Mesa may still take one more
-	// step of its own (up to 64 KiB) now and then, which shows in one
-	// segment only. So at most one of each kind may grow beyond the tolerance.
+	// A leak grows the heap in every segment and keeps what it took; Mesa
+	// may still take one more step of its own (up to 64 KiB) now and then,
+	// which shows in one segment only, and a block that a driver's thread
+	// takes and gives back (llvmpipe: some 85 KB) shows as a segment that
+	// grows and a later one that shrinks as much. So a segment grows when the
+	// heap stays above its start by more than the tolerance until the last
+	// segment of its kind ends, and at most one of each kind may grow.
 	ASSERT_EQ(v_heap.size(), size_t(n_segment_num + 1));
 	const size_t n_tolerance = 24 * size_t(n_segment_rounds);
 	int p_growing_num[2] = {0, 0}; // without, with draws
@@ -341,8 +345,12 @@ TEST_F(SoakGLTest, ObjectsComeAndGoWithoutStaleStateOrGrowth)
 	for(int i = 0; i < n_segment_num; ++ i) {
 		const long long n_growth = (long long)v_heap[i + 1] - (long long)v_heap[i];
 		const bool b_drawing = i >= n_segment_num / 2;
+		const int n_kind_end = (b_drawing)? n_segment_num : n_segment_num / 2;
+		long long n_kept = n_growth;
+		for(int j = i + 2; j <= n_kind_end; ++ j)
+			n_kept = std::min(n_kept, (long long)v_heap[j] - (long long)v_heap[i]);
 		s_growth += std::string((b_drawing)? " drawing " : " quiet ") + std::to_string(n_growth);
-		if(n_growth > (long long)n_tolerance)
+		if(n_kept > (long long)n_tolerance)
 			++ p_growing_num[b_drawing];
 	}
 	const std::string s_detail = "; by segment after the warm-up (bytes):" + s_growth + "; tolerance " +
