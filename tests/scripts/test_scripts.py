@@ -38,6 +38,15 @@ STAGE_FILES = run_layout.FILES
 BEFORE_CLOCK = STAGE_FILES[:3]
 
 
+def default_signals():
+    """In a child before its exec: the signals the scripts trap at their
+    default, even where the tests were started with them ignored (a
+    background job ignores SIGINT, nohup SIGHUP), since a shell cannot trap a
+    signal that was ignored when it started."""
+    for number in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
+        signal.signal(number, signal.SIG_DFL)
+
+
 def processes():
     """{pid: (name, parent pid, start time)} of every process."""
     table = {}
@@ -89,11 +98,8 @@ class Run:
         environment.update(env or {})
         self.servers, self.interrupted = set(), False
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            # SIGINT at its default even where the tests were started with it
-            # ignored (a background job), since run.sh could not trap it then
             process = subprocess.Popen([RUN] + arguments, cwd=cwd, env=environment, stdin=subprocess.DEVNULL,
-                                       stdout=out, stderr=err, start_new_session=True,
-                                       preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+                                       stdout=out, stderr=err, start_new_session=True, preexec_fn=default_signals)
             deadline = time.monotonic() + 300
             while process.poll() is None:
                 table = processes()
@@ -593,7 +599,7 @@ class ExitHandlerTest(unittest.TestCase):
                 process = subprocess.Popen(['bash', '-c', script, 'bash', COMMON, work, str(how)],
                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                            env=dict(os.environ, TMPDIR=work),
-                                           preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+                                           preexec_fn=default_signals)
                 scratch = process.stdout.readline().decode().rstrip('\n')
                 self.assertEqual(os.path.dirname(scratch), work)
                 self.assertTrue(os.path.basename(scratch).startswith('kestrava-test.'), scratch)
