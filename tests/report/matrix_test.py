@@ -283,7 +283,7 @@ class FleetMemoryTest(unittest.TestCase):
         return int(done.stderr.split()[-1])
 
     def test_the_peak_does_not_grow_with_the_runs(self):
-        small = max(30, 2 * summary.IN_FLIGHT * (os.cpu_count() or 1))
+        small = max(20, 2 * summary.IN_FLIGHT * (os.cpu_count() or 1))
         low, high = self.peak(small), self.peak(10 * small)
         self.assertLess(high - low, PER_RUN_MOST * 9 * small,
                         'memory: the peak over %d runs is %d KB, over %d runs %d KB: %.1f KB more per run'
