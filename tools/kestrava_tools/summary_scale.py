@@ -70,5 +70,6 @@ def main(argv):
             before = (count, peak)
     return 0
 
+
 if __name__ == '__main__':
     sys.exit(main(sys.argv))
