@@ -24,7 +24,7 @@ ROOT = os.path.abspath(os.path.join(SCRIPTS, '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tools'))
 sys.path.insert(0, os.path.join(ROOT, 'run'))
 import run_layout  # noqa: E402
-from kestrava_tools import record as record_form, results, summary as summary_tool  # noqa: E402
+from kestrava_tools import record as record_form, results, spool, summary as summary_tool  # noqa: E402
 
 CONSISTENT = {name: ('consistent', None) for name in run_layout.FILES}
 
@@ -416,6 +416,31 @@ class SummaryTest(unittest.TestCase):
                 self.assertIn(b'summary.py: ', done.stderr)
                 self.assertIn(message, done.stderr)
                 self.assertFalse(os.path.exists(os.path.join(out, 'index.html')))
+
+
+class SpoolTest(unittest.TestCase):
+    """The summary's table, written a run (a column) at a time and read a row
+    at a time: each key's texts come back whole and in order, however many
+    blocks of the file they take and whatever their characters."""
+
+    def test_each_key_reads_back_what_it_was_given(self):
+        given = {  # key: its texts, added in turns with the others'
+            None: ['<th>head %d</th>' % i for i in range(3000)],
+            'file.tga': ['<td>%d é ✓</td>' % i for i in range(5000)],
+            'a path \udcff': ['\udcff%d' % i for i in range(10)],
+            'one': ['x' * (3 * spool.BLOCK)],
+            'empty': [''],
+        }
+        kept = spool.Spool()
+        self.addCleanup(kept.close)
+        for turn in range(max(len(texts) for texts in given.values())):
+            for key, texts in given.items():
+                if turn < len(texts):
+                    kept.add(key, texts[turn])
+        for key, texts in given.items():
+            with self.subTest(key=key):
+                self.assertEqual(''.join(kept.parts(key)), ''.join(texts))
+        self.assertEqual(''.join(kept.parts('never given')), '')
 
 
 class JudgeEachTest(unittest.TestCase):
