@@ -3,7 +3,8 @@ a time on every testcase and testsuite, the driver and platform as
 properties, names unique within the file, and a file of at most a few
 megabytes however long the logs (GitLab refuses larger reports whole).
 
-scripts/summary.py builds the document and hands it here before writing it.
+scripts/summary.py builds each testsuite and hands it here (StreamedDocument),
+which writes the document once every suite is in.
 """
 
 import array

@@ -24,6 +24,9 @@ runs come from several machines, always distinct) and
 OUT/results.xml (JUnit: a testsuite per run, a testcase per cell, the logs
 cut to a few megabytes).
 
+The runs are judged and written a run at a time (Summary): the memory is
+bounded by the groups, the rows and the deviations, not by the runs.
+
 The status is 1 exactly when the JUnit file has a failure (judgement()).
 Without --baseline: a file that is not consistent, a failed check, an exit
 status other than 0, a file missing or left in a run that ended 0 having run
