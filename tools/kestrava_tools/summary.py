@@ -750,7 +750,8 @@ class Summary:
             self.totals[key] += value
 
     def status(self, gone):
-        """1 when some cell is a JUnit failure or a baseline run is gone, else 0."""
+        """1 when some cell is a JUnit failure (with the expected results: not
+        as expected) or a baseline run is gone, else 0."""
         return 1 if gone or self.failed else 0
 
     def write_page(self, f, gone, status):
@@ -837,7 +838,7 @@ def summarise(args, scratch):
         return run, before, rerun
     judge_each(fleet.columns, work, lambda done: summary.add(*done))
     gone = gone_of(baseline, pairs) if baseline is not None else []
-    status = summary.status(gone) if table is None else (1 if summary.failed else 0)
+    status = summary.status(gone)
     os.makedirs(args.out, exist_ok=True)
     with records.writing_atomically(os.path.join(args.out, 'index.html')) as f:
         summary.write_page(f, gone, status)
