@@ -13,7 +13,8 @@ collects artifacts (the files' times lost), with a few pixels of softpipe's
 exactly that cell must regress, status 1, and the page must lead with it.
 Then a fleet of 300 hard-linked copies of the llvmpipe run, one pixel of one
 machine's noise changed: the page must name exactly that machine and cell on
-its first screen and count the rest. Last, a run where zink cannot load must
+its first screen and count the rest; and the summary's memory at its peak
+must not grow with the number of runs (fleets of ten times as many). Last, a run where zink cannot load must
 list it as not available, with why.
 --screenshot writes that summary page, at 1100 by 820, as docs/pages.md
 shows it. The browser session is the process's one (browser_session.py).
@@ -33,6 +34,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_session  # noqa: E402
 from browser_test import NAMES, ROOT  # noqa: E402
 from tamper import tamper_pixels  # noqa: E402
+
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+from kestrava_tools import summary, summary_scale  # noqa: E402
 
 DRIVERS = ['llvmpipe', 'softpipe', 'zink']
 TAMPERED = 'softpipe'
@@ -245,6 +249,45 @@ class FleetTest(PageTestCase):
         self.assertTrue(page['firstNamedTop'] is not None and page['firstNamedTop'] < 820,
                         'fleet: the deviation is named on the first screen: %s' % page['firstNamedTop'])
         self.assertTrue(page['everyRunFolded'], 'fleet: the table of every run is folded')
+
+
+# The summary in a process of its own, its Python heap traced: its peak, in
+# bytes, on the last line of the standard error.
+TRACED_SUMMARY = '''import sys, tracemalloc
+sys.path.insert(0, sys.argv[1])
+from kestrava_tools.summary import main
+tracemalloc.start()
+status = main(['summary.py'] + sys.argv[2:])
+sys.stderr.write('%d\\n' % tracemalloc.get_traced_memory()[1])
+sys.exit(status)
+'''
+# What the peak may grow by per run added: a run's names (its directory, its
+# column) stay, its record and verdicts (some 40 KB) must not.
+PER_RUN_MOST = 3 * 1024
+
+
+class FleetMemoryTest(unittest.TestCase):
+    """The summary's memory stays bounded as the runs grow: its peak heap over
+    a fleet of hard-linked copies of the llvmpipe run, and over ten times as
+    many, differ by little. The smaller fleet has more runs than the summary
+    ever has under way at once (a few per processor), so that only what it
+    keeps of the runs judged makes the difference."""
+
+    def peak(self, count):
+        fleet, out = work('memory-fleet-%d' % count), work('memory-summary-%d' % count)
+        summary_scale.fleet(os.path.join(WORK['matrix'], 'llvmpipe'), count, fleet)
+        done = subprocess.run([sys.executable, '-c', TRACED_SUMMARY, os.path.join(ROOT, 'tools'), '-o', out, fleet],
+                              capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        self.assertEqual(done.returncode, 0, 'memory: %d consistent runs: status 0: %s' % (count, done.stderr))
+        shutil.rmtree(fleet)
+        return int(done.stderr.split()[-1])
+
+    def test_the_peak_does_not_grow_with_the_runs(self):
+        small = max(20, 2 * summary.IN_FLIGHT * (os.cpu_count() or 1))
+        low, high = self.peak(small), self.peak(10 * small)
+        self.assertLess(high - low, PER_RUN_MOST * 9 * small,
+                        'memory: the peak over %d runs is %d KB, over %d runs %d KB: %.1f KB more per run'
+                        % (small, low // 1024, 10 * small, high // 1024, (high - low) / (9 * small) / 1024))
 
 
 class UnavailableDriverTest(PageTestCase):

@@ -6,6 +6,7 @@ for CI engines (tools/kestrava_tools/junit_ci.py), and of ./run.sh --all-drivers
     /usr/bin/python3 -m unittest discover -s tests/report
 """
 
+import io
 import json
 import os
 import subprocess
@@ -254,6 +255,45 @@ class JUnitFormTest(unittest.TestCase):
         self.assertEqual(logs[('llvmpipe', 'system-out')], 'cleanup\n')
         # under the limit nothing is cut
         self.assertNotIn('cut here', self.junit([('zink', long_run)], 10 ** 8))
+
+    def test_written_a_suite_at_a_time_as_the_whole(self):
+        """The summary writes its JUnit file a testsuite at a time: the same
+        bytes as the whole document, its names made unique and its logs cut."""
+        long_run = dict(record('zink'), stdout='é&<>\r\n' * 60000, stderr='error line\n' * 30000)
+        short_run = dict(record('llvmpipe'), stdout='cleanup & <done>\n', stderr='')
+        short_run['program'] = {'files': [{'name': n, 'written': {'seconds': 0.1 * i}}  # times to sum
+                                          for i, n in enumerate(record_form.file_names(short_run), 1)]}
+
+        def suites(runs):
+            made = []
+            for label, run in runs:
+                suite = ET.Element('testsuite', name=label)
+                for name in record_form.file_names(run) + ['exit status', 'exit status']:
+                    case = ET.SubElement(suite, 'testcase', name=name)
+                    if name == '2_noise.tga':  # a cell's own output is a log too
+                        ET.SubElement(case, 'system-out').text = run['stdout'][:5000]
+                ET.SubElement(suite, 'system-out').text = run['stdout']
+                ET.SubElement(suite, 'system-err').text = run['stderr']
+                junit_ci.finish_suite(suite, run)
+                made.append(suite)
+            return made
+        cases = [  # the runs, the limit
+            ([('llvmpipe', short_run), ('llvmpipe', short_run), ('llvmpipe #2', short_run)], junit_ci.MAX_BYTES),
+            ([('zink', long_run), ('llvmpipe', short_run)], 10 ** 8),
+            ([('zink', long_run), ('llvmpipe', short_run), ('zink', long_run)], 300000),
+            ([('zink', long_run), ('zink', long_run)], 1000),
+        ]
+        for runs, limit in cases:
+            with self.subTest(runs=[label for label, _ in runs], limit=limit):
+                whole = ET.Element('testsuites')
+                whole.extend(suites(runs))
+                junit_ci.unique_names(whole)
+                document = junit_ci.StreamedDocument(tempfile.TemporaryFile(), limit)
+                for suite in suites(runs):
+                    document.add(suite)
+                written = io.StringIO()
+                document.write(written, ET.Element('testsuites'))
+                self.assertEqual(written.getvalue(), junit_ci.capped(whole, limit))
 
 
 class AllDriversTest(unittest.TestCase):

@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 import xml.etree.ElementTree as ET
@@ -23,7 +24,7 @@ ROOT = os.path.abspath(os.path.join(SCRIPTS, '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tools'))
 sys.path.insert(0, os.path.join(ROOT, 'run'))
 import run_layout  # noqa: E402
-from kestrava_tools import record as record_form, results  # noqa: E402
+from kestrava_tools import record as record_form, results, spool, summary as summary_tool  # noqa: E402
 
 CONSISTENT = {name: ('consistent', None) for name in run_layout.FILES}
 
@@ -415,6 +416,71 @@ class SummaryTest(unittest.TestCase):
                 self.assertIn(b'summary.py: ', done.stderr)
                 self.assertIn(message, done.stderr)
                 self.assertFalse(os.path.exists(os.path.join(out, 'index.html')))
+
+
+class SpoolTest(unittest.TestCase):
+    """The summary's table, written a run (a column) at a time and read a row
+    at a time: each key's texts come back whole and in order, however many
+    blocks of the file they take and whatever their characters."""
+
+    def test_each_key_reads_back_what_it_was_given(self):
+        given = {  # key: its texts, added in turns with the others'
+            None: ['<th>head %d</th>' % i for i in range(3000)],
+            'file.tga': ['<td>%d é ✓</td>' % i for i in range(5000)],
+            'a path \udcff': ['\udcff%d' % i for i in range(10)],
+            'one': ['x' * (3 * spool.BLOCK)],
+            'empty': [''],
+        }
+        kept = spool.Spool()
+        self.addCleanup(kept.close)
+        for turn in range(max(len(texts) for texts in given.values())):
+            for key, texts in given.items():
+                if turn < len(texts):
+                    kept.add(key, texts[turn])
+        for key, texts in given.items():
+            with self.subTest(key=key):
+                self.assertEqual(''.join(kept.parts(key)), ''.join(texts))
+        self.assertEqual(''.join(kept.parts('never given')), '')
+
+
+class JudgeEachTest(unittest.TestCase):
+    """The runs judged in parallel come in their order, never more than a few
+    per processor under way or waiting to be taken (their results would pile
+    up in memory), and the first failure ends it without judging the rest."""
+
+    RUNS = 200
+
+    def setUp(self):
+        self.started = []
+
+    def judge(self, fail_at=None):
+        started, taken, waiting = self.started, [], []
+
+        def work(index, column):
+            started.append(index)
+            if index == fail_at:
+                raise summary_tool.InputError('run %d' % index)
+            return column
+
+        def take(column):
+            if not taken:
+                time.sleep(0.2)  # every run let start meanwhile has started
+            waiting.append(len(started) - len(taken))
+            taken.append(column)
+        summary_tool.judge_each(['run %d' % i for i in range(self.RUNS)], work, take)
+        return started, taken, waiting
+
+    def test_in_order_and_few_at_once(self):
+        started, taken, waiting = self.judge()
+        self.assertEqual(taken, ['run %d' % i for i in range(self.RUNS)], 'every run, in order')
+        self.assertLessEqual(max(waiting), summary_tool.IN_FLIGHT * (os.cpu_count() or 1),
+                             'at most a few per processor under way or waiting')
+
+    def test_the_first_failure_ends_it(self):
+        with self.assertRaisesRegex(summary_tool.InputError, 'run 5'):
+            self.judge(fail_at=5)
+        self.assertLessEqual(len(self.started), 6 + summary_tool.IN_FLIGHT * (os.cpu_count() or 1),
+                             'the runs after the failure and those under way are not judged')
 
 
 if __name__ == '__main__':

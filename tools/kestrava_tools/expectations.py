@@ -243,17 +243,18 @@ def junit_case(case, verdict, detail, outcome_text, fail_on_flakes):
     return None
 
 
-def lead_html(judged, fail_on_flakes):
+def lead_html(counted, named, fail_on_flakes):
     """The page's lead: the count of each verdict, then every cell that fails
-    the run or flaked. judged: {(column, row): (verdict, detail)}."""
-    counts = [(v, sum(1 for verdict, _ in judged.values() if verdict == v)) for v in VERDICTS]
+    the run or flaked. counted: {verdict: cells}; named: [((column, row),
+    (verdict, detail))] of the cells of a verdict in NAMED, in the page's order."""
+    counts = [(v, counted.get(v, 0)) for v in VERDICTS]
     colour = {FAILED: 'bad', UNEXPECTED_PASS: 'bad', FLAKE: 'bad' if fail_on_flakes else 'warn',
               KNOWN_FLAKE: 'warn', PASSED: 'ok'}
     parts = ['<p class="summary expectations">%s</p>' % ''.join(
         '<span class="%s">%d %s</span>' % (colour.get(v, '') if n else '', n, html.escape(v)) for v, n in counts)]
     for title, ident, wanted in (('Not as expected', 'unexpected', (FAILED, UNEXPECTED_PASS)),
                                  ('Flakes', 'flakes', (FLAKE, KNOWN_FLAKE))):
-        listed = [(key, v, d) for key, (v, d) in judged.items() if v in wanted]
+        listed = [(key, v, d) for key, (v, d) in named if v in wanted]
         if listed:
             parts.append('<div class="regressions" id="%s"><h2>%s</h2><ul>%s</ul></div>' % (ident, title, ''.join(
                 '<li data-column="%s" data-row="%s" data-verdict="%s">%s: %s: %s%s</li>' % (

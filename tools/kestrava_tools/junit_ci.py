@@ -3,10 +3,14 @@ a time on every testcase and testsuite, the driver and platform as
 properties, names unique within the file, and a file of at most a few
 megabytes however long the logs (GitLab refuses larger reports whole).
 
-scripts/summary.py builds the document and hands it here before writing it.
+scripts/summary.py builds each testsuite and hands it here (StreamedDocument),
+which writes the document once every suite is in.
 """
 
+import array
 import datetime
+import pickle
+import re
 import xml.etree.ElementTree as ET
 
 # GitLab's default limit on a JUnit report is far above this; a few megabytes
@@ -96,8 +100,8 @@ def finish_suite(suite, record):
     add_properties(suite, record)
 
 
-def _dedupe(elements):
-    seen = set()
+def _dedupe(elements, seen=None):
+    seen = set() if seen is None else seen
     for element in elements:
         name, n = element.get('name'), 1
         while element.get('name') in seen:
@@ -106,20 +110,59 @@ def _dedupe(elements):
         seen.add(element.get('name'))
 
 
+def _unique_cases(suite):
+    _dedupe(suite.findall('testcase'))
+    for case in suite.findall('testcase'):
+        case.set('classname', 'kestrava.' + suite.get('name'))
+
+
 def unique_names(suites):
     """Suite names, and testcase names within a suite, made unique by a " #N"
     suffix (engines merge or drop testcases of the same class and name), each
     testcase's class named after its suite; the time of the whole on the root."""
     _dedupe(suites.findall('testsuite'))
     for suite in suites.findall('testsuite'):
-        _dedupe(suite.findall('testcase'))
-        for case in suite.findall('testcase'):
-            case.set('classname', 'kestrava.' + suite.get('name'))
+        _unique_cases(suite)
     suites.set('time', seconds(sum(float(s.get('time', 0)) for s in suites.findall('testsuite'))))
 
 
+PROLOGUE = '<?xml version="1.0" encoding="UTF-8"?>\n'
+
+
 def document(suites):
-    return '<?xml version="1.0" encoding="UTF-8"?>\n' + ET.tostring(suites, encoding='unicode') + '\n'
+    return PROLOGUE + ET.tostring(suites, encoding='unicode') + '\n'
+
+
+def _logs(element):
+    """The logs (system-out and system-err with a text) of an element and below, in the document's order."""
+    return [e for e in element.iter() if e.tag in ('system-out', 'system-err') and e.text]
+
+
+def _share(lengths, room):
+    """The largest equal share of ROOM bytes for logs of LENGTHS bytes: the
+    longest cut to it, the shorter kept whole."""
+    lengths = sorted(lengths)
+    left, count = room, len(lengths)
+    for length in lengths:
+        if length * count > left:
+            return left // count
+        left -= length
+        count -= 1
+    return max(lengths, default=0)
+
+
+def _cut(whole, share, limit):
+    data = whole.encode('utf-8')
+    if len(data) <= share:
+        return whole
+    kept = data[:share].decode('utf-8', 'ignore')
+    return kept + CUT_NOTE % (len(whole) - len(kept), len(whole), limit)
+
+
+def _room(size, lengths, limit):
+    """What the logs may take of a document of SIZE bytes whose logs take LENGTHS."""
+    note = len((CUT_NOTE % (10 ** 9, 10 ** 9, limit)).encode('utf-8'))
+    return max(0, limit - (size - sum(lengths)) - note * len(lengths))
 
 
 def capped(suites, limit=MAX_BYTES):
@@ -130,25 +173,72 @@ def capped(suites, limit=MAX_BYTES):
     size = len(text.encode('utf-8'))
     if size <= limit:
         return text
-    logs = [e for e in suites.iter() if e.tag in ('system-out', 'system-err') and e.text]
-    fixed = size - sum(len(e.text.encode('utf-8')) for e in logs)
-    note = len((CUT_NOTE % (10 ** 9, 10 ** 9, limit)).encode('utf-8'))
-    room = max(0, limit - fixed - note * len(logs))
-    # the largest equal share that keeps the whole within the room
-    lengths = sorted(len(e.text.encode('utf-8')) for e in logs)
-    share, left, count = 0, room, len(lengths)
-    for length in lengths:
-        if length * count > left:
-            share = left // count
-            break
-        left -= length
-        count -= 1
-    else:
-        share = max(lengths)
+    logs = _logs(suites)
+    lengths = [len(e.text.encode('utf-8')) for e in logs]
+    share = _share(lengths, _room(size, lengths, limit))
     for element in logs:
-        whole = element.text
-        data = whole.encode('utf-8')
-        if len(data) > share:
-            kept = data[:share].decode('utf-8', 'ignore')
-            element.text = kept + CUT_NOTE % (len(whole) - len(kept), len(whole), limit)
+        element.text = _cut(element.text, share, limit)
     return document(suites)
+
+
+def _escaped(text):
+    """TEXT as the document carries it in an element."""
+    element = ET.Element('x')
+    element.text = text
+    return ET.tostring(element, encoding='unicode')[len('<x>'):-len('</x>')]
+
+
+class StreamedDocument:
+    """The document of unique_names() and capped(), its testsuites added one
+    at a time and kept in a temporary file meanwhile: what stays in memory is
+    the suites' names, the totals and the length of each log (the logs are
+    cut, if the whole is over the limit, only once every suite is in)."""
+
+    _MARK = '\x00\ue000%d\x00'
+    _MARKED = re.compile('\x00\ue000(\\d+)\x00')
+
+    def __init__(self, spool, limit=MAX_BYTES):
+        self.spool, self.limit = spool, limit
+        self.names, self.lengths, self.size, self.time = set(), array.array('q'), 0, 0
+        self.root = None
+
+    def add(self, suite):
+        """A testsuite element, its names made unique and its class names set."""
+        _dedupe([suite], self.names)
+        _unique_cases(suite)
+        self.time += float(suite.get('time', 0))
+        logs = _logs(suite)
+        texts = [e.text for e in logs]
+        for index, element in enumerate(logs):
+            element.text = self._MARK % index
+        parts = self._MARKED.split(ET.tostring(suite, encoding='unicode'))
+        for element, text in zip(logs, texts):
+            element.text = text
+        pieces = parts[0::2]
+        self.size += sum(len(p.encode('utf-8')) for p in pieces) + \
+            sum(len(_escaped(t).encode('utf-8')) for t in texts)
+        self.lengths.extend(len(t.encode('utf-8')) for t in texts)
+        pickle.dump((pieces, texts), self.spool)
+
+    def write(self, f, root):
+        """The whole document into F: ROOT (the testsuites element, without
+        children) around the suites added, the time of the whole on it."""
+        root.set('time', seconds(self.time))
+        ET.SubElement(root, 'testsuite')
+        start, end = ET.tostring(root, encoding='unicode').split('<testsuite />')
+        size = len((PROLOGUE + start + end + '\n').encode('utf-8')) + self.size
+        share = None
+        if size > self.limit:
+            share = _share(self.lengths, _room(size, self.lengths, self.limit))
+        f.write(PROLOGUE + start)
+        self.spool.seek(0)
+        while True:
+            try:
+                pieces, texts = pickle.load(self.spool)
+            except EOFError:
+                break
+            for piece, text in zip(pieces, texts + [None]):
+                f.write(piece)
+                if text is not None:
+                    f.write(_escaped(text if share is None else _cut(text, share, self.limit)))
+        f.write(end + '\n')

@@ -8,6 +8,7 @@ type, so that a malformed record is named by its first bad field
 load() calls check(); the form is the one results.py writes.
 """
 
+import contextlib
 import datetime
 import json
 import os
@@ -131,11 +132,19 @@ def check(record, version, stage_files, verdicts, check_verdicts):
 def write_atomically(path, text):
     """Replaces path by a complete file or leaves what was there; the file's
     mode is the umask's, as for any file the user makes."""
+    with writing_atomically(path) as f:
+        f.write(text)
+
+
+@contextlib.contextmanager
+def writing_atomically(path):
+    """A text file to write PATH with, a part at a time: PATH is replaced by
+    the complete file when the block ends, or left as it was when it raises."""
     directory = os.path.dirname(path) or '.'
     fd, temporary = tempfile.mkstemp(prefix='.kestrava-results.', suffix='.tmp', dir=directory)
     try:
         with os.fdopen(fd, 'w', encoding='utf-8', errors='surrogateescape') as f:
-            f.write(text)
+            yield f
             f.flush()
             os.fsync(f.fileno())
         mask = os.umask(0)

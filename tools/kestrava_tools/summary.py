@@ -24,6 +24,9 @@ runs come from several machines, always distinct) and
 OUT/results.xml (JUnit: a testsuite per run, a testcase per cell, the logs
 cut to a few megabytes).
 
+The runs are judged and written a run at a time (Summary): the memory is
+bounded by the groups, the rows and the deviations, not by the runs.
+
 The status is 1 exactly when the JUnit file has a failure (judgement()).
 Without --baseline: a file that is not consistent, a failed check, an exit
 status other than 0, a file missing or left in a run that ended 0 having run
@@ -45,18 +48,20 @@ only with --fail-on-flakes; the status is 0 when every cell is as expected.
 """
 
 import argparse
+import collections
 import concurrent.futures
 import datetime
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import urllib.parse
 import xml.etree.ElementTree as ET
 
-from . import ROOT, debug_rows, expectations, junit_ci, record as records, results, rounds
-from .page import html_page
+from . import ROOT, debug_rows, expectations, junit_ci, record as records, results, rounds, spool
+from .page import frame
 from .text import escape, say, shown
 
 STATUS_ROW = 'exit status'
@@ -121,21 +126,74 @@ class Run:
         return self.cells.get(row) if self.available else ('not available', self.record.get('why'))
 
 
-def find_runs(path, depth=3):
-    """The runs of a RUN argument: it, or the directories below it (to DEPTH
-    levels: a fleet's machines, each with its drivers) holding a record, in
-    natural order."""
-    if os.path.isfile(os.path.join(path, records.RESULTS_NAME)):
-        return [Run(path, load(path))]
-    try:
-        names = sorted(os.listdir(path), key=natural_key) if depth > 1 else []
-    except OSError as error:
-        raise InputError('%s: %s' % (shown(path), error.strerror or error)) from None
-    runs = [run for name in names if os.path.isdir(os.path.join(path, name))
-            for run in find_runs(os.path.join(path, name), depth - 1)]
-    if not runs and depth == 3:
-        raise InputError('%s: no results.json in it or in its subdirectories' % shown(path))
-    return runs
+class Column:
+    """What the summary keeps of a run while the others are judged, a run
+    being loaded again and judged when its turn comes: where it is, what it
+    is called and what it is matched by."""
+
+    __slots__ = ('directory', 'machine', 'name', 'label', 'available', 'platform', 'run_options', 'config')
+
+    def __init__(self, run, config):
+        self.directory, self.machine, self.name, self.label = run.directory, run.machine, run.name, run.label
+        self.available, self.platform, self.run_options = run.available, run.record.get('platform'), run.options()
+        self.config = config
+
+    def what_was_run(self):
+        return (self.name, self.platform)
+
+    def options(self):
+        return self.run_options
+
+
+def row_order(file_lists, key_lists):
+    """Files first, in stage order, then the checks in the order first seen,
+    then the status: the rows of runs with these files and these cells."""
+    rows = {}
+    for names in file_lists:
+        rows.update(dict.fromkeys(names))
+    for keys in key_lists:
+        rows.update((row, None) for row in keys if row != STATUS_ROW)
+    return list(rows) + [STATUS_ROW]
+
+
+class Fleet:
+    """The runs of RUN arguments, in natural order, as Columns with distinct
+    names (name_columns()), and the rows they have; each record is read here
+    once and let go."""
+
+    def __init__(self, paths):
+        self.columns, self.files, self.keys, configs = [], {}, {}, {}
+        for path in paths:
+            self.find(path, configs)
+        name_columns(self.columns)
+
+    def find(self, path, configs, depth=3):
+        """The runs of a RUN argument: it, or the directories below it (to
+        DEPTH levels: a fleet's machines, each with its drivers) holding a
+        record, in natural order. Returns how many."""
+        if os.path.isfile(os.path.join(path, records.RESULTS_NAME)):
+            run = Run(path, load(path))
+            fill_cells(run, None)  # the rows are the same whatever the files' verdicts
+            self.files.update(dict.fromkeys(records.file_names(run.record)))
+            self.keys.update((row, None) for row in run.cells if row != STATUS_ROW)
+            config = configuration(run)
+            self.columns.append(Column(run, configs.setdefault(config, config)))
+            return 1
+        try:
+            names = sorted(os.listdir(path), key=natural_key) if depth > 1 else []
+        except OSError as error:
+            raise InputError('%s: %s' % (shown(path), error.strerror or error)) from None
+        found = sum(self.find(os.path.join(path, name), configs, depth - 1)
+                    for name in names if os.path.isdir(os.path.join(path, name)))
+        if not found and depth == 3:
+            raise InputError('%s: no results.json in it or in its subdirectories' % shown(path))
+        return found
+
+    def rows(self, run=None):
+        """The rows of every run, and with RUN's (a baseline's run) too."""
+        extra = [run] if run is not None else []
+        return row_order([self.files] + [records.file_names(r.record) for r in extra],
+                         [self.keys] + [r.cells for r in extra])
 
 
 def load(directory):
@@ -203,24 +261,45 @@ def fill_cells(run, again):
                              '%d (%s)' % (status, results.status_meaning(status, run.record.get('stderr'))))
 
 
-def collect(paths, again):
-    runs = [run for path in paths for run in find_runs(path)]
-    if again:
-        judged = [run for run in runs if run.available]
-        with tempfile.TemporaryDirectory(prefix='kestrava-summary.') as scratch, \
-                concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
-            def judge(indexed):
-                index, run = indexed
-                expected = os.path.join(scratch, str(index))
-                os.mkdir(expected)
-                return judge_again(run, expected)
-            for run, verdicts in zip(judged, pool.map(judge, enumerate(judged))):
-                fill_cells(run, verdicts)
-    else:
-        for run in runs:
-            fill_cells(run, None)
-    name_columns(runs)
-    return runs
+def judged_run(directory, again, expected=None):
+    """The run in DIRECTORY, its cells filled: its files judged again (the
+    verifier writing in EXPECTED, a directory made and removed here) when
+    AGAIN, else as recorded."""
+    run = Run(directory, load(directory))
+    verdicts = None
+    if again and run.available:
+        os.mkdir(expected)
+        try:
+            verdicts = judge_again(run, expected)
+        finally:
+            shutil.rmtree(expected, ignore_errors=True)
+    fill_cells(run, verdicts)
+    return run
+
+
+# Runs judged at once per processor (and waiting for their turn): the results
+# waiting to be taken stay this few however many runs there are.
+IN_FLIGHT = 2
+
+
+def judge_each(columns, work, take):
+    """work(index, column) of every column in parallel (the verifier is a
+    process of its own per run: every processor busy), take() of each result
+    in the columns' order; at most IN_FLIGHT per processor under way or
+    waiting, so that the results never pile up."""
+    workers = os.cpu_count() or 1
+    pending = collections.deque()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        try:
+            for index, column in enumerate(columns):
+                pending.append(pool.submit(work, index, column))
+                if len(pending) >= IN_FLIGHT * workers:
+                    take(pending.popleft().result())
+            while pending:
+                take(pending.popleft().result())
+        finally:
+            for future in pending:
+                future.cancel()
 
 
 def name_columns(runs):
@@ -250,16 +329,6 @@ def name_columns(runs):
                 run.label += ' #%d' % place
 
 
-def rows_of(runs):
-    """Files first, in stage order, then the checks in the order first seen, then the status."""
-    rows = []
-    for run in runs:
-        rows.extend(name for name in records.file_names(run.record) if name not in rows)
-    for run in runs:
-        rows.extend(r for r in run.cells if r not in rows and r != STATUS_ROW)
-    return rows + [STATUS_ROW]
-
-
 def outcome_class(outcome):
     return 'pass' if outcome in PASSES else 'fail' if outcome in FAILURES else 'skip'
 
@@ -287,44 +356,49 @@ def pair(runs, baseline):
     return pairs
 
 
-def compare(runs, baseline):
-    """{(run label, row): change} and the gone cells [(label, row, base
-    outcome)] of the baseline's runs that have no counterpart."""
-    changes, gone = {}, []
-    pairs = pair(runs, baseline)
-    for run in runs:
-        before = pairs.get(id(run))
-        for row in rows_of(runs + ([before] if before else [])):
-            now = run.outcome(row)
-            then = before.outcome(row) if before else None
-            if now is None and then is None:
-                continue
-            if now is None:
-                changes[(run.label, row)] = 'gone'
-            elif then is None:
-                changes[(run.label, row)] = 'new'
-            elif outcome_class(then[0]) == 'pass' and outcome_class(now[0]) != 'pass':
-                changes[(run.label, row)] = 'regressed'
-            elif outcome_class(then[0]) != 'pass' and outcome_class(now[0]) == 'pass':
-                changes[(run.label, row)] = 'fixed'
-            else:
-                changes[(run.label, row)] = 'unchanged'
+def changes_of(run, before, rows):
+    """{row: change} of a run against its baseline run BEFORE (or None), over
+    ROWS (theirs and every other run's), in that order."""
+    changes = {}
+    for row in rows:
+        now = run.outcome(row)
+        then = before.outcome(row) if before else None
+        if now is None and then is None:
+            continue
+        if now is None:
+            changes[row] = 'gone'
+        elif then is None:
+            changes[row] = 'new'
+        elif outcome_class(then[0]) == 'pass' and outcome_class(now[0]) != 'pass':
+            changes[row] = 'regressed'
+        elif outcome_class(then[0]) != 'pass' and outcome_class(now[0]) == 'pass':
+            changes[row] = 'fixed'
+        else:
+            changes[row] = 'unchanged'
+    return changes
+
+
+def gone_of(baseline, pairs):
+    """The gone cells [(label, row, base outcome)] of the baseline's runs that
+    have no counterpart (pairs: pair())."""
     matched = {id(b) for b in pairs.values()}
-    for run in baseline:
-        if id(run) not in matched:
-            cells = run.cells.items() if run.available else [('available', ('not available', run.record.get('why')))]
-            gone.extend((run.label, row, cell[0]) for row, cell in cells)
-    return changes, gone
+    gone = []
+    for column in baseline.columns:
+        if id(column) not in matched:
+            run = judged_run(column.directory, False)
+            gone.extend((column.label, row, cell[0]) for row, cell in cases_of(run))
+    return gone
 
 
 def judgement(run, row, changes, all_unavailable=False):
     """What a cell is in the JUnit file and for the status: ('failure' |
     'skipped' | 'passed', why beyond its outcome or None). The status is 1
-    exactly when some cell is a failure (or a baseline run is gone)."""
+    exactly when some cell is a failure (or a baseline run is gone).
+    changes: the run's {row: change} against a baseline, or None."""
     outcome = run.outcome(row)[0] if run.outcome(row) else 'not run'
     kind = outcome_class(outcome)
     if changes is not None:
-        change = changes.get((run.label, row))
+        change = changes.get(row)
         if change == 'regressed':
             return 'failure', None
         if kind != 'pass' and change == 'unchanged':
@@ -373,70 +447,63 @@ def cell_text(outcome, reason):
     return '%s: %s' % (outcome, reason) if reason else outcome
 
 
-def junit(runs, changes, gone=(), judged=None, fail_on_flakes=False):
-    """The JUnit document: a testsuite per run, a testcase per cell, and one
-    failing testsuite per baseline run that is gone; the logs cut to share
-    LOGS_BUDGET. Every count attribute is the count of its cases. With judged
-    (expected results), each cell's verdict decides instead."""
-    suites = ET.Element('testsuites', name='kestrava')
-    totals = {'tests': 0, 'failures': 0, 'skipped': 0}
-    per_log = max(PER_LOG_LEAST, min(PER_LOG_MOST, LOGS_BUDGET // max(1, 2 * len(runs))))
-    all_unavailable = not any(run.available for run in runs)
+def junit_suite(run, changes, per_log, all_unavailable, judged=None, fail_on_flakes=False):
+    """A run's testsuite: a testcase per cell, its logs cut to PER_LOG
+    characters each; (the suite, its counts). Every count attribute is the
+    count of its cases. With judged (the run's {row: verdict} against the
+    expected results), each cell's verdict decides instead."""
+    suite = ET.Element('testsuite', name=xml_text(run.label), hostname=xml_text(run.machine))
+    counts = {'tests': 0, 'failures': 0, 'skipped': 0}
+    properties = ET.SubElement(suite, 'properties')
+    for key, value in sorted(run.record.get('gl', {}).items()) + [
+            ('platform', run.record.get('platform')), ('device', run.record.get('device')),
+            ('workarounds', ' '.join(run.record.get('workarounds', [])))]:
+        if value:
+            ET.SubElement(properties, 'property', name=key, value=xml_text(value))
+    for row, (outcome, reason) in cases_of(run):
+        case = ET.SubElement(suite, 'testcase', name=xml_text(row), classname=xml_text('kestrava.' + run.label))
+        counts['tests'] += 1
+        change = changes.get(row) if changes is not None else None
+        kind, why = judgement(run, row, changes, all_unavailable)
+        message = xml_text(cut(cell_text(outcome, reason), REASON_MOST) + (' (%s)' % change if change else '') +
+                           (' (%s)' % why if why else ''))
+        if judged is not None:  # expected results: the cell's verdict decides
+            verdict, detail = judged.get(row, (expectations.PASSED, None))
+            count = expectations.junit_case(case, verdict, xml_text(detail),
+                                            xml_text(cut(cell_text(outcome, reason), REASON_MOST)), fail_on_flakes)
+            if count:
+                counts[count] += 1
+        elif kind == 'failure':
+            failure = ET.SubElement(case, 'failure', message=message, type=xml_text(outcome))
+            failure.text = message
+            counts['failures'] += 1
+        elif kind == 'skipped':
+            ET.SubElement(case, 'skipped', message=message)
+            counts['skipped'] += 1
+        if row in run.outputs and case.find('system-out') is None:
+            ET.SubElement(case, 'system-out').text = xml_text(cut(run.outputs[row], REASON_MOST * 10))
+    if run.available:
+        ET.SubElement(suite, 'system-out').text = xml_text(cut(run.record.get('stdout'), per_log))
+        ET.SubElement(suite, 'system-err').text = xml_text(cut(run.record.get('stderr'), per_log))
+    for key, value in counts.items():
+        suite.set(key, str(value))
+    suite.set('errors', '0')
+    junit_ci.finish_suite(suite, run.record)
+    return suite, counts
+
+
+def gone_suites(gone):
+    """A failing testsuite per baseline run that is gone."""
     gone_runs = {}
     for label, row, outcome in gone:
         gone_runs.setdefault(label, []).append((row, outcome))
-    for run in runs:
-        suite = ET.SubElement(suites, 'testsuite', name=xml_text(run.label), hostname=xml_text(run.machine))
-        counts = {'tests': 0, 'failures': 0, 'skipped': 0}
-        properties = ET.SubElement(suite, 'properties')
-        for key, value in sorted(run.record.get('gl', {}).items()) + [
-                ('platform', run.record.get('platform')), ('device', run.record.get('device')),
-                ('workarounds', ' '.join(run.record.get('workarounds', [])))]:
-            if value:
-                ET.SubElement(properties, 'property', name=key, value=xml_text(value))
-        for row, (outcome, reason) in cases_of(run):
-            case = ET.SubElement(suite, 'testcase', name=xml_text(row), classname=xml_text('kestrava.' + run.label))
-            counts['tests'] += 1
-            change = changes.get((run.label, row)) if changes is not None else None
-            kind, why = judgement(run, row, changes, all_unavailable)
-            message = xml_text(cut(cell_text(outcome, reason), REASON_MOST) + (' (%s)' % change if change else '') +
-                               (' (%s)' % why if why else ''))
-            if judged is not None:  # expected results: the cell's verdict decides
-                verdict, detail = judged.get((run.label, row), (expectations.PASSED, None))
-                count = expectations.junit_case(case, verdict, xml_text(detail),
-                                                xml_text(cut(cell_text(outcome, reason), REASON_MOST)), fail_on_flakes)
-                if count:
-                    counts[count] += 1
-            elif kind == 'failure':
-                failure = ET.SubElement(case, 'failure', message=message, type=xml_text(outcome))
-                failure.text = message
-                counts['failures'] += 1
-            elif kind == 'skipped':
-                ET.SubElement(case, 'skipped', message=message)
-                counts['skipped'] += 1
-            if row in run.outputs and case.find('system-out') is None:
-                ET.SubElement(case, 'system-out').text = xml_text(cut(run.outputs[row], REASON_MOST * 10))
-        if run.available:
-            ET.SubElement(suite, 'system-out').text = xml_text(cut(run.record.get('stdout'), per_log))
-            ET.SubElement(suite, 'system-err').text = xml_text(cut(run.record.get('stderr'), per_log))
-        for key, value in counts.items():
-            suite.set(key, str(value))
-            totals[key] += value
-        suite.set('errors', '0')
-        junit_ci.finish_suite(suite, run.record)
-    for label, cells in gone_runs.items():
-        suite = ET.SubElement(suites, 'testsuite', name=xml_text('gone: ' + label), tests='1', failures='1',
-                              skipped='0', errors='0')
+    for label in gone_runs:
+        suite = ET.Element('testsuite', name=xml_text('gone: ' + label), tests='1', failures='1',
+                           skipped='0', errors='0')
         case = ET.SubElement(suite, 'testcase', name='run', classname=xml_text('kestrava.' + label))
         message = xml_text('gone: the baseline\'s run %s has no run of the same driver and platform here' % label)
         ET.SubElement(case, 'failure', message=message, type='gone').text = message
-        totals['tests'] += 1
-        totals['failures'] += 1
-    for key, value in totals.items():
-        suites.set(key, str(value))
-    suites.set('errors', '0')
-    junit_ci.unique_names(suites)
-    return junit_ci.capped(suites)
+        yield suite
 
 
 # the page's own rules, after the base style of every page
@@ -508,27 +575,29 @@ def cell(run, row, out, change):
         ''.join(parts))
 
 
-def lead(runs, changes, gone, status):
-    """What the page leads with: the count of each change and the regressions,
-    or without a baseline whether every run passed."""
-    if changes is None:
+def lead(counts, regressions, gone, status):
+    """What the page leads with: the count of each change (counts, from a
+    baseline) and the regressions (their items), or without a baseline
+    whether every run passed."""
+    if counts is None:
         return '<p class="summary"><span class="%s">%s</span></p>' % (
             'ok' if status == 0 else 'bad',
             'every run complete and consistent' if status == 0 else 'not every run complete and consistent')
-    counts = {c: list(changes.values()).count(c) for c in ('regressed', 'fixed', 'new', 'unchanged', 'gone')}
+    counts = {c: counts.get(c, 0) for c in ('regressed', 'fixed', 'new', 'unchanged', 'gone')}
     counts['gone'] += len(gone)
     colour = {'regressed': 'bad', 'fixed': 'ok', 'gone': 'bad' if gone else ''}
     parts = ['<p class="summary">%s</p>' % ''.join('<span class="%s">%d %s</span>' % (
         colour.get(c, '') if n else '', n, c) for c, n in counts.items())]
-    by_label = {run.label: run for run in runs}
-    regressed = [key for key, change in changes.items() if change == 'regressed']
-    if regressed:
+    if regressions:
         parts.append('<div class="regressions" id="regressions"><h2>Regressions</h2><ul>%s</ul></div>' % ''.join(
-            '<li data-column="%s" data-row="%s">%s: %s: %s</li>' % (
-                escape(label), escape(row), escape(label), escape(row),
-                escape(cell_text(*by_label[label].outcome(row) or ('not run', None))))
-            for label, row in regressed))
+            item for _, item in regressions))
     return ''.join(parts)
+
+
+def regression_item(run, row):
+    return '<li data-column="%s" data-row="%s">%s: %s: %s</li>' % (
+        escape(run.label), escape(row), escape(run.label), escape(row),
+        escape(cell_text(*run.outcome(row) or ('not run', None))))
 
 
 # The configuration table names at most this many deviating runs per cell.
@@ -549,96 +618,181 @@ def configuration(run):
 
 
 def verdict_key(run, row, changes):
-    """A run's verdict of a row as the configuration table counts it."""
+    """A run's verdict of a row as the configuration table counts it (changes: the run's {row: change})."""
     value = run.outcome(row)
     outcome = value[0] if value else 'not run'
-    change = changes.get((run.label, row)) if changes is not None else None
+    change = changes.get(row) if changes is not None else None
     return outcome + (' (%s)' % change if change in ('regressed', 'fixed', 'new', 'gone') else '')
 
 
-def group_cell(name, group, row, out, changes):
-    counts = {}
-    for run in group:
-        counts.setdefault(verdict_key(run, row, changes), []).append(run)
-    usual = max(counts, key=lambda k: len(counts[k]))
+class Group:
+    """The runs of one configuration as the configuration table shows them:
+    how many, on how many machines, the rows they have, and per row the count
+    of each verdict with the first NAMED_MOST runs of it (their links)."""
+
+    def __init__(self, config, run):
+        self.config, self.first_label, self.first_name = config, run.label, run.name
+        self.runs, self.machines, self.own_rows, self.verdicts = 0, set(), {STATUS_ROW}, {}
+
+    def add(self, run, rows, changes, out):
+        self.runs += 1
+        self.machines.add(run.machine)
+        self.own_rows.update(records.file_names(run.record))
+        self.own_rows.update(run.cells)
+        for row in rows:
+            tally = self.verdicts.setdefault(row, {}).setdefault(verdict_key(run, row, changes), [0, []])
+            tally[0] += 1
+            if len(tally[1]) < NAMED_MOST:
+                tally[1].append('<a href="%s" title="%s">%s</a>' % (
+                    escape(link(run, out, row)), escape(cell_text(*(run.outcome(row) or ('not run', None)))),
+                    escape(run.label)))
+
+    def troubled(self):
+        """Whether some run's row (of those the runs have) does not pass."""
+        return any(outcome_class(key.split(' (')[0]) != 'pass' or 'regressed' in key
+                   for row in self.own_rows for key in self.verdicts.get(row, {}))
+
+
+def group_cell(name, group, row):
+    counts = group.verdicts[row]
+    usual = max(counts, key=lambda k: counts[k][0])
     classes = {outcome_class(k.split(' (')[0]) for k in counts}
     kind = 'fail' if 'fail' in classes or any('regressed' in k for k in counts) else \
         'skip' if 'skip' in classes else 'pass'
-    parts = ['<span class="count">%d %s</span>' % (len(counts[usual]), escape(usual))]
-    for key, deviating in sorted(counts.items(), key=lambda item: len(item[1])):
+    parts = ['<span class="count">%d %s</span>' % (counts[usual][0], escape(usual))]
+    for key, (count, named) in sorted(counts.items(), key=lambda item: item[1][0]):
         if key == usual:
             continue
-        named = ', '.join('<a href="%s" title="%s">%s</a>' % (
-            escape(link(run, out, row)), escape(cell_text(*(run.outcome(row) or ('not run', None)))),
-            escape(run.label)) for run in deviating[:NAMED_MOST])
-        more = ' and %d more' % (len(deviating) - NAMED_MOST) if len(deviating) > NAMED_MOST else ''
+        more = ' and %d more' % (count - NAMED_MOST) if count > NAMED_MOST else ''
         parts.append('<div class="deviation" data-verdict="%s">%d %s: %s%s</div>' % (
-            escape(key), len(deviating), escape(key), named, more))
+            escape(key), count, escape(key), ', '.join(named), more))
     return '<td class="group %s" data-group="%s" data-row="%s" data-counts="%s">%s</td>' % (
         kind, escape(name), escape(row),
-        escape(' '.join('%s=%d' % (k.replace(' ', '_'), len(v)) for k, v in sorted(counts.items()))), ''.join(parts))
+        escape(' '.join('%s=%d' % (k.replace(' ', '_'), v[0]) for k, v in sorted(counts.items()))), ''.join(parts))
 
 
-def groups_table(runs, out, changes):
+def groups_table(groups, rows):
     """Runs grouped by configuration: per group and row the count of runs of
     each verdict and only the runs that deviate named; the groups that do not
     all pass first."""
-    groups = {}
-    for run in runs:
-        groups.setdefault(configuration(run), []).append(run)
-
-    def troubled(group):
-        return any(outcome_class(verdict_key(run, row, changes).split(' (')[0]) != 'pass'
-                   or 'regressed' in verdict_key(run, row, changes) for run in group for row in rows_of(group))
-    ordered = sorted(groups.items(), key=lambda item: (not troubled(item[1]), natural_key(' '.join(item[0]))))
+    ordered = sorted(groups.values(), key=lambda group: (not group.troubled(), natural_key(' '.join(group.config))))
     heads, names = [], []
-    for config, group in ordered:
-        machines = len({run.machine for run in group})
-        name = group[0].label if len(group) == 1 else group[0].name
+    for group in ordered:
+        machines = len(group.machines)
+        name = group.first_label if group.runs == 1 else group.first_name
         if name in names:  # the same driver in another configuration
             name += ' (%d)' % (sum(n.split(' (')[0] == name for n in names) + 1)
         names.append(name)
         heads.append('<th data-group="%s"><span class="name">%s</span>%d run%s on %d machine%s<br>%s</th>' % (
-            escape(name), escape(name), len(group), '' if len(group) == 1 else 's', machines,
-            '' if machines == 1 else 's', '<br>'.join(escape(part) for part in config[1:] if part)))
+            escape(name), escape(name), group.runs, '' if group.runs == 1 else 's', machines,
+            '' if machines == 1 else 's', '<br>'.join(escape(part) for part in group.config[1:] if part)))
     lines = []
-    for row in rows_of(runs):
-        cells = ''.join(group_cell(name, group, row, out, changes) for name, (_, group) in zip(names, ordered))
+    for row in rows:
+        cells = ''.join(group_cell(name, group, row) for name, group in zip(names, ordered))
         lines.append('<tr><th>%s</th>%s</tr>' % (escape(row), cells))
     return ('<h2>Configurations</h2><table class="matrix groups" id="groups"><thead><tr><th></th>%s</tr></thead>'
             '<tbody>%s</tbody></table>' % (''.join(heads), ''.join(lines)))
 
 
-def page(runs, out, changes, gone, status, judged=None, fail_on_flakes=False):
-    rows = rows_of(runs)
-    body = ['<h1>Kestrava results</h1>', lead(runs, changes, gone, status) if judged is None
-            else expectations.lead_html(judged, fail_on_flakes)]
-    if len(runs) > UNFOLDED_RUNS:
-        body.append(groups_table(runs, out, changes))
-    head = ''.join(column_head(run, out) for run in runs)
-    lines = []
-    for row in rows:
-        cells = ''.join(cell(run, row, out, changes.get((run.label, row)) if changes is not None else None)
-                        for run in runs)
-        lines.append('<tr><th>%s</th>%s</tr>' % (escape(row), cells))
-    table = '<table class="matrix" id="runs"><thead><tr><th></th>%s</tr></thead><tbody>%s</tbody></table>' % (
-        head, ''.join(lines))
-    if len(runs) > UNFOLDED_RUNS:
-        table = '<details id="every-run"><summary>every run: %d columns</summary>%s</details>' % (len(runs), table)
-    body.append(table)
-    if gone:
-        body.append('<h2>Gone</h2><ul id="gone">%s</ul>' % ''.join(
-            '<li>%s: %s (was %s)</li>' % (escape(label), escape(row), escape(outcome)) for label, row, outcome in gone))
-    return html_page('Kestrava results', STYLE + expectations.STYLE, body)
+class Summary:
+    """The page and the JUnit file made a run at a time, in the runs' order:
+    each run's column head and cells and its testsuite go to temporary files
+    as it comes (spool.py, junit_ci.StreamedDocument), and what stays is
+    bounded by the groups, the rows and the deviations: per group and row the
+    count of each verdict, the changes counted, the regressions and the cells
+    not as expected named, whether anything failed."""
 
+    def __init__(self, fleet, out, scratch, baseline=False, table=None, fail_on_flakes=False):
+        self.fleet, self.out, self.rows = fleet, out, fleet.rows()
+        self.baseline, self.table, self.fail_on_flakes = baseline, table, fail_on_flakes
+        self.all_unavailable = not any(column.available for column in fleet.columns)
+        self.per_log = max(PER_LOG_LEAST, min(PER_LOG_MOST, LOGS_BUDGET // max(1, 2 * len(fleet.columns))))
+        self.grouped = len(fleet.columns) > UNFOLDED_RUNS
+        self.cells = spool.Spool(scratch)
+        self.suites = junit_ci.StreamedDocument(tempfile.TemporaryFile(dir=scratch))
+        self.totals = {'tests': 0, 'failures': 0, 'skipped': 0}
+        self.counts, self.regressions = {}, []  # the changes counted; [((label, row), item)]
+        self.counted, self.named = {}, []  # the expected results: {verdict: cells}; [((label, row), verdict)]
+        self.failed, self.groups = False, {}
 
-def status_of(runs, changes, gone):
-    """1 when some cell is a JUnit failure or a baseline run is gone, else 0."""
-    all_unavailable = not any(run.available for run in runs)
-    if gone:
-        return 1
-    return 1 if any(judgement(run, row, changes, all_unavailable)[0] == 'failure'
-                    for run in runs for row, _ in cases_of(run)) else 0
+    def add(self, run, before=None, rerun=None):
+        """A run (judged_run()), with its baseline run or its rerun."""
+        changes, judged = None, None
+        if self.baseline:
+            changes = changes_of(run, before, self.fleet.rows(before))
+            for row, change in changes.items():
+                self.counts[change] = self.counts.get(change, 0) + 1
+                if change == 'regressed':
+                    self.regressions.append(((run.label, row), regression_item(run, row)))
+        if self.table is not None:
+            cells = run.cells if run.available else {expectations.AVAILABLE_ROW:
+                                                     run.outcome(expectations.AVAILABLE_ROW)}
+            judged = expectations.judge(self.table, run.record, cells, rerun and rerun.cells)
+            changes = {row: verdict for row, (verdict, _) in judged.items()}
+            for row, (verdict, detail) in judged.items():
+                self.counted[verdict] = self.counted.get(verdict, 0) + 1
+                if verdict in expectations.NAMED:
+                    self.named.append(((run.label, row), (verdict, detail)))
+                self.failed |= expectations.failing(verdict, self.fail_on_flakes)
+        else:
+            self.failed |= any(judgement(run, row, changes, self.all_unavailable)[0] == 'failure'
+                               for row, _ in cases_of(run))
+        self.cells.add(None, column_head(run, self.out))
+        for row in self.rows:
+            self.cells.add(row, cell(run, row, self.out, changes.get(row) if changes is not None else None))
+        if self.grouped:
+            config = configuration(run)
+            self.groups.setdefault(config, Group(config, run)).add(run, self.rows, changes, self.out)
+        suite, counts = junit_suite(run, None if judged is not None else changes, self.per_log,
+                                    self.all_unavailable, judged, self.fail_on_flakes)
+        self.suites.add(suite)
+        for key, value in counts.items():
+            self.totals[key] += value
+
+    def status(self, gone):
+        """1 when some cell is a JUnit failure (with the expected results: not
+        as expected) or a baseline run is gone, else 0."""
+        return 1 if gone or self.failed else 0
+
+    def write_page(self, f, gone, status):
+        head, tail = frame('Kestrava results', STYLE + expectations.STYLE)
+        f.write(head + '<h1>Kestrava results</h1>\n')
+        f.write(lead(self.counts if self.baseline else None, self.regressions, gone, status) if self.table is None
+                else expectations.lead_html(self.counted, self.named, self.fail_on_flakes))
+        if self.grouped:
+            f.write('\n' + groups_table(self.groups, self.rows))
+            f.write('\n<details id="every-run"><summary>every run: %d columns</summary>' % len(self.fleet.columns))
+        else:
+            f.write('\n')
+        f.write('<table class="matrix" id="runs"><thead><tr><th></th>')
+        f.writelines(self.cells.parts(None))
+        f.write('</tr></thead><tbody>')
+        for row in self.rows:
+            f.write('<tr><th>%s</th>' % escape(row))
+            f.writelines(self.cells.parts(row))
+            f.write('</tr>')
+        f.write('</tbody></table>' + ('</details>' if self.grouped else ''))
+        if gone:
+            f.write('\n<h2>Gone</h2><ul id="gone">%s</ul>' % ''.join(
+                '<li>%s: %s (was %s)</li>' % (escape(label), escape(row), escape(outcome))
+                for label, row, outcome in gone))
+        f.write(tail)
+
+    def write_junit(self, f, gone):
+        for suite in gone_suites(gone):
+            self.suites.add(suite)
+            self.totals['tests'] += 1
+            self.totals['failures'] += 1
+        root = ET.Element('testsuites', name='kestrava')
+        for key, value in self.totals.items():
+            root.set(key, str(value))
+        root.set('errors', '0')
+        self.suites.write(f, root)
+
+    def lines(self):
+        """What the summary says of the runs after the page's name."""
+        return ['regressed: %s: %s' % key for key, _ in self.regressions] + [
+            '%s: %s: %s%s' % (v, label, row, ' (%s)' % d if d else '') for (label, row), (v, d) in self.named]
 
 
 def parse_args(argv):
@@ -657,55 +811,54 @@ def parse_args(argv):
     return args
 
 
-# --- expected results (tools/kestrava_tools/expectations.py): --expectations DIR, --fail-on-flakes ---
-def judge_expected(runs, directory, again):
-    """{(column, row): (verdict, detail)} of every cell against the expectations
-    in DIRECTORY, a run's rerun (RUN/DRIVER/rerun) telling its flakes."""
-    try:
-        table = expectations.Table(directory)
-    except expectations.ExpectationsError as error:
-        raise InputError(str(error)) from None
-    judged = {}
-    for run in runs:
+def summarise(args, scratch):
+    """Judges the runs of ARGS and writes the page and the JUnit file; returns
+    the status and what to say."""
+    again = not args.as_recorded
+    fleet = Fleet(args.runs)
+    baseline = Fleet([args.baseline]) if args.baseline else None
+    pairs = pair(fleet.columns, baseline.columns) if baseline is not None else {}
+    table = None
+    if args.expectations:  # expected results (tools/kestrava_tools/expectations.py)
+        try:
+            table = expectations.Table(args.expectations)
+        except expectations.ExpectationsError as error:
+            raise InputError(str(error)) from None
+    summary = Summary(fleet, args.out, scratch, baseline is not None, table, args.fail_on_flakes)
+
+    def work(index, column):
+        run = judged_run(column.directory, again, os.path.join(scratch, str(index)))
+        run.label = column.label
+        before = rerun = None
+        if id(column) in pairs:
+            before = judged_run(pairs[id(column)].directory, False)
         rerun_dir = os.path.join(run.directory, expectations.RERUN_NAME)
-        rerun = None
-        if run.available and os.path.isfile(os.path.join(rerun_dir, records.RESULTS_NAME)):
-            rerun = collect([rerun_dir], again)[0]
-        cells = run.cells if run.available else {expectations.AVAILABLE_ROW: run.outcome(expectations.AVAILABLE_ROW)}
-        for row, verdict in expectations.judge(table, run.record, cells, rerun and rerun.cells).items():
-            judged[(run.label, row)] = verdict
-    return judged
-# --- end of expected results ---
+        if table is not None and run.available and os.path.isfile(os.path.join(rerun_dir, records.RESULTS_NAME)):
+            rerun = judged_run(rerun_dir, again, os.path.join(scratch, '%d.rerun' % index))
+        return run, before, rerun
+    judge_each(fleet.columns, work, lambda done: summary.add(*done))
+    gone = gone_of(baseline, pairs) if baseline is not None else []
+    status = summary.status(gone)
+    os.makedirs(args.out, exist_ok=True)
+    with records.writing_atomically(os.path.join(args.out, 'index.html')) as f:
+        summary.write_page(f, gone, status)
+    with records.writing_atomically(os.path.join(args.out, 'results.xml')) as f:
+        summary.write_junit(f, gone)
+    return status, summary.lines()
 
 
 def main(argv):
     args = parse_args(argv[1:])
     try:
-        runs = collect(args.runs, not args.as_recorded)
-        baseline = collect([args.baseline], False) if args.baseline else None
-        changes, gone = compare(runs, baseline) if baseline is not None else (None, [])
-        judged = judge_expected(runs, args.expectations, not args.as_recorded) if args.expectations else None
-        if judged is not None:
-            changes = {key: verdict for key, (verdict, _) in judged.items()}
-            status = expectations.status(judged, args.fail_on_flakes)
-        else:
-            status = status_of(runs, changes, gone)
-        os.makedirs(args.out, exist_ok=True)
-        records.write_atomically(os.path.join(args.out, 'index.html'),
-                                 page(runs, args.out, changes, gone, status, judged, args.fail_on_flakes))
-        records.write_atomically(os.path.join(args.out, 'results.xml'),
-                                 junit(runs, None if judged is not None else changes, gone, judged,
-                                       args.fail_on_flakes))
+        with tempfile.TemporaryDirectory(prefix='kestrava-summary.') as scratch:
+            status, lines = summarise(args, scratch)
     except InputError as error:
         sys.stderr.write('summary.py: %s\n' % error)
         return 2
     except OSError as error:
         sys.stderr.write('summary.py: %s: %s\n' % (shown(error.filename or args.out), error.strerror or error))
         return 2
-    for line in ['summary: %s' % os.path.join(args.out, 'index.html')] + [
-            'regressed: %s: %s' % (label, row) for (label, row), c in (changes or {}).items() if c == 'regressed'] + [
-            '%s: %s: %s%s' % (v, label, row, ' (%s)' % d if d else '')
-            for (label, row), (v, d) in (judged or {}).items() if v in expectations.NAMED]:
+    for line in ['summary: %s' % os.path.join(args.out, 'index.html')] + lines:
         say(line)
     return status
 

@@ -6,8 +6,12 @@ RUN is one run directory (./run.sh DIR). For each COUNT a fleet of COUNT
 machines is made of hard-linked copies of RUN's images (little disk), each
 with its own results.json naming machine host1 to hostCOUNT, and
 scripts/summary.py judges it again (the verifier on every run). Prints per
-count the wall time, the time per run, the summary's peak memory and the
-sizes of the page and the JUnit file. The fleet goes when it ends.
+count the wall time, the time per run, the summary's peak memory (the
+largest resident set of it and its verifier processes) and what that grew
+by per run over the previous count (it should stay near 0: the summary's
+memory is bounded by the groups, the rows and the deviations, not by the
+runs), and the sizes of the page and the JUnit file. The fleet goes when it
+ends.
 """
 
 import argparse
@@ -50,16 +54,20 @@ def main(argv):
                         help='the fleet sizes (default: 10 100 1000)')
     args = parser.parse_args(argv[1:])
     source, counts = args.run, args.counts
+    before = None  # (count, peak) of the previous count
     for count in counts:
         with tempfile.TemporaryDirectory(prefix='kestrava-fleet.', dir=os.path.dirname(os.path.abspath(source))) \
                 as work:
             top, out = os.path.join(work, 'fleet'), os.path.join(work, 'out')
             fleet(source, count, top)
             seconds, status, peak = measure(top, out)
-            print('%5d runs: %6.2f s, %5.1f ms per run, status %d, peak memory %d MB, page %d KB, JUnit %d KB' % (
-                count, seconds, 1000 * seconds / count, status, peak // 1024,
+            growth = ' (%+.1f KB per run over %d runs)' % ((peak - before[1]) / (count - before[0]), before[0]) \
+                if before and count != before[0] else ''
+            print('%5d runs: %6.2f s, %5.1f ms per run, status %d, peak memory %.1f MB%s, page %d KB, JUnit %d KB' % (
+                count, seconds, 1000 * seconds / count, status, peak / 1024, growth,
                 os.path.getsize(os.path.join(out, 'index.html')) // 1024,
                 os.path.getsize(os.path.join(out, 'results.xml')) // 1024))
+            before = (count, peak)
     return 0
 
 
