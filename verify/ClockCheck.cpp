@@ -73,6 +73,30 @@ const std::vector<unsigned char> &r_NearMarkTable()
 	return v_near;
 }
 
+/**
+ * Whether each pixel (file order) is one of the face that only the hands may
+ * darken: nearer the centre than f_face_inside (below) and not near a mark.
+ * The same in every image, worked out once.
+ */
+const std::vector<unsigned char> &r_HandAreaTable()
+{
+	static const std::vector<unsigned char> v_hand_area = []() {
+		// the face is a 24-gon of circumradius 0.95: its edges come to 0.95 cos 7.5 degrees
+		const float f_face_inside = f_face_radius * std::cos(7.5f * f_clock_pi / 180) - f_margin;
+		const unsigned char *p_near_mark = r_NearMarkTable().data();
+		std::vector<unsigned char> v_table(size_t(n_size) * n_size, 0);
+		for(int n_row = 0; n_row < n_size; ++ n_row) {
+			for(int n_col = 0; n_col < n_size; ++ n_col) {
+				const TPoint t_p = t_PixelCentre(n_col, n_row);
+				const size_t n_index = size_t(n_row) * n_size + size_t(n_col);
+				v_table[n_index] = (f_Length(t_p.f_x, t_p.f_y) < f_face_inside && !p_near_mark[n_index])? 1 : 0;
+			}
+		}
+		return v_table;
+	}();
+	return v_hand_area;
+}
+
 bool b_IsFaceGrey(const unsigned char *p_pixel)
 {
 	// 0.75 of 255 is 191.25; either neighbour is a fair rounding
@@ -185,21 +209,18 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 {
 	if(!b_CheckSize(r_image, "image", r_s_reason) || !b_CheckSize(r_noise, "noise", r_s_reason))
 		return false;
-	// the face is a 24-gon of circumradius 0.95: its edges come to 0.95 cos 7.5 degrees
-	const float f_face_inside = f_face_radius * std::cos(7.5f * f_clock_pi / 180) - f_margin;
-
-	const unsigned char *p_near_mark = r_NearMarkTable().data();
+	// the face's edge, the ring, the noise and the marks are judged below
+	const unsigned char *p_hand_area = r_HandAreaTable().data();
+	const unsigned char *p_bgra = r_image.v_bgra.data();
 	std::vector<TPoint> v_dark; // face pixels that only a hand can explain
 	std::vector<std::pair<int, int> > v_dark_pixel;
 	for(int n_y = 0; n_y < n_size; ++ n_y) {
 		for(int n_x = 0; n_x < n_size; ++ n_x) {
-			const TPoint t_p = t_PixelCentre(n_x, n_y);
-			const float f_r = f_Length(t_p.f_x, t_p.f_y);
-			const unsigned char *p_pixel = r_image.p_Pixel(n_x, n_y);
-			if(f_r >= f_face_inside)
-				continue; // the face's edge, the ring and the noise: judged below
-			if(p_near_mark[size_t(n_y) * n_size + size_t(n_x)] || b_IsFaceGrey(p_pixel))
+			const size_t n_index = size_t(n_y) * n_size + size_t(n_x);
+			const unsigned char *p_pixel = p_bgra + 4 * n_index;
+			if(!p_hand_area[n_index] || b_IsFaceGrey(p_pixel))
 				continue;
+			const TPoint t_p = t_PixelCentre(n_x, n_y);
 			if(!b_IsHandShade(p_pixel)) {
 				r_s_reason = s_Printf("face pixel (%d, %d) is %s, neither the grey face nor a black hand",
 					n_x, n_y, s_PixelText(p_pixel).c_str());

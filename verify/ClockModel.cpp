@@ -138,7 +138,7 @@ float f_Tolerance(size_t n_layer_num)
 }
 
 /** Coverage of a hand from the centre in direction (sin, cos) as an implementation nominally smooths it. */
-float f_NominalCoverage(float f_x, float f_y, float f_sin, float f_cos, float f_length)
+inline float f_NominalCoverage(float f_x, float f_y, float f_sin, float f_cos, float f_length)
 {
 	const float f_across = std::fabs(f_x * f_cos - f_y * f_sin) * f_pixels_per_unit;
 	const float f_along = (f_x * f_sin + f_y * f_cos) * f_pixels_per_unit;
@@ -361,8 +361,9 @@ bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned ch
 	if(n_under != clock_under_Face && p_pixel[0] == p_noise[0] && p_pixel[1] == p_noise[1] &&
 	   p_pixel[2] == p_noise[2] && p_pixel[3] == p_noise[3])
 		return true;
-	return n_under != clock_under_Noise && p_pixel[3] == 0xff && std::all_of(p_pixel, p_pixel + 3,
-		[](unsigned char n_byte) { return n_byte == 191 || n_byte == 192; });
+	// 191 or 192: a byte less 191 is 0 or 1, as an unsigned number
+	return n_under != clock_under_Noise && p_pixel[3] == 0xff && unsigned(p_pixel[0] - 191) <= 1 &&
+		unsigned(p_pixel[1] - 191) <= 1 && unsigned(p_pixel[2] - 191) <= 1;
 }
 
 } // namespace
@@ -390,9 +391,16 @@ public:
 	std::vector<TClockLine> v_lines; ///< the lines of a clock; only the marks and the ring are pointed at
 	std::vector<TClockLayer> v_pool;
 	std::vector<TPixel> v_pixels; ///< in file order
+	/**
+	 * Per pixel in file order, what lies under it when no mark and no chord
+	 * of the ring reaches it (clock_under_Face, _Noise or _Either), or
+	 * n_fixed_lines where one does.
+	 */
+	std::vector<unsigned char> v_bare;
 
 	CFixedLayers()
-		:v_lines(v_ClockLines(THandDirections())), v_pixels(size_t(n_image_size) * n_image_size)
+		:v_lines(v_ClockLines(THandDirections())), v_pixels(size_t(n_image_size) * n_image_size),
+		v_bare(v_pixels.size())
 	{
 		const size_t n_ring_begin = n_mark_num + 2;
 		for(int n_y = 0; n_y < n_image_size; ++ n_y) {
@@ -423,9 +431,13 @@ public:
 					for(int n_index : p_chords)
 						r_pixel.n_ring_num += (b_Add(n_ring_begin + size_t(n_index)))? 1 : 0;
 				}
+				v_bare[size_t(n_y) * n_image_size + size_t(n_x)] = (r_pixel.n_mark_num || r_pixel.n_ring_num)?
+					n_fixed_lines : (unsigned char)n_ClockUnder(n_x, n_y);
 			}
 		}
 	}
+
+	static const unsigned char n_fixed_lines = 0xff;
 };
 
 const CFixedLayers &r_FixedLayers()
@@ -532,18 +544,19 @@ void CClockModel::GetImpossiblePixels(const unsigned char *p_bgra, const unsigne
 	std::vector<size_t> &r_v_impossible) const
 {
 	r_v_impossible.clear();
-	const CFixedLayers &r_fixed = r_FixedLayers();
-	const unsigned char *p_under = r_UnderTable().data();
+	const unsigned char *p_bare = r_FixedLayers().v_bare.data();
 	std::vector<TClockLayer> v_scratch;
 	for(int n_y = 0; n_y < n_image_size; ++ n_y) {
+		// the columns a hand may reach, where each pixel is looked at whole
+		const short *p_span0 = m_p_hand_spans[0][n_y], *p_span1 = m_p_hand_spans[1][n_y];
+		const size_t n_row = size_t(n_y) * n_image_size;
 		for(int n_x = 0; n_x < n_image_size; ++ n_x) {
-			const size_t n_index = size_t(n_y) * n_image_size + size_t(n_x);
-			const CFixedLayers::TPixel &r_pixel = r_fixed.v_pixels[n_index];
-			const bool b_bare = !r_pixel.n_mark_num && !r_pixel.n_ring_num &&
-				(n_x < m_p_hand_spans[0][n_y][0] || n_x >= m_p_hand_spans[0][n_y][1]) &&
-				(n_x < m_p_hand_spans[1][n_y][0] || n_x >= m_p_hand_spans[1][n_y][1]);
-			const bool b_possible = (b_bare)? b_BarePossible(p_under[n_index], p_bgra + 4 * n_index,
-				p_noise + 4 * n_index) : b_Possible(n_x, n_y, p_bgra + 4 * n_index, p_noise + 4 * n_index, v_scratch);
+			const size_t n_index = n_row + size_t(n_x);
+			const int n_bare = p_bare[n_index];
+			const unsigned char *p_pixel = p_bgra + 4 * n_index, *p_noise_pixel = p_noise + 4 * n_index;
+			const bool b_hand = (n_x >= p_span0[0] && n_x < p_span0[1]) || (n_x >= p_span1[0] && n_x < p_span1[1]);
+			const bool b_possible = (n_bare != CFixedLayers::n_fixed_lines && !b_hand)?
+				b_BarePossible(n_bare, p_pixel, p_noise_pixel) : b_Possible(n_x, n_y, p_pixel, p_noise_pixel, v_scratch);
 			if(!b_possible)
 				r_v_impossible.push_back(n_index);
 		}

@@ -155,8 +155,10 @@ bool b_CheckFiltered(const TVerifyImage &r_filtered, const std::vector<float> &v
 	const float *p_filter = v_expected.data();
 	for(int i = 0; i < n_size * n_size; ++ i, p_pixel += 4, p_filter += 4) {
 		float f_diff = 0;
-		for(int n_c = 0; n_c < 4; ++ n_c)
-			f_diff = std::max(f_diff, std::fabs(p_pixel[n_c] - p_filter[n_c]));
+		for(int n_c = 0; n_c < 4; ++ n_c) {
+			const float f_channel = std::fabs(p_pixel[n_c] - p_filter[n_c]);
+			f_diff = (f_diff < f_channel)? f_channel : f_diff; // std::max by value, no temporary in memory
+		}
 		if(f_diff > f_tolerance)
 			++ n_bad_num;
 		if(f_diff > f_worst) {

@@ -213,8 +213,11 @@ bool b_ExpectedImage(const std::string &s_name, const std::map<std::string, TVer
 	// every value of the filter is a multiple of 1/1024 from 0 to 255: a half
 	// added to it is exact, and truncating the sum rounds it as std::lround
 	const float *p_filter = r_v_filtered.data();
-	for(unsigned char *p_byte = r_expected.v_bgra.data(), *p_end = p_byte + r_v_filtered.size(); p_byte != p_end;)
-		*p_byte ++ = (unsigned char)(std::min(std::max(*p_filter ++, 0.0f), 255.0f) + 0.5f);
+	for(unsigned char *p_byte = r_expected.v_bgra.data(), *p_end = p_byte + r_v_filtered.size(); p_byte != p_end;) {
+		const float f_value = *p_filter ++;
+		const float f_low = (f_value < 0)? 0.0f : f_value; // std::max and std::min by value
+		*p_byte ++ = (unsigned char)(((255 < f_low)? 255.0f : f_low) + 0.5f);
+	}
 	return true;
 }
 
