@@ -355,7 +355,7 @@ const std::vector<unsigned char> &r_UnderTable()
 }
 
 /** A pixel that no line reaches: exactly the noise, or the face's grey. */
-bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned char *p_noise)
+inline bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned char *p_noise)
 {
 	// byte by byte, not memcmp: the sanitizers' builds intercept every call, 65 536 times an image
 	if(n_under != clock_under_Face && p_pixel[0] == p_noise[0] && p_pixel[1] == p_noise[1] &&

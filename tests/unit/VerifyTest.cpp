@@ -716,6 +716,46 @@ TEST(Verify, TheTwoPassesMustAgreeAndTheOneOffTheFilterIsBlamed)
 	EXPECT_EQ(v_verdicts[7].n_verdict, verdict_Consistent) << v_verdicts[7].s_reason;
 }
 
+TEST(Verify, TheSameBytesAtSeveralNamesAreJudgedAtEachAsAlone)
+{
+	// one file at several names (the verifier decodes it once and judges it
+	// once per check) is judged at each name as when that name alone holds
+	// it and the others are the run's
+	const TRunImages &r_run = r_Run();
+	TVerifyImage t_speckled = r_run.t_empty;
+	t_speckled.p_Pixel(7, 9)[2] = 1;
+	TVerifyImage t_shifted = t_FilterByParity(r_run.t_clock, 1, 0);
+	struct TCase {
+		const char *p_s_what;
+		const TVerifyImage *p_image;
+		std::vector<size_t> v_names;
+	} p_cases[] = {
+		{"a speckled empty image at both empty names", &t_speckled, {0, 1}},
+		{"an empty image at both empty names", &r_run.t_empty, {0, 1}},
+		{"a shifted filter at both filtered names", &t_shifted, {6, 7}},
+		{"the clock at both filtered names", &r_run.t_clock, {6, 7}},
+		{"the filtered clock at both filtered names", &r_run.t_arbfp, {6, 7}},
+		{"the clock at every name", &r_run.t_clock, {0, 1, 2, 3, 4, 5, 6, 7}},
+		{"the filtered clock at every name but the clock's", &r_run.t_arbfp, {0, 1, 2, 4, 5, 6, 7}},
+		{"the noise at every name", &r_run.t_noise, {0, 1, 2, 3, 4, 5, 6, 7}},
+	};
+	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
+	for(const TCase &r_case : p_cases) {
+		std::map<std::string, TVerifyInput> t_files = r_run.t_Files();
+		for(size_t n_name : r_case.v_names)
+			SetImage(t_files, r_v_names[n_name], *r_case.p_image);
+		const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+		for(size_t n_name : r_case.v_names) {
+			std::map<std::string, TVerifyInput> t_alone = r_run.t_Files();
+			SetImage(t_alone, r_v_names[n_name], *r_case.p_image);
+			if(n_name != 3 && std::find(r_case.v_names.begin(), r_case.v_names.end(), 3) != r_case.v_names.end())
+				SetImage(t_alone, r_v_names[3], *r_case.p_image); // the filter's source as in the case
+			EXPECT_EQ(s_FormatVerdict(v_verdicts[n_name]), s_FormatVerdict(t_VerdictOf(t_alone, r_v_names[n_name])))
+				<< r_case.p_s_what;
+		}
+	}
+}
+
 TEST(Verify, ReadsARunDirectory)
 {
 	const CTempDirectory t_dir("verify-test");
