@@ -89,6 +89,78 @@ float f_EdgeDistance(float f_x, float f_y, float f_x0, float f_y0, float f_x1, f
  * last is solved: each colour byte bounds its coverage linearly, and alpha,
  * blended as a * a + (1 - a) * alpha, must reach its byte somewhere within.
  */
+/**
+ * The steps [r_n_begin, r_n_end] of the coverage of r_first (n_step_num
+ * steps from its low to its high bound) at which blending r_first, then
+ * r_last, over p_under can give p_pixel's colour bytes within f_tolerance:
+ * at the others b_Blends fails. Each colour byte, for a coverage a of the
+ * first layer, ranges linearly between its values at the last layer's
+ * bounds, which are linear in a with slopes of one sign; the byte must lie
+ * within the tolerance of that range, and a wide allowance more (a 20th of
+ * a unit, where the blends' rounding comes to a ten-thousandth), which
+ * bounds a on one side or the other. One step more is kept either way.
+ * All steps where anything is not a finite number or the bounds coincide.
+ */
+void GetStepsThatMayBlend(const float p_under[4], const TClockLayer &r_first, const TClockLayer &r_last,
+	const unsigned char *p_pixel, float f_tolerance, int n_step_num, int &r_n_begin, int &r_n_end)
+{
+	r_n_begin = 0;
+	r_n_end = n_step_num;
+	const double f_l1 = r_first.f_low, f_h1 = r_first.f_high;
+	const double p_a2[2] = {r_last.f_low, r_last.f_high};
+	bool b_finite = std::isfinite(f_l1) && std::isfinite(f_h1) && std::isfinite(p_a2[0]) && std::isfinite(p_a2[1]) &&
+		std::isfinite(f_tolerance) && f_h1 > f_l1;
+	for(int n_c = 0; n_c < 3; ++ n_c) {
+		b_finite &= std::isfinite(p_under[n_c]) && std::isfinite(r_first.p_line->p_bgr[n_c]) &&
+			std::isfinite(r_last.p_line->p_bgr[n_c]);
+	}
+	if(!b_finite)
+		return;
+	const double f_allowance = double(f_tolerance) + 0.05;
+	double f_a_low = f_l1, f_a_high = f_h1; // of the first layer's coverage
+	for(int n_c = 0; n_c < 3; ++ n_c) {
+		const double f_under = p_under[n_c], f_c1 = r_first.p_line->p_bgr[n_c], f_c2 = r_last.p_line->p_bgr[n_c];
+		const double f_byte = p_pixel[n_c];
+		// the byte at the last layer's bound e: f_base[e] + f_slope[e] a
+		double p_base[2], p_slope[2];
+		for(int e = 0; e < 2; ++ e) {
+			p_base[e] = p_a2[e] * f_c2 + (1 - p_a2[e]) * f_under;
+			p_slope[e] = (1 - p_a2[e]) * (f_c1 - f_under);
+		}
+		if((p_slope[0] < 0 && p_slope[1] > 0) || (p_slope[0] > 0 && p_slope[1] < 0))
+			continue; // no coverage of the last layer beyond 1 gives this; no bound then
+		// some bound's value reaches up to byte - allowance, and some bound's
+		// down to byte + allowance: each a half-line of a, the looser bound's
+		for(int n_side = 0; n_side < 2; ++ n_side) {
+			const double f_target = (n_side)? f_byte + f_allowance : f_byte - f_allowance;
+			bool b_all = false;
+			double f_from = 1e30, f_to = -1e30; // a >= from (slope up) or a <= to (slope down)
+			for(int e = 0; e < 2; ++ e) {
+				// n_side 0: base + slope a >= target; 1: base + slope a <= target
+				const double f_slope = (n_side)? -p_slope[e] : p_slope[e];
+				const double f_need = (n_side)? p_base[e] - f_target : f_target - p_base[e]; // slope a >= need
+				if(f_slope == 0) {
+					b_all |= f_need <= 0;
+					continue;
+				}
+				if(f_slope > 0)
+					f_from = std::min(f_from, f_need / f_slope);
+				else
+					f_to = std::max(f_to, f_need / f_slope);
+			}
+			if(b_all)
+				continue;
+			if(f_from < 1e30)
+				f_a_low = std::max(f_a_low, f_from);
+			if(f_to > -1e30)
+				f_a_high = std::min(f_a_high, f_to);
+		}
+	}
+	const double f_per_step = (f_h1 - f_l1) / n_step_num;
+	r_n_begin = int(std::max(0.0, std::floor((f_a_low - f_l1) / f_per_step) - 1));
+	r_n_end = int(std::min(double(n_step_num), std::ceil((f_a_high - f_l1) / f_per_step) + 1));
+}
+
 bool b_Blends(const float p_under[4], const std::vector<TClockLayer> &r_v_layers, size_t n_first,
 	const unsigned char *p_pixel, float f_tolerance)
 {
@@ -96,7 +168,10 @@ bool b_Blends(const float p_under[4], const std::vector<TClockLayer> &r_v_layers
 	const float *p_colour = r_layer.p_line->p_bgr;
 	if(n_first + 1 < r_v_layers.size()) {
 		const int n_step_num = std::max(1, int(std::ceil((r_layer.f_high - r_layer.f_low) * 255)));
-		for(int i = 0; i <= n_step_num; ++ i) {
+		int n_begin = 0, n_end = n_step_num;
+		if(n_first + 2 == r_v_layers.size()) // the next layer is the last: only the steps that may pass
+			GetStepsThatMayBlend(p_under, r_layer, r_v_layers[n_first + 1], p_pixel, f_tolerance, n_step_num, n_begin, n_end);
+		for(int i = n_begin; i <= n_end; ++ i) {
 			const float f_a = r_layer.f_low + (r_layer.f_high - r_layer.f_low) * float(i) / float(n_step_num);
 			float p_over[4];
 			for(int n_c = 0; n_c < 3; ++ n_c)
