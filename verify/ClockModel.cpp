@@ -161,23 +161,23 @@ void GetStepsThatMayBlend(const float p_under[4], const TClockLayer &r_first, co
 	r_n_end = int(std::min(double(n_step_num), std::ceil((f_a_high - f_l1) / f_per_step) + 1));
 }
 
-bool b_Blends(const float p_under[4], const std::vector<TClockLayer> &r_v_layers, size_t n_first,
+bool b_Blends(const float p_under[4], const TClockLayer *p_layers, size_t n_layer_num, size_t n_first,
 	const unsigned char *p_pixel, float f_tolerance)
 {
-	const TClockLayer &r_layer = r_v_layers[n_first];
+	const TClockLayer &r_layer = p_layers[n_first];
 	const float *p_colour = r_layer.p_line->p_bgr;
-	if(n_first + 1 < r_v_layers.size()) {
+	if(n_first + 1 < n_layer_num) {
 		const int n_step_num = std::max(1, int(std::ceil((r_layer.f_high - r_layer.f_low) * 255)));
 		int n_begin = 0, n_end = n_step_num;
-		if(n_first + 2 == r_v_layers.size()) // the next layer is the last: only the steps that may pass
-			GetStepsThatMayBlend(p_under, r_layer, r_v_layers[n_first + 1], p_pixel, f_tolerance, n_step_num, n_begin, n_end);
+		if(n_first + 2 == n_layer_num) // the next layer is the last: only the steps that may pass
+			GetStepsThatMayBlend(p_under, r_layer, p_layers[n_first + 1], p_pixel, f_tolerance, n_step_num, n_begin, n_end);
 		for(int i = n_begin; i <= n_end; ++ i) {
 			const float f_a = r_layer.f_low + (r_layer.f_high - r_layer.f_low) * float(i) / float(n_step_num);
 			float p_over[4];
 			for(int n_c = 0; n_c < 3; ++ n_c)
 				p_over[n_c] = f_a * p_colour[n_c] + (1 - f_a) * p_under[n_c];
 			p_over[3] = f_a * f_a * 255 + (1 - f_a) * p_under[3];
-			if(b_Blends(p_over, r_v_layers, n_first + 1, p_pixel, f_tolerance))
+			if(b_Blends(p_over, p_layers, n_layer_num, n_first + 1, p_pixel, f_tolerance))
 				return true;
 		}
 		return false;
@@ -219,6 +219,35 @@ inline float f_NominalCoverage(float f_x, float f_y, float f_sin, float f_cos, f
 	const float f_along = (f_x * f_sin + f_y * f_cos) * f_pixels_per_unit;
 	const float f_beyond = std::max(-f_along, f_along - f_length * f_pixels_per_unit);
 	return f_SmoothCoverage(f_across, f_beyond, 0);
+}
+
+/**
+ * For four directions (sin, cos) at once, the pixel's grey less the face's
+ * under a hand in that direction nominally smoothed, f_NominalCoverage's
+ * arithmetic step by step on vectors of four floats (the same operations on
+ * each, in the same order, with std::fabs, std::max and std::min as they are
+ * defined): the difference each term of a hand measure squares.
+ */
+inline void NominalDifferences(float f_x, float f_y, float f_grey, float f_other, const float *p_sin,
+	const float *p_cos, float f_length, float p_diff[4])
+{
+	typedef float TFloat4 __attribute__((vector_size(16)));
+	typedef int TInt4 __attribute__((vector_size(16)));
+	TFloat4 t_sin, t_cos;
+	std::memcpy(&t_sin, p_sin, sizeof(t_sin));
+	std::memcpy(&t_cos, p_cos, sizeof(t_cos));
+	const TFloat4 t_zero = {0, 0, 0, 0}, t_one = {1, 1, 1, 1};
+	auto Max = [](TFloat4 a, TFloat4 b) { return (a < b)? b : a; }; // std::max(a, b)
+	auto Min = [](TFloat4 a, TFloat4 b) { return (b < a)? b : a; }; // std::min(a, b)
+	auto Clamp01 = [&](TFloat4 t_value) { return Min(Max(t_value, t_zero), t_one); };
+	TFloat4 t_across_signed = f_x * t_cos - f_y * t_sin;
+	t_across_signed = (TFloat4)((TInt4)t_across_signed & 0x7fffffff); // std::fabs: the sign bit cleared
+	const TFloat4 t_across = t_across_signed * f_pixels_per_unit;
+	const TFloat4 t_along = (f_x * t_sin + f_y * t_cos) * f_pixels_per_unit;
+	const TFloat4 t_beyond = Max(-t_along, t_along - f_length * f_pixels_per_unit);
+	const TFloat4 t_coverage = Clamp01((2 + 0.0f) - t_across) * Clamp01((0.5f + 0.0f) - t_beyond);
+	const TFloat4 t_diff = f_grey - f_face_grey * f_other * (1 - t_coverage);
+	std::memcpy(p_diff, &t_diff, sizeof(t_diff));
 }
 
 /** A face pixel that only the hands can reach, its grey, and what the other hand leaves of it. */
@@ -288,18 +317,22 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 	// r_v_angles: the centre, then the search from its first to its last direction in order
 	auto Errors = [&](const std::vector<float> &r_v_angles) {
 		const size_t n_angle_num = r_v_angles.size();
-		v_sin.resize(n_angle_num);
-		v_cos.resize(n_angle_num);
-		for(size_t k = 0; k < n_angle_num; ++ k) {
-			v_sin[k] = std::sin(r_v_angles[k]);
-			v_cos[k] = std::cos(r_v_angles[k]);
+		// four directions at a time: the tables run on to a whole number of
+		// fours with the last direction, whose extra sums are not looked at
+		const size_t n_padded_num = (n_angle_num + 3) / 4 * 4;
+		v_sin.resize(n_padded_num);
+		v_cos.resize(n_padded_num);
+		for(size_t k = 0; k < n_padded_num; ++ k) {
+			const float f_angle = r_v_angles[std::min(k, n_angle_num - 1)];
+			v_sin[k] = std::sin(f_angle);
+			v_cos[k] = std::cos(f_angle);
 		}
-		v_sum.assign(n_angle_num, 0.0);
+		v_sum.assign(n_padded_num, 0.0);
 		const float *p_sin = v_sin.data(), *p_cos = v_cos.data();
 		double *p_sum = v_sum.data();
 		for(const THandPixel &r_p : v_pixels) {
 			// two pixels or more off a direction's axis the hand leaves the
-			// face as it is: the term that its coverage of 0 gives, once
+			// face as it is: the term that its coverage of 0 gives
 			const float f_bare_diff = r_p.f_grey - f_face_grey * r_p.f_other * (1 - 0.0f);
 			const double f_bare = double(f_bare_diff) * f_bare_diff;
 			// the pixel's distance from the axis changes monotonously over a
@@ -313,18 +346,17 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 			   r_p.f_x * p_sin[n_last] + r_p.f_y * p_cos[n_last] > 0 &&
 			   ((f_first_across >= f_far && f_last_across >= f_far) ||
 			   (f_first_across <= -f_far && f_last_across <= -f_far))) {
-				for(size_t k = 0; k < n_angle_num; ++ k)
+				for(size_t k = 0; k < n_padded_num; ++ k)
 					p_sum[k] += f_bare;
 				continue;
 			}
-			for(size_t k = 0; k < n_angle_num; ++ k) {
-				if(std::fabs(r_p.f_x * p_cos[k] - r_p.f_y * p_sin[k]) * f_pixels_per_unit >= 2) {
-					p_sum[k] += f_bare;
-					continue;
-				}
-				const float f_diff = r_p.f_grey - f_face_grey * r_p.f_other *
-					(1 - f_NominalCoverage(r_p.f_x, r_p.f_y, p_sin[k], p_cos[k], f_length));
-				p_sum[k] += double(f_diff) * f_diff;
+			// the nominal coverage at every direction, four at a time; two
+			// pixels or more off the axis it is 0 and the term the bare one
+			for(size_t k = 0; k < n_padded_num; k += 4) {
+				float p_diff[4];
+				NominalDifferences(r_p.f_x, r_p.f_y, r_p.f_grey, r_p.f_other, p_sin + k, p_cos + k, f_length, p_diff);
+				for(int j = 0; j < 4; ++ j)
+					p_sum[k + size_t(j)] += double(p_diff[j]) * p_diff[j];
 			}
 		}
 		return v_sum;
@@ -593,47 +625,77 @@ void CClockModel::GetLayers(int n_x, int n_y, std::vector<TClockLayer> &r_v_laye
 	r_v_layers.insert(r_v_layers.end(), p_fixed, p_fixed + r_pixel.n_ring_num);
 }
 
+namespace {
+
+/** b_Possible for the layers given over what lies under the pixel. */
+bool b_PossibleUnder(int n_under, const TClockLayer *p_layers, size_t n_layer_num, const unsigned char *p_pixel,
+	const unsigned char *p_noise)
+{
+	if(!n_layer_num)
+		return b_BarePossible(n_under, p_pixel, p_noise);
+	const float f_tolerance = f_Tolerance(n_layer_num);
+	if(n_under != clock_under_Noise) {
+		const float p_grey[4] = {f_face_grey, f_face_grey, f_face_grey, 255};
+		if(b_Blends(p_grey, p_layers, n_layer_num, 0, p_pixel, f_tolerance))
+			return true;
+	}
+	if(n_under != clock_under_Face) {
+		const float p_under[4] = {float(p_noise[0]), float(p_noise[1]), float(p_noise[2]), float(p_noise[3])};
+		if(b_Blends(p_under, p_layers, n_layer_num, 0, p_pixel, f_tolerance))
+			return true;
+	}
+	return false;
+}
+
+} // namespace
+
 bool CClockModel::b_Possible(int n_x, int n_y, const unsigned char *p_pixel, const unsigned char *p_noise,
 	std::vector<TClockLayer> &r_v_scratch) const
 {
 	GetLayers(n_x, n_y, r_v_scratch);
-	const int n_under = n_ClockUnder(n_x, n_y);
-	const bool b_noise = n_under != clock_under_Face, b_face = n_under != clock_under_Noise;
-	if(r_v_scratch.empty())
-		return b_BarePossible(n_under, p_pixel, p_noise);
-	const float f_tolerance = f_Tolerance(r_v_scratch.size());
-	if(b_face) {
-		const float p_grey[4] = {f_face_grey, f_face_grey, f_face_grey, 255};
-		if(b_Blends(p_grey, r_v_scratch, 0, p_pixel, f_tolerance))
-			return true;
-	}
-	if(b_noise) {
-		const float p_under[4] = {float(p_noise[0]), float(p_noise[1]), float(p_noise[2]), float(p_noise[3])};
-		if(b_Blends(p_under, r_v_scratch, 0, p_pixel, f_tolerance))
-			return true;
-	}
-	return false;
+	return b_PossibleUnder(n_ClockUnder(n_x, n_y), r_v_scratch.data(), r_v_scratch.size(), p_pixel, p_noise);
 }
 
 void CClockModel::GetImpossiblePixels(const unsigned char *p_bgra, const unsigned char *p_noise,
 	std::vector<size_t> &r_v_impossible) const
 {
 	r_v_impossible.clear();
-	const unsigned char *p_bare = r_FixedLayers().v_bare.data();
+	const CFixedLayers &r_fixed = r_FixedLayers();
+	const unsigned char *p_bare = r_fixed.v_bare.data(), *p_under = r_UnderTable().data();
 	std::vector<TClockLayer> v_scratch;
 	for(int n_y = 0; n_y < n_image_size; ++ n_y) {
-		// the columns a hand may reach, where each pixel is looked at whole
+		// the row in runs: those no hand reaches (only the fixed layers there,
+		// from the process's pool) and those a hand may reach (whole pixels)
 		const short *p_span0 = m_p_hand_spans[0][n_y], *p_span1 = m_p_hand_spans[1][n_y];
 		const size_t n_row = size_t(n_y) * n_image_size;
-		for(int n_x = 0; n_x < n_image_size; ++ n_x) {
-			const size_t n_index = n_row + size_t(n_x);
-			const int n_bare = p_bare[n_index];
-			const unsigned char *p_pixel = p_bgra + 4 * n_index, *p_noise_pixel = p_noise + 4 * n_index;
+		for(int n_x = 0; n_x < n_image_size;) {
 			const bool b_hand = (n_x >= p_span0[0] && n_x < p_span0[1]) || (n_x >= p_span1[0] && n_x < p_span1[1]);
-			const bool b_possible = (n_bare != CFixedLayers::n_fixed_lines && !b_hand)?
-				b_BarePossible(n_bare, p_pixel, p_noise_pixel) : b_Possible(n_x, n_y, p_pixel, p_noise_pixel, v_scratch);
-			if(!b_possible)
-				r_v_impossible.push_back(n_index);
+			// the end of this run: the next column where a span begins or ends
+			int n_run_end = n_image_size;
+			for(const short *p_span : {p_span0, p_span1}) {
+				for(int n_bound : {int(p_span[0]), int(p_span[1])}) {
+					if(n_bound > n_x && n_bound < n_run_end && p_span[0] < p_span[1])
+						n_run_end = n_bound;
+				}
+			}
+			for(; n_x < n_run_end; ++ n_x) {
+				const size_t n_index = n_row + size_t(n_x);
+				const unsigned char *p_pixel = p_bgra + 4 * n_index, *p_noise_pixel = p_noise + 4 * n_index;
+				const int n_bare = p_bare[n_index];
+				bool b_possible;
+				if(b_hand)
+					b_possible = b_Possible(n_x, n_y, p_pixel, p_noise_pixel, v_scratch);
+				else if(n_bare != CFixedLayers::n_fixed_lines)
+					b_possible = b_BarePossible(n_bare, p_pixel, p_noise_pixel);
+				else {
+					// GetLayers without a hand: the pixel's mark, then its chords, as they lie in the pool
+					const CFixedLayers::TPixel &r_pixel = r_fixed.v_pixels[n_index];
+					b_possible = b_PossibleUnder(p_under[n_index], r_fixed.v_pool.data() + r_pixel.n_first,
+						size_t(r_pixel.n_mark_num) + r_pixel.n_ring_num, p_pixel, p_noise_pixel);
+				}
+				if(!b_possible)
+					r_v_impossible.push_back(n_index);
+			}
 		}
 	}
 }
