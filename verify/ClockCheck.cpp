@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -99,12 +101,11 @@ const std::vector<unsigned char> &r_HandAreaTable()
 
 bool b_IsFaceGrey(const unsigned char *p_pixel)
 {
-	// 0.75 of 255 is 191.25; either neighbour is a fair rounding
-	for(int i = 0; i < 3; ++ i) {
-		if(p_pixel[i] != 191 && p_pixel[i] != 192)
-			return false;
-	}
-	return p_pixel[3] == 0xff;
+	// 0.75 of 255 is 191.25; either neighbour is a fair rounding: a byte less
+	// 191 is 0 or 1 as an unsigned number (and no branch, for the passes over
+	// every pixel)
+	return (unsigned(p_pixel[0] - 191) <= 1) & (unsigned(p_pixel[1] - 191) <= 1) &
+		(unsigned(p_pixel[2] - 191) <= 1) & (p_pixel[3] == 0xff);
 }
 
 /** Black blended over the grey face: equal channels, not brighter than the face. */
@@ -212,23 +213,34 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 	// the face's edge, the ring, the noise and the marks are judged below
 	const unsigned char *p_hand_area = r_HandAreaTable().data();
 	const unsigned char *p_bgra = r_image.v_bgra.data();
+	// first, in one pass without branches, which pixels of the hand area are
+	// not the face's grey; then those alone, eight bytes of the flags at a time
+	std::vector<unsigned char> v_not_grey(size_t(n_size) * n_size); // a multiple of eight
+	for(size_t i = 0; i < size_t(n_size) * n_size; ++ i)
+		v_not_grey[i] = (unsigned char)(p_hand_area[i] & !b_IsFaceGrey(p_bgra + 4 * i));
 	std::vector<TPoint> v_dark; // face pixels that only a hand can explain
 	std::vector<std::pair<int, int> > v_dark_pixel;
-	for(int n_y = 0; n_y < n_size; ++ n_y) {
-		for(int n_x = 0; n_x < n_size; ++ n_x) {
-			const size_t n_index = size_t(n_y) * n_size + size_t(n_x);
-			const unsigned char *p_pixel = p_bgra + 4 * n_index;
-			if(!p_hand_area[n_index] || b_IsFaceGrey(p_pixel))
+	for(size_t n_index = 0; n_index < size_t(n_size) * n_size; ++ n_index) {
+		if(n_index % 8 == 0) {
+			uint64_t n_eight;
+			std::memcpy(&n_eight, &v_not_grey[n_index], sizeof(n_eight));
+			if(!n_eight) {
+				n_index += 7;
 				continue;
-			const TPoint t_p = t_PixelCentre(n_x, n_y);
-			if(!b_IsHandShade(p_pixel)) {
-				r_s_reason = s_Printf("face pixel (%d, %d) is %s, neither the grey face nor a black hand",
-					n_x, n_y, s_PixelText(p_pixel).c_str());
-				return false;
 			}
-			v_dark.push_back(t_p);
-			v_dark_pixel.push_back(std::make_pair(n_x, n_y));
 		}
+		if(!v_not_grey[n_index])
+			continue;
+		const int n_x = int(n_index % n_size), n_y = int(n_index / n_size);
+		const unsigned char *p_pixel = p_bgra + 4 * n_index;
+		const TPoint t_p = t_PixelCentre(n_x, n_y);
+		if(!b_IsHandShade(p_pixel)) {
+			r_s_reason = s_Printf("face pixel (%d, %d) is %s, neither the grey face nor a black hand",
+				n_x, n_y, s_PixelText(p_pixel).c_str());
+			return false;
+		}
+		v_dark.push_back(t_p);
+		v_dark_pixel.push_back(std::make_pair(n_x, n_y));
 	}
 
 	// the minute hand is the only thing dark beyond the hour hand's reach

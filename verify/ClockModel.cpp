@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -464,13 +465,14 @@ const std::vector<unsigned char> &r_UnderTable()
 /** A pixel that no line reaches: exactly the noise, or the face's grey. */
 inline bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned char *p_noise)
 {
-	// byte by byte, not memcmp: the sanitizers' builds intercept every call, 65 536 times an image
-	if(n_under != clock_under_Face && p_pixel[0] == p_noise[0] && p_pixel[1] == p_noise[1] &&
-	   p_pixel[2] == p_noise[2] && p_pixel[3] == p_noise[3])
-		return true;
+	// byte by byte, not memcmp (the sanitizers' builds intercept every call,
+	// 65 536 times an image), and without branches for the pass over them all;
 	// 191 or 192: a byte less 191 is 0 or 1, as an unsigned number
-	return n_under != clock_under_Noise && p_pixel[3] == 0xff && unsigned(p_pixel[0] - 191) <= 1 &&
-		unsigned(p_pixel[1] - 191) <= 1 && unsigned(p_pixel[2] - 191) <= 1;
+	const bool b_noise = (n_under != clock_under_Face) & (p_pixel[0] == p_noise[0]) & (p_pixel[1] == p_noise[1]) &
+		(p_pixel[2] == p_noise[2]) & (p_pixel[3] == p_noise[3]);
+	const bool b_face = (n_under != clock_under_Noise) & (p_pixel[3] == 0xff) & (unsigned(p_pixel[0] - 191) <= 1) &
+		(unsigned(p_pixel[1] - 191) <= 1) & (unsigned(p_pixel[2] - 191) <= 1);
+	return b_noise | b_face;
 }
 
 } // namespace
@@ -663,6 +665,17 @@ void CClockModel::GetImpossiblePixels(const unsigned char *p_bgra, const unsigne
 	const CFixedLayers &r_fixed = r_FixedLayers();
 	const unsigned char *p_bare = r_fixed.v_bare.data(), *p_under = r_UnderTable().data();
 	std::vector<TClockLayer> v_scratch;
+	// first, in one pass without branches, the pixels that need a closer
+	// look where no hand reaches: under a mark or the ring, or bare and
+	// neither the noise nor the face; the runs no hand reaches skip the
+	// others eight at a time
+	const size_t n_pixel_num = size_t(n_image_size) * n_image_size; // a multiple of eight
+	std::vector<unsigned char> v_look(n_pixel_num);
+	for(size_t i = 0; i < n_pixel_num; ++ i) {
+		const int n_bare = p_bare[i];
+		v_look[i] = (unsigned char)((n_bare == CFixedLayers::n_fixed_lines) |
+			!b_BarePossible(n_bare, p_bgra + 4 * i, p_noise + 4 * i));
+	}
 	for(int n_y = 0; n_y < n_image_size; ++ n_y) {
 		// the row in runs: those no hand reaches (only the fixed layers there,
 		// from the process's pool) and those a hand may reach (whole pixels)
@@ -680,6 +693,16 @@ void CClockModel::GetImpossiblePixels(const unsigned char *p_bgra, const unsigne
 			}
 			for(; n_x < n_run_end; ++ n_x) {
 				const size_t n_index = n_row + size_t(n_x);
+				if(!b_hand && n_index % 8 == 0 && n_x + 8 <= n_run_end) {
+					uint64_t n_eight;
+					std::memcpy(&n_eight, &v_look[n_index], sizeof(n_eight));
+					if(!n_eight) {
+						n_x += 7;
+						continue;
+					}
+				}
+				if(!b_hand && !v_look[n_index])
+					continue;
 				const unsigned char *p_pixel = p_bgra + 4 * n_index, *p_noise_pixel = p_noise + 4 * n_index;
 				const int n_bare = p_bare[n_index];
 				bool b_possible;
