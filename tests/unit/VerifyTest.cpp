@@ -1198,8 +1198,10 @@ TEST(Verify, AnImpossibleColourIsCaughtAtEveryPositionOfTheClock)
 		{"alpha cleared", [](unsigned char *p) { p[3] = 0; }},
 	};
 	// the pixels are judged one by one, each with its own lines: planted a
-	// step of 8 apart in both directions, 64 images put one at every position
-	const int n_step = 8;
+	// step of 8 apart in both directions, 64 images put one at every position;
+	// a step of 9 puts some after eight pixels with none (the verifier skips
+	// such runs of eight at once)
+	for(const int n_step : {8, 9})
 	for(const TCase &r_case : p_cases) {
 		for(int n_offset = 0; n_offset < n_step * n_step; ++ n_offset) {
 			TVerifyImage t_image = r_run.t_clock;
@@ -1232,6 +1234,16 @@ TEST(Verify, AnImpossibleColourIsCaughtAtEveryPositionOfTheClock)
 		EXPECT_EQ(v_verdicts[3].n_verdict, verdict_Inconsistent) << s_at;
 		EXPECT_NE(v_verdicts[3].s_reason.find(s_at), std::string::npos) << v_verdicts[3].s_reason;
 		EXPECT_NE(v_verdicts[3].s_reason.find("FF 00 FF FF"), std::string::npos) << v_verdicts[3].s_reason;
+	}
+	// on the face away from the lines the first pass over the face names it,
+	// after eight grey pixels or not
+	for(const auto &r_position : {std::make_pair(64, 128), std::make_pair(65, 128), std::make_pair(72, 100)}) {
+		TVerifyImage t_image = r_run.t_clock;
+		std::copy(p_magenta, p_magenta + 4, t_image.p_Pixel(r_position.first, r_position.second));
+		std::string s_face_reason;
+		EXPECT_FALSE(b_CheckClock(t_image, r_run.t_noise, s_face_reason));
+		EXPECT_EQ(s_face_reason, "face pixel (" + std::to_string(r_position.first) + ", " +
+			std::to_string(r_position.second) + ") is FF 00 FF FF, neither the grey face nor a black hand");
 	}
 }
 
