@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -73,14 +75,37 @@ const std::vector<unsigned char> &r_NearMarkTable()
 	return v_near;
 }
 
+/**
+ * Whether each pixel (file order) is one of the face that only the hands may
+ * darken: nearer the centre than f_face_inside (below) and not near a mark.
+ * The same in every image, worked out once.
+ */
+const std::vector<unsigned char> &r_HandAreaTable()
+{
+	static const std::vector<unsigned char> v_hand_area = []() {
+		// the face is a 24-gon of circumradius 0.95: its edges come to 0.95 cos 7.5 degrees
+		const float f_face_inside = f_face_radius * std::cos(7.5f * f_clock_pi / 180) - f_margin;
+		const unsigned char *p_near_mark = r_NearMarkTable().data();
+		std::vector<unsigned char> v_table(size_t(n_size) * n_size, 0);
+		for(int n_row = 0; n_row < n_size; ++ n_row) {
+			for(int n_col = 0; n_col < n_size; ++ n_col) {
+				const TPoint t_p = t_PixelCentre(n_col, n_row);
+				const size_t n_index = size_t(n_row) * n_size + size_t(n_col);
+				v_table[n_index] = (f_Length(t_p.f_x, t_p.f_y) < f_face_inside && !p_near_mark[n_index])? 1 : 0;
+			}
+		}
+		return v_table;
+	}();
+	return v_hand_area;
+}
+
 bool b_IsFaceGrey(const unsigned char *p_pixel)
 {
-	// 0.75 of 255 is 191.25; either neighbour is a fair rounding
-	for(int i = 0; i < 3; ++ i) {
-		if(p_pixel[i] != 191 && p_pixel[i] != 192)
-			return false;
-	}
-	return p_pixel[3] == 0xff;
+	// 0.75 of 255 is 191.25; either neighbour is a fair rounding: a byte less
+	// 191 is 0 or 1 as an unsigned number (and no branch, for the passes over
+	// every pixel)
+	return (unsigned(p_pixel[0] - 191) <= 1) & (unsigned(p_pixel[1] - 191) <= 1) &
+		(unsigned(p_pixel[2] - 191) <= 1) & (p_pixel[3] == 0xff);
 }
 
 /** Black blended over the grey face: equal channels, not brighter than the face. */
@@ -185,29 +210,37 @@ bool b_CheckClock(const TVerifyImage &r_image, const TVerifyImage &r_noise,
 {
 	if(!b_CheckSize(r_image, "image", r_s_reason) || !b_CheckSize(r_noise, "noise", r_s_reason))
 		return false;
-	// the face is a 24-gon of circumradius 0.95: its edges come to 0.95 cos 7.5 degrees
-	const float f_face_inside = f_face_radius * std::cos(7.5f * f_clock_pi / 180) - f_margin;
-
-	const unsigned char *p_near_mark = r_NearMarkTable().data();
+	// the face's edge, the ring, the noise and the marks are judged below
+	const unsigned char *p_hand_area = r_HandAreaTable().data();
+	const unsigned char *p_bgra = r_image.v_bgra.data();
+	// first, in one pass without branches, which pixels of the hand area are
+	// not the face's grey; then those alone, eight bytes of the flags at a time
+	std::vector<unsigned char> v_not_grey(size_t(n_size) * n_size); // a multiple of eight
+	for(size_t i = 0; i < size_t(n_size) * n_size; ++ i)
+		v_not_grey[i] = (unsigned char)(p_hand_area[i] & !b_IsFaceGrey(p_bgra + 4 * i));
 	std::vector<TPoint> v_dark; // face pixels that only a hand can explain
 	std::vector<std::pair<int, int> > v_dark_pixel;
-	for(int n_y = 0; n_y < n_size; ++ n_y) {
-		for(int n_x = 0; n_x < n_size; ++ n_x) {
-			const TPoint t_p = t_PixelCentre(n_x, n_y);
-			const float f_r = f_Length(t_p.f_x, t_p.f_y);
-			const unsigned char *p_pixel = r_image.p_Pixel(n_x, n_y);
-			if(f_r >= f_face_inside)
-				continue; // the face's edge, the ring and the noise: judged below
-			if(p_near_mark[size_t(n_y) * n_size + size_t(n_x)] || b_IsFaceGrey(p_pixel))
+	for(size_t n_index = 0; n_index < size_t(n_size) * n_size; ++ n_index) {
+		if(n_index % 8 == 0) {
+			uint64_t n_eight;
+			std::memcpy(&n_eight, &v_not_grey[n_index], sizeof(n_eight));
+			if(!n_eight) {
+				n_index += 7;
 				continue;
-			if(!b_IsHandShade(p_pixel)) {
-				r_s_reason = s_Printf("face pixel (%d, %d) is %s, neither the grey face nor a black hand",
-					n_x, n_y, s_PixelText(p_pixel).c_str());
-				return false;
 			}
-			v_dark.push_back(t_p);
-			v_dark_pixel.push_back(std::make_pair(n_x, n_y));
 		}
+		if(!v_not_grey[n_index])
+			continue;
+		const int n_x = int(n_index % n_size), n_y = int(n_index / n_size);
+		const unsigned char *p_pixel = p_bgra + 4 * n_index;
+		const TPoint t_p = t_PixelCentre(n_x, n_y);
+		if(!b_IsHandShade(p_pixel)) {
+			r_s_reason = s_Printf("face pixel (%d, %d) is %s, neither the grey face nor a black hand",
+				n_x, n_y, s_PixelText(p_pixel).c_str());
+			return false;
+		}
+		v_dark.push_back(t_p);
+		v_dark_pixel.push_back(std::make_pair(n_x, n_y));
 	}
 
 	// the minute hand is the only thing dark beyond the hour hand's reach

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -89,20 +90,95 @@ float f_EdgeDistance(float f_x, float f_y, float f_x0, float f_y0, float f_x1, f
  * last is solved: each colour byte bounds its coverage linearly, and alpha,
  * blended as a * a + (1 - a) * alpha, must reach its byte somewhere within.
  */
-bool b_Blends(const float p_under[4], const std::vector<TClockLayer> &r_v_layers, size_t n_first,
+/**
+ * The steps [r_n_begin, r_n_end] of the coverage of r_first (n_step_num
+ * steps from its low to its high bound) at which blending r_first, then
+ * r_last, over p_under can give p_pixel's colour bytes within f_tolerance:
+ * at the others b_Blends fails. Each colour byte, for a coverage a of the
+ * first layer, ranges linearly between its values at the last layer's
+ * bounds, which are linear in a with slopes of one sign; the byte must lie
+ * within the tolerance of that range, and a wide allowance more (a 20th of
+ * a unit, where the blends' rounding comes to a ten-thousandth), which
+ * bounds a on one side or the other. One step more is kept either way.
+ * All steps where anything is not a finite number or the bounds coincide.
+ */
+void GetStepsThatMayBlend(const float p_under[4], const TClockLayer &r_first, const TClockLayer &r_last,
+	const unsigned char *p_pixel, float f_tolerance, int n_step_num, int &r_n_begin, int &r_n_end)
+{
+	r_n_begin = 0;
+	r_n_end = n_step_num;
+	const double f_l1 = r_first.f_low, f_h1 = r_first.f_high;
+	const double p_a2[2] = {r_last.f_low, r_last.f_high};
+	bool b_finite = std::isfinite(f_l1) && std::isfinite(f_h1) && std::isfinite(p_a2[0]) && std::isfinite(p_a2[1]) &&
+		std::isfinite(f_tolerance) && f_h1 > f_l1;
+	for(int n_c = 0; n_c < 3; ++ n_c) {
+		b_finite &= std::isfinite(p_under[n_c]) && std::isfinite(r_first.p_line->p_bgr[n_c]) &&
+			std::isfinite(r_last.p_line->p_bgr[n_c]);
+	}
+	if(!b_finite)
+		return;
+	const double f_allowance = double(f_tolerance) + 0.05;
+	double f_a_low = f_l1, f_a_high = f_h1; // of the first layer's coverage
+	for(int n_c = 0; n_c < 3; ++ n_c) {
+		const double f_under = p_under[n_c], f_c1 = r_first.p_line->p_bgr[n_c], f_c2 = r_last.p_line->p_bgr[n_c];
+		const double f_byte = p_pixel[n_c];
+		// the byte at the last layer's bound e: f_base[e] + f_slope[e] a
+		double p_base[2], p_slope[2];
+		for(int e = 0; e < 2; ++ e) {
+			p_base[e] = p_a2[e] * f_c2 + (1 - p_a2[e]) * f_under;
+			p_slope[e] = (1 - p_a2[e]) * (f_c1 - f_under);
+		}
+		if((p_slope[0] < 0 && p_slope[1] > 0) || (p_slope[0] > 0 && p_slope[1] < 0))
+			continue; // no coverage of the last layer beyond 1 gives this; no bound then
+		// some bound's value reaches up to byte - allowance, and some bound's
+		// down to byte + allowance: each a half-line of a, the looser bound's
+		for(int n_side = 0; n_side < 2; ++ n_side) {
+			const double f_target = (n_side)? f_byte + f_allowance : f_byte - f_allowance;
+			bool b_all = false;
+			double f_from = 1e30, f_to = -1e30; // a >= from (slope up) or a <= to (slope down)
+			for(int e = 0; e < 2; ++ e) {
+				// n_side 0: base + slope a >= target; 1: base + slope a <= target
+				const double f_slope = (n_side)? -p_slope[e] : p_slope[e];
+				const double f_need = (n_side)? p_base[e] - f_target : f_target - p_base[e]; // slope a >= need
+				if(f_slope == 0) {
+					b_all |= f_need <= 0;
+					continue;
+				}
+				if(f_slope > 0)
+					f_from = std::min(f_from, f_need / f_slope);
+				else
+					f_to = std::max(f_to, f_need / f_slope);
+			}
+			if(b_all)
+				continue;
+			if(f_from < 1e30)
+				f_a_low = std::max(f_a_low, f_from);
+			if(f_to > -1e30)
+				f_a_high = std::min(f_a_high, f_to);
+		}
+	}
+	const double f_per_step = (f_h1 - f_l1) / n_step_num;
+	r_n_begin = int(std::max(0.0, std::floor((f_a_low - f_l1) / f_per_step) - 1));
+	r_n_end = int(std::min(double(n_step_num), std::ceil((f_a_high - f_l1) / f_per_step) + 1));
+}
+
+bool b_Blends(const float p_under[4], const TClockLayer *p_layers, size_t n_layer_num, size_t n_first,
 	const unsigned char *p_pixel, float f_tolerance)
 {
-	const TClockLayer &r_layer = r_v_layers[n_first];
+	const TClockLayer &r_layer = p_layers[n_first];
 	const float *p_colour = r_layer.p_line->p_bgr;
-	if(n_first + 1 < r_v_layers.size()) {
+	if(n_first + 1 < n_layer_num) {
 		const int n_step_num = std::max(1, int(std::ceil((r_layer.f_high - r_layer.f_low) * 255)));
-		for(int i = 0; i <= n_step_num; ++ i) {
+		int n_begin = 0, n_end = n_step_num;
+		if(n_first + 2 == n_layer_num) // the next layer is the last: only the steps that may pass
+			GetStepsThatMayBlend(p_under, r_layer, p_layers[n_first + 1], p_pixel, f_tolerance, n_step_num, n_begin, n_end);
+		for(int i = n_begin; i <= n_end; ++ i) {
 			const float f_a = r_layer.f_low + (r_layer.f_high - r_layer.f_low) * float(i) / float(n_step_num);
 			float p_over[4];
 			for(int n_c = 0; n_c < 3; ++ n_c)
 				p_over[n_c] = f_a * p_colour[n_c] + (1 - f_a) * p_under[n_c];
 			p_over[3] = f_a * f_a * 255 + (1 - f_a) * p_under[3];
-			if(b_Blends(p_over, r_v_layers, n_first + 1, p_pixel, f_tolerance))
+			if(b_Blends(p_over, p_layers, n_layer_num, n_first + 1, p_pixel, f_tolerance))
 				return true;
 		}
 		return false;
@@ -138,12 +214,41 @@ float f_Tolerance(size_t n_layer_num)
 }
 
 /** Coverage of a hand from the centre in direction (sin, cos) as an implementation nominally smooths it. */
-float f_NominalCoverage(float f_x, float f_y, float f_sin, float f_cos, float f_length)
+inline float f_NominalCoverage(float f_x, float f_y, float f_sin, float f_cos, float f_length)
 {
 	const float f_across = std::fabs(f_x * f_cos - f_y * f_sin) * f_pixels_per_unit;
 	const float f_along = (f_x * f_sin + f_y * f_cos) * f_pixels_per_unit;
 	const float f_beyond = std::max(-f_along, f_along - f_length * f_pixels_per_unit);
 	return f_SmoothCoverage(f_across, f_beyond, 0);
+}
+
+/**
+ * For four directions (sin, cos) at once, the pixel's grey less the face's
+ * under a hand in that direction nominally smoothed, f_NominalCoverage's
+ * arithmetic step by step on vectors of four floats (the same operations on
+ * each, in the same order, with std::fabs, std::max and std::min as they are
+ * defined): the difference each term of a hand measure squares.
+ */
+inline void NominalDifferences(float f_x, float f_y, float f_grey, float f_other, const float *p_sin,
+	const float *p_cos, float f_length, float p_diff[4])
+{
+	typedef float TFloat4 __attribute__((vector_size(16)));
+	typedef int TInt4 __attribute__((vector_size(16)));
+	TFloat4 t_sin, t_cos;
+	std::memcpy(&t_sin, p_sin, sizeof(t_sin));
+	std::memcpy(&t_cos, p_cos, sizeof(t_cos));
+	const TFloat4 t_zero = {0, 0, 0, 0}, t_one = {1, 1, 1, 1};
+	auto Max = [](TFloat4 a, TFloat4 b) { return (a < b)? b : a; }; // std::max(a, b)
+	auto Min = [](TFloat4 a, TFloat4 b) { return (b < a)? b : a; }; // std::min(a, b)
+	auto Clamp01 = [&](TFloat4 t_value) { return Min(Max(t_value, t_zero), t_one); };
+	TFloat4 t_across_signed = f_x * t_cos - f_y * t_sin;
+	t_across_signed = (TFloat4)((TInt4)t_across_signed & 0x7fffffff); // std::fabs: the sign bit cleared
+	const TFloat4 t_across = t_across_signed * f_pixels_per_unit;
+	const TFloat4 t_along = (f_x * t_sin + f_y * t_cos) * f_pixels_per_unit;
+	const TFloat4 t_beyond = Max(-t_along, t_along - f_length * f_pixels_per_unit);
+	const TFloat4 t_coverage = Clamp01((2 + 0.0f) - t_across) * Clamp01((0.5f + 0.0f) - t_beyond);
+	const TFloat4 t_diff = f_grey - f_face_grey * f_other * (1 - t_coverage);
+	std::memcpy(p_diff, &t_diff, sizeof(t_diff));
 }
 
 /** A face pixel that only the hands can reach, its grey, and what the other hand leaves of it. */
@@ -213,18 +318,22 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 	// r_v_angles: the centre, then the search from its first to its last direction in order
 	auto Errors = [&](const std::vector<float> &r_v_angles) {
 		const size_t n_angle_num = r_v_angles.size();
-		v_sin.resize(n_angle_num);
-		v_cos.resize(n_angle_num);
-		for(size_t k = 0; k < n_angle_num; ++ k) {
-			v_sin[k] = std::sin(r_v_angles[k]);
-			v_cos[k] = std::cos(r_v_angles[k]);
+		// four directions at a time: the tables run on to a whole number of
+		// fours with the last direction, whose extra sums are not looked at
+		const size_t n_padded_num = (n_angle_num + 3) / 4 * 4;
+		v_sin.resize(n_padded_num);
+		v_cos.resize(n_padded_num);
+		for(size_t k = 0; k < n_padded_num; ++ k) {
+			const float f_angle = r_v_angles[std::min(k, n_angle_num - 1)];
+			v_sin[k] = std::sin(f_angle);
+			v_cos[k] = std::cos(f_angle);
 		}
-		v_sum.assign(n_angle_num, 0.0);
+		v_sum.assign(n_padded_num, 0.0);
 		const float *p_sin = v_sin.data(), *p_cos = v_cos.data();
 		double *p_sum = v_sum.data();
 		for(const THandPixel &r_p : v_pixels) {
 			// two pixels or more off a direction's axis the hand leaves the
-			// face as it is: the term that its coverage of 0 gives, once
+			// face as it is: the term that its coverage of 0 gives
 			const float f_bare_diff = r_p.f_grey - f_face_grey * r_p.f_other * (1 - 0.0f);
 			const double f_bare = double(f_bare_diff) * f_bare_diff;
 			// the pixel's distance from the axis changes monotonously over a
@@ -238,18 +347,17 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 			   r_p.f_x * p_sin[n_last] + r_p.f_y * p_cos[n_last] > 0 &&
 			   ((f_first_across >= f_far && f_last_across >= f_far) ||
 			   (f_first_across <= -f_far && f_last_across <= -f_far))) {
-				for(size_t k = 0; k < n_angle_num; ++ k)
+				for(size_t k = 0; k < n_padded_num; ++ k)
 					p_sum[k] += f_bare;
 				continue;
 			}
-			for(size_t k = 0; k < n_angle_num; ++ k) {
-				if(std::fabs(r_p.f_x * p_cos[k] - r_p.f_y * p_sin[k]) * f_pixels_per_unit >= 2) {
-					p_sum[k] += f_bare;
-					continue;
-				}
-				const float f_diff = r_p.f_grey - f_face_grey * r_p.f_other *
-					(1 - f_NominalCoverage(r_p.f_x, r_p.f_y, p_sin[k], p_cos[k], f_length));
-				p_sum[k] += double(f_diff) * f_diff;
+			// the nominal coverage at every direction, four at a time; two
+			// pixels or more off the axis it is 0 and the term the bare one
+			for(size_t k = 0; k < n_padded_num; k += 4) {
+				float p_diff[4];
+				NominalDifferences(r_p.f_x, r_p.f_y, r_p.f_grey, r_p.f_other, p_sin + k, p_cos + k, f_length, p_diff);
+				for(int j = 0; j < 4; ++ j)
+					p_sum[k + size_t(j)] += double(p_diff[j]) * p_diff[j];
 			}
 		}
 		return v_sum;
@@ -355,14 +463,16 @@ const std::vector<unsigned char> &r_UnderTable()
 }
 
 /** A pixel that no line reaches: exactly the noise, or the face's grey. */
-bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned char *p_noise)
+inline bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned char *p_noise)
 {
-	// byte by byte, not memcmp: the sanitizers' builds intercept every call, 65 536 times an image
-	if(n_under != clock_under_Face && p_pixel[0] == p_noise[0] && p_pixel[1] == p_noise[1] &&
-	   p_pixel[2] == p_noise[2] && p_pixel[3] == p_noise[3])
-		return true;
-	return n_under != clock_under_Noise && p_pixel[3] == 0xff && std::all_of(p_pixel, p_pixel + 3,
-		[](unsigned char n_byte) { return n_byte == 191 || n_byte == 192; });
+	// byte by byte, not memcmp (the sanitizers' builds intercept every call,
+	// 65 536 times an image), and without branches for the pass over them all;
+	// 191 or 192: a byte less 191 is 0 or 1, as an unsigned number
+	const bool b_noise = (n_under != clock_under_Face) & (p_pixel[0] == p_noise[0]) & (p_pixel[1] == p_noise[1]) &
+		(p_pixel[2] == p_noise[2]) & (p_pixel[3] == p_noise[3]);
+	const bool b_face = (n_under != clock_under_Noise) & (p_pixel[3] == 0xff) & (unsigned(p_pixel[0] - 191) <= 1) &
+		(unsigned(p_pixel[1] - 191) <= 1) & (unsigned(p_pixel[2] - 191) <= 1);
+	return b_noise | b_face;
 }
 
 } // namespace
@@ -390,9 +500,16 @@ public:
 	std::vector<TClockLine> v_lines; ///< the lines of a clock; only the marks and the ring are pointed at
 	std::vector<TClockLayer> v_pool;
 	std::vector<TPixel> v_pixels; ///< in file order
+	/**
+	 * Per pixel in file order, what lies under it when no mark and no chord
+	 * of the ring reaches it (clock_under_Face, _Noise or _Either), or
+	 * n_fixed_lines where one does.
+	 */
+	std::vector<unsigned char> v_bare;
 
 	CFixedLayers()
-		:v_lines(v_ClockLines(THandDirections())), v_pixels(size_t(n_image_size) * n_image_size)
+		:v_lines(v_ClockLines(THandDirections())), v_pixels(size_t(n_image_size) * n_image_size),
+		v_bare(v_pixels.size())
 	{
 		const size_t n_ring_begin = n_mark_num + 2;
 		for(int n_y = 0; n_y < n_image_size; ++ n_y) {
@@ -423,9 +540,13 @@ public:
 					for(int n_index : p_chords)
 						r_pixel.n_ring_num += (b_Add(n_ring_begin + size_t(n_index)))? 1 : 0;
 				}
+				v_bare[size_t(n_y) * n_image_size + size_t(n_x)] = (r_pixel.n_mark_num || r_pixel.n_ring_num)?
+					n_fixed_lines : (unsigned char)n_ClockUnder(n_x, n_y);
 			}
 		}
 	}
+
+	static const unsigned char n_fixed_lines = 0xff;
 };
 
 const CFixedLayers &r_FixedLayers()
@@ -506,26 +627,35 @@ void CClockModel::GetLayers(int n_x, int n_y, std::vector<TClockLayer> &r_v_laye
 	r_v_layers.insert(r_v_layers.end(), p_fixed, p_fixed + r_pixel.n_ring_num);
 }
 
+namespace {
+
+/** b_Possible for the layers given over what lies under the pixel. */
+bool b_PossibleUnder(int n_under, const TClockLayer *p_layers, size_t n_layer_num, const unsigned char *p_pixel,
+	const unsigned char *p_noise)
+{
+	if(!n_layer_num)
+		return b_BarePossible(n_under, p_pixel, p_noise);
+	const float f_tolerance = f_Tolerance(n_layer_num);
+	if(n_under != clock_under_Noise) {
+		const float p_grey[4] = {f_face_grey, f_face_grey, f_face_grey, 255};
+		if(b_Blends(p_grey, p_layers, n_layer_num, 0, p_pixel, f_tolerance))
+			return true;
+	}
+	if(n_under != clock_under_Face) {
+		const float p_under[4] = {float(p_noise[0]), float(p_noise[1]), float(p_noise[2]), float(p_noise[3])};
+		if(b_Blends(p_under, p_layers, n_layer_num, 0, p_pixel, f_tolerance))
+			return true;
+	}
+	return false;
+}
+
+} // namespace
+
 bool CClockModel::b_Possible(int n_x, int n_y, const unsigned char *p_pixel, const unsigned char *p_noise,
 	std::vector<TClockLayer> &r_v_scratch) const
 {
 	GetLayers(n_x, n_y, r_v_scratch);
-	const int n_under = n_ClockUnder(n_x, n_y);
-	const bool b_noise = n_under != clock_under_Face, b_face = n_under != clock_under_Noise;
-	if(r_v_scratch.empty())
-		return b_BarePossible(n_under, p_pixel, p_noise);
-	const float f_tolerance = f_Tolerance(r_v_scratch.size());
-	if(b_face) {
-		const float p_grey[4] = {f_face_grey, f_face_grey, f_face_grey, 255};
-		if(b_Blends(p_grey, r_v_scratch, 0, p_pixel, f_tolerance))
-			return true;
-	}
-	if(b_noise) {
-		const float p_under[4] = {float(p_noise[0]), float(p_noise[1]), float(p_noise[2]), float(p_noise[3])};
-		if(b_Blends(p_under, r_v_scratch, 0, p_pixel, f_tolerance))
-			return true;
-	}
-	return false;
+	return b_PossibleUnder(n_ClockUnder(n_x, n_y), r_v_scratch.data(), r_v_scratch.size(), p_pixel, p_noise);
 }
 
 void CClockModel::GetImpossiblePixels(const unsigned char *p_bgra, const unsigned char *p_noise,
@@ -533,19 +663,62 @@ void CClockModel::GetImpossiblePixels(const unsigned char *p_bgra, const unsigne
 {
 	r_v_impossible.clear();
 	const CFixedLayers &r_fixed = r_FixedLayers();
-	const unsigned char *p_under = r_UnderTable().data();
+	const unsigned char *p_bare = r_fixed.v_bare.data(), *p_under = r_UnderTable().data();
 	std::vector<TClockLayer> v_scratch;
+	// first, in one pass without branches, the pixels that need a closer
+	// look where no hand reaches: under a mark or the ring, or bare and
+	// neither the noise nor the face; the runs no hand reaches skip the
+	// others eight at a time
+	const size_t n_pixel_num = size_t(n_image_size) * n_image_size; // a multiple of eight
+	std::vector<unsigned char> v_look(n_pixel_num);
+	for(size_t i = 0; i < n_pixel_num; ++ i) {
+		const int n_bare = p_bare[i];
+		v_look[i] = (unsigned char)((n_bare == CFixedLayers::n_fixed_lines) |
+			!b_BarePossible(n_bare, p_bgra + 4 * i, p_noise + 4 * i));
+	}
 	for(int n_y = 0; n_y < n_image_size; ++ n_y) {
-		for(int n_x = 0; n_x < n_image_size; ++ n_x) {
-			const size_t n_index = size_t(n_y) * n_image_size + size_t(n_x);
-			const CFixedLayers::TPixel &r_pixel = r_fixed.v_pixels[n_index];
-			const bool b_bare = !r_pixel.n_mark_num && !r_pixel.n_ring_num &&
-				(n_x < m_p_hand_spans[0][n_y][0] || n_x >= m_p_hand_spans[0][n_y][1]) &&
-				(n_x < m_p_hand_spans[1][n_y][0] || n_x >= m_p_hand_spans[1][n_y][1]);
-			const bool b_possible = (b_bare)? b_BarePossible(p_under[n_index], p_bgra + 4 * n_index,
-				p_noise + 4 * n_index) : b_Possible(n_x, n_y, p_bgra + 4 * n_index, p_noise + 4 * n_index, v_scratch);
-			if(!b_possible)
-				r_v_impossible.push_back(n_index);
+		// the row in runs: those no hand reaches (only the fixed layers there,
+		// from the process's pool) and those a hand may reach (whole pixels)
+		const short *p_span0 = m_p_hand_spans[0][n_y], *p_span1 = m_p_hand_spans[1][n_y];
+		const size_t n_row = size_t(n_y) * n_image_size;
+		for(int n_x = 0; n_x < n_image_size;) {
+			const bool b_hand = (n_x >= p_span0[0] && n_x < p_span0[1]) || (n_x >= p_span1[0] && n_x < p_span1[1]);
+			// the end of this run: the next column where a span begins or ends
+			int n_run_end = n_image_size;
+			for(const short *p_span : {p_span0, p_span1}) {
+				for(int n_bound : {int(p_span[0]), int(p_span[1])}) {
+					if(n_bound > n_x && n_bound < n_run_end && p_span[0] < p_span[1])
+						n_run_end = n_bound;
+				}
+			}
+			for(; n_x < n_run_end; ++ n_x) {
+				const size_t n_index = n_row + size_t(n_x);
+				if(!b_hand && n_index % 8 == 0 && n_x + 8 <= n_run_end) {
+					uint64_t n_eight;
+					std::memcpy(&n_eight, &v_look[n_index], sizeof(n_eight));
+					if(!n_eight) {
+						n_x += 7;
+						continue;
+					}
+				}
+				if(!b_hand && !v_look[n_index])
+					continue;
+				const unsigned char *p_pixel = p_bgra + 4 * n_index, *p_noise_pixel = p_noise + 4 * n_index;
+				const int n_bare = p_bare[n_index];
+				bool b_possible;
+				if(b_hand)
+					b_possible = b_Possible(n_x, n_y, p_pixel, p_noise_pixel, v_scratch);
+				else if(n_bare != CFixedLayers::n_fixed_lines)
+					b_possible = b_BarePossible(n_bare, p_pixel, p_noise_pixel);
+				else {
+					// GetLayers without a hand: the pixel's mark, then its chords, as they lie in the pool
+					const CFixedLayers::TPixel &r_pixel = r_fixed.v_pixels[n_index];
+					b_possible = b_PossibleUnder(p_under[n_index], r_fixed.v_pool.data() + r_pixel.n_first,
+						size_t(r_pixel.n_mark_num) + r_pixel.n_ring_num, p_pixel, p_noise_pixel);
+				}
+				if(!b_possible)
+					r_v_impossible.push_back(n_index);
+			}
 		}
 	}
 }

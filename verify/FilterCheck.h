@@ -17,6 +17,12 @@
 std::vector<float> v_FilterOnCPU(const TVerifyImage &r_clock);
 
 /**
+ * The same without a copy: the filter of the last clock given on this
+ * thread, valid until the next call with another clock.
+ */
+const std::vector<float> &r_v_FilterOnCPU(const TVerifyImage &r_clock);
+
+/**
  * A filtered file against the filter of the clock image: every pixel within
  * a few units on every channel, so that rounding does not fail it while an
  * unfiltered, shifted or differently filtered image, or a single pixel of

@@ -85,7 +85,10 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
 	const size_t n_file_num = r_v_names.size();
 	std::vector<TFileVerdict> v_verdicts(n_file_num);
-	std::vector<TVerifyImage> v_images(n_file_num);
+	// a file that has the bytes of one decoded before (one file at several
+	// names) is decoded once: its image is the same
+	std::vector<TVerifyImage> v_decoded_images(n_file_num);
+	std::vector<const TVerifyImage *> v_images(n_file_num, nullptr);
 	std::vector<bool> v_decoded(n_file_num, false);
 	for(size_t i = 0; i < n_file_num; ++ i) {
 		TFileVerdict &r_verdict = v_verdicts[i];
@@ -103,26 +106,46 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 		r_verdict.n_verdict = verdict_Inconsistent;
 		if(!p_found->second.b_read_ok)
 			r_verdict.s_reason = p_found->second.s_read_error;
-		else if(b_DecodeTGA(p_found->second, v_images[i], r_verdict.s_reason)) {
-			v_decoded[i] = true;
-			r_verdict.n_verdict = verdict_Consistent;
+		else {
+			const TVerifyInput &r_input = p_found->second;
+			for(size_t j = 0; j < i && !v_images[i]; ++ j) {
+				const auto p_earlier = r_files.find(r_v_names[j]);
+				if(v_decoded[j] && p_earlier->second.n_Size() == r_input.n_Size() &&
+				   p_earlier->second.v_bytes == r_input.v_bytes)
+					v_images[i] = v_images[j];
+			}
+			if(v_images[i] || b_DecodeTGA(r_input, v_decoded_images[i], r_verdict.s_reason)) {
+				if(!v_images[i])
+					v_images[i] = &v_decoded_images[i];
+				v_decoded[i] = true;
+				r_verdict.n_verdict = verdict_Consistent;
+			}
 		}
 	}
 
-	std::vector<float> v_filtered; // the filter of the clock, computed once for both passes
+	static const std::vector<float> v_no_filter;
+	const std::vector<float> *p_filtered = &v_no_filter; // the filter of the clock, computed once for both passes
 	for(size_t i = 0; i < n_file_num; ++ i) {
 		if(!v_decoded[i])
 			continue;
 		std::string &r_s_reason = v_verdicts[i].s_reason;
+		const TVerifyImage &r_image = *v_images[i];
+		// the same image at a second name of the same check has its verdict
+		const size_t n_same_check = (i == file_Empty1)? size_t(file_Empty0) : (i == file_GLSL)? size_t(file_ARBfp) : i;
+		if(n_same_check != i && v_images[n_same_check] == v_images[i]) {
+			v_verdicts[i].n_verdict = v_verdicts[n_same_check].n_verdict;
+			r_s_reason = v_verdicts[n_same_check].s_reason;
+			continue;
+		}
 		bool b_ok = true;
 		if(i == file_Empty0 || i == file_Empty1)
-			b_ok = b_CheckZero(v_images[i], r_s_reason);
+			b_ok = b_CheckZero(r_image, r_s_reason);
 		else if(i == file_Noise)
-			b_ok = b_CheckNoise(v_images[i], r_s_reason);
+			b_ok = b_CheckNoise(r_image, r_s_reason);
 		else if(i == file_Clock)
-			b_ok = b_JudgeClock(v_images[i], r_files.at(r_v_names[i]), p_given_time, r_s_reason);
+			b_ok = b_JudgeClock(r_image, r_files.at(r_v_names[i]), p_given_time, r_s_reason);
 		else if(p_SolidColour(i))
-			b_ok = b_CheckSolid(v_images[i], p_SolidColour(i), r_s_reason);
+			b_ok = b_CheckSolid(r_image, p_SolidColour(i), r_s_reason);
 		else if(!v_decoded[file_Clock]) {
 			// a run that wrote a filtered file wrote the clock before it
 			r_s_reason = (v_verdicts[file_Clock].n_verdict == verdict_Missing)?
@@ -132,9 +155,9 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 				"3_clock.tga, the filter's source, cannot be decoded";
 			b_ok = false;
 		} else {
-			if(v_filtered.empty())
-				v_filtered = v_FilterOnCPU(v_images[file_Clock]);
-			b_ok = b_CheckFiltered(v_images[i], v_filtered, r_s_reason);
+			if(p_filtered->empty())
+				p_filtered = &r_v_FilterOnCPU(*v_images[file_Clock]);
+			b_ok = b_CheckFiltered(r_image, *p_filtered, r_s_reason);
 		}
 		if(!b_ok)
 			v_verdicts[i].n_verdict = verdict_Inconsistent;
@@ -144,17 +167,18 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 	if(v_verdicts[file_ARBfp].n_verdict == verdict_Consistent &&
 	   v_verdicts[file_GLSL].n_verdict == verdict_Consistent) {
 		std::string s_reason;
-		if(!b_CheckAgreement(v_images[file_ARBfp], v_images[file_GLSL], s_reason)) {
+		const TVerifyImage &r_arbfp = *v_images[file_ARBfp], &r_glsl = *v_images[file_GLSL];
+		if(&r_arbfp != &r_glsl && !b_CheckAgreement(r_arbfp, r_glsl, s_reason)) { // one image agrees with itself
 			// the one farther from the filter where they differ is the one at fault
-			const double f_arbfp = f_DisagreementError(v_images[file_ARBfp], v_images[file_GLSL], v_filtered);
-			const double f_glsl = f_DisagreementError(v_images[file_GLSL], v_images[file_ARBfp], v_filtered);
+			const double f_arbfp = f_DisagreementError(r_arbfp, r_glsl, *p_filtered);
+			const double f_glsl = f_DisagreementError(r_glsl, r_arbfp, *p_filtered);
 			if(f_arbfp >= f_glsl) {
 				v_verdicts[file_ARBfp].n_verdict = verdict_Inconsistent;
 				v_verdicts[file_ARBfp].s_reason = "differs from " + r_v_names[file_GLSL] + ": " + s_reason;
 			}
 			if(f_glsl >= f_arbfp) {
 				// its own pixel first, as in the other file's reason
-				b_CheckAgreement(v_images[file_GLSL], v_images[file_ARBfp], s_reason);
+				b_CheckAgreement(r_glsl, r_arbfp, s_reason);
 				v_verdicts[file_GLSL].n_verdict = verdict_Inconsistent;
 				v_verdicts[file_GLSL].s_reason = "differs from " + r_v_names[file_ARBfp] + ": " + s_reason;
 			}
@@ -184,10 +208,16 @@ bool b_ExpectedImage(const std::string &s_name, const std::map<std::string, TVer
 	std::string s_reason;
 	if(p_clock == r_files.end() || !p_clock->second.b_read_ok || !b_DecodeTGA(p_clock->second, t_clock, s_reason))
 		return false;
-	const std::vector<float> v_filtered = v_FilterOnCPU(t_clock);
+	const std::vector<float> &r_v_filtered = r_v_FilterOnCPU(t_clock);
 	r_expected.Resize(n_size, n_size);
-	for(size_t i = 0; i < v_filtered.size(); ++ i)
-		r_expected.v_bgra[i] = (unsigned char)std::lround(std::min(std::max(v_filtered[i], 0.0f), 255.0f));
+	// every value of the filter is a multiple of 1/1024 from 0 to 255: a half
+	// added to it is exact, and truncating the sum rounds it as std::lround
+	const float *p_filter = r_v_filtered.data();
+	for(unsigned char *p_byte = r_expected.v_bgra.data(), *p_end = p_byte + r_v_filtered.size(); p_byte != p_end;) {
+		const float f_value = *p_filter ++;
+		const float f_low = (f_value < 0)? 0.0f : f_value; // std::max and std::min by value
+		*p_byte ++ = (unsigned char)(((255 < f_low)? 255.0f : f_low) + 0.5f);
+	}
 	return true;
 }
 

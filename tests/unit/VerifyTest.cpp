@@ -3,6 +3,7 @@
 #include "verify/ClockModel.h"
 #include "verify/ExpectedImages.h"
 #include "verify/JSONVerdicts.h"
+#include "verify/Reasons.h"
 #include "verify/Verify.h"
 
 #include "tests/support/TempDirectory.h"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -469,6 +471,127 @@ TEST(Verify, TheHandMeasureFindsTheDirectionThePlainSearchFinds)
 	}
 }
 
+/** The clock model's blend of its layers over p_under, searched plainly: every step of every layer but the last. */
+static bool b_PlainBlends(const float p_under[4], const std::vector<TClockLayer> &r_v_layers, size_t n_first,
+	const unsigned char *p_pixel, float f_tolerance)
+{
+	const TClockLayer &r_layer = r_v_layers[n_first];
+	const float *p_colour = r_layer.p_line->p_bgr;
+	if(n_first + 1 < r_v_layers.size()) {
+		const int n_step_num = std::max(1, int(std::ceil((r_layer.f_high - r_layer.f_low) * 255)));
+		for(int i = 0; i <= n_step_num; ++ i) {
+			const float f_a = r_layer.f_low + (r_layer.f_high - r_layer.f_low) * float(i) / float(n_step_num);
+			float p_over[4];
+			for(int n_c = 0; n_c < 3; ++ n_c)
+				p_over[n_c] = f_a * p_colour[n_c] + (1 - f_a) * p_under[n_c];
+			p_over[3] = f_a * f_a * 255 + (1 - f_a) * p_under[3];
+			if(b_PlainBlends(p_over, r_v_layers, n_first + 1, p_pixel, f_tolerance))
+				return true;
+		}
+		return false;
+	}
+	float f_low = r_layer.f_low, f_high = r_layer.f_high;
+	for(int n_c = 0; n_c < 3; ++ n_c) {
+		const float f_span = p_colour[n_c] - p_under[n_c];
+		const float f_off = float(p_pixel[n_c]) - p_under[n_c];
+		if(std::fabs(f_span) < 1e-3f) {
+			if(std::fabs(f_off) > f_tolerance)
+				return false;
+			continue;
+		}
+		float f_a0 = (f_off - f_tolerance) / f_span, f_a1 = (f_off + f_tolerance) / f_span;
+		if(f_a0 > f_a1)
+			std::swap(f_a0, f_a1);
+		f_low = std::max(f_low, f_a0);
+		f_high = std::min(f_high, f_a1);
+		if(f_low > f_high)
+			return false;
+	}
+	auto Alpha = [p_under](float f_a) { return f_a * f_a * 255 + (1 - f_a) * p_under[3]; };
+	const float f_least_at = std::min(std::max(p_under[3] / 510, f_low), f_high);
+	const float f_least = Alpha(f_least_at), f_most = std::max(Alpha(f_low), Alpha(f_high));
+	return float(p_pixel[3]) >= f_least - f_tolerance && float(p_pixel[3]) <= f_most + f_tolerance;
+}
+
+TEST(Verify, TwoLinesOverAPixelGiveTheColoursThePlainSearchGives)
+{
+	// where two lines cross (a hand over a mark or over the other hand, two
+	// chords of the ring) the model tries only the coverages of the first
+	// that can give the pixel's colour: its verdict must be the plain
+	// search's on colours at the edge of the possible, either side of it,
+	// and anywhere
+	const TVerifyImage &r_noise = r_Run().t_noise;
+	const float p_hands[][2] = {{0.0f, 0.0f}, {0.52f, 0.5f}, {2.2f, 3.7f}, {4.19f, 1.05f}};
+	unsigned n_seed = 5;
+	size_t n_possible = 0, n_impossible = 0;
+	for(const auto &r_hands : p_hands) {
+		THandDirections t_directions;
+		t_directions.f_hour = r_hands[0];
+		t_directions.f_minute = r_hands[1];
+		t_directions.f_hour_slack = t_directions.f_minute_slack = 0.15f;
+		const CClockModel t_model(t_directions);
+		std::vector<TClockLayer> v_layers, v_scratch;
+		for(int n_y = 0; n_y < n_size; ++ n_y) {
+			for(int n_x = 0; n_x < n_size; ++ n_x) {
+				t_model.GetLayers(n_x, n_y, v_layers);
+				if(v_layers.size() != 2)
+					continue;
+				const unsigned char *p_noise = r_noise.p_Pixel(n_x, n_y);
+				const int n_under = n_ClockUnder(n_x, n_y);
+				const float p_grey[4] = {191, 191, 191, 255};
+				const float p_noise_under[4] = {float(p_noise[0]), float(p_noise[1]), float(p_noise[2]),
+					float(p_noise[3])};
+				const float *p_under = (n_under == clock_under_Noise)? p_noise_under : p_grey;
+				// the blend at coverages over and a little beyond each layer's bounds, then nudged
+				std::vector<std::array<unsigned char, 4> > v_colours;
+				for(int i : {-1, 0, 1, 3, 4, 5}) {
+					for(int j : {-1, 0, 1, 3, 4, 5}) {
+						const float f_a = v_layers[0].f_low + (v_layers[0].f_high - v_layers[0].f_low) * float(i) / 4;
+						const float f_b = v_layers[1].f_low + (v_layers[1].f_high - v_layers[1].f_low) * float(j) / 4;
+						float p_value[4];
+						for(int n_c = 0; n_c < 3; ++ n_c) {
+							const float f_over = f_a * v_layers[0].p_line->p_bgr[n_c] + (1 - f_a) * p_under[n_c];
+							p_value[n_c] = f_b * v_layers[1].p_line->p_bgr[n_c] + (1 - f_b) * f_over;
+						}
+						const float f_alpha = f_a * f_a * 255 + (1 - f_a) * p_under[3];
+						p_value[3] = f_b * f_b * 255 + (1 - f_b) * f_alpha;
+						std::array<unsigned char, 4> t_colour;
+						for(int n_c = 0; n_c < 4; ++ n_c)
+							t_colour[size_t(n_c)] = (unsigned char)std::lround(std::min(std::max(p_value[n_c], 0.0f), 255.0f));
+						v_colours.push_back(t_colour);
+						// one byte a few units off, up to well beyond the tolerance, the way to the edge
+						n_seed = n_seed * 1103515245u + 12345u;
+						const size_t n_byte = (n_seed >> 16) % 4;
+						for(int n_off : {-3, -2, 2, 3}) {
+							std::array<unsigned char, 4> t_off = t_colour;
+							t_off[n_byte] = (unsigned char)std::min(255, std::max(0, t_colour[n_byte] + n_off));
+							v_colours.push_back(t_off);
+						}
+					}
+				}
+				n_seed = n_seed * 1103515245u + 12345u;
+				v_colours.push_back({{(unsigned char)(n_seed >> 8), (unsigned char)(n_seed >> 16),
+					(unsigned char)(n_seed >> 24), 0xff}});
+				for(const std::array<unsigned char, 4> &r_colour : v_colours) {
+					const float f_tolerance = 1.5f;
+					bool b_plain = false;
+					if(n_under != clock_under_Noise)
+						b_plain = b_PlainBlends(p_grey, v_layers, 0, r_colour.data(), f_tolerance);
+					if(!b_plain && n_under != clock_under_Face)
+						b_plain = b_PlainBlends(p_noise_under, v_layers, 0, r_colour.data(), f_tolerance);
+					ASSERT_EQ(t_model.b_Possible(n_x, n_y, r_colour.data(), p_noise, v_scratch), b_plain)
+						<< "(" << n_x << ", " << n_y << ") " << s_PixelText(r_colour.data()) << " under " <<
+						CClockModel::s_Describe(n_under, v_layers);
+					++ ((b_plain)? n_possible : n_impossible);
+				}
+			}
+		}
+	}
+	// colours either side of the edge, many of each
+	EXPECT_GT(n_possible, 1000u);
+	EXPECT_GT(n_impossible, 1000u);
+}
+
 TEST(Verify, ClockFaultsAreCaught)
 {
 	const TRunImages &r_run = r_Run();
@@ -714,6 +837,46 @@ TEST(Verify, TheTwoPassesMustAgreeAndTheOneOffTheFilterIsBlamed)
 	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
 	EXPECT_EQ(v_verdicts[6].n_verdict, verdict_Consistent) << v_verdicts[6].s_reason;
 	EXPECT_EQ(v_verdicts[7].n_verdict, verdict_Consistent) << v_verdicts[7].s_reason;
+}
+
+TEST(Verify, TheSameBytesAtSeveralNamesAreJudgedAtEachAsAlone)
+{
+	// one file at several names (the verifier decodes it once and judges it
+	// once per check) is judged at each name as when that name alone holds
+	// it and the others are the run's
+	const TRunImages &r_run = r_Run();
+	TVerifyImage t_speckled = r_run.t_empty;
+	t_speckled.p_Pixel(7, 9)[2] = 1;
+	TVerifyImage t_shifted = t_FilterByParity(r_run.t_clock, 1, 0);
+	struct TCase {
+		const char *p_s_what;
+		const TVerifyImage *p_image;
+		std::vector<size_t> v_names;
+	} p_cases[] = {
+		{"a speckled empty image at both empty names", &t_speckled, {0, 1}},
+		{"an empty image at both empty names", &r_run.t_empty, {0, 1}},
+		{"a shifted filter at both filtered names", &t_shifted, {6, 7}},
+		{"the clock at both filtered names", &r_run.t_clock, {6, 7}},
+		{"the filtered clock at both filtered names", &r_run.t_arbfp, {6, 7}},
+		{"the clock at every name", &r_run.t_clock, {0, 1, 2, 3, 4, 5, 6, 7}},
+		{"the filtered clock at every name but the clock's", &r_run.t_arbfp, {0, 1, 2, 4, 5, 6, 7}},
+		{"the noise at every name", &r_run.t_noise, {0, 1, 2, 3, 4, 5, 6, 7}},
+	};
+	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
+	for(const TCase &r_case : p_cases) {
+		std::map<std::string, TVerifyInput> t_files = r_run.t_Files();
+		for(size_t n_name : r_case.v_names)
+			SetImage(t_files, r_v_names[n_name], *r_case.p_image);
+		const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
+		for(size_t n_name : r_case.v_names) {
+			std::map<std::string, TVerifyInput> t_alone = r_run.t_Files();
+			SetImage(t_alone, r_v_names[n_name], *r_case.p_image);
+			if(n_name != 3 && std::find(r_case.v_names.begin(), r_case.v_names.end(), 3) != r_case.v_names.end())
+				SetImage(t_alone, r_v_names[3], *r_case.p_image); // the filter's source as in the case
+			EXPECT_EQ(s_FormatVerdict(v_verdicts[n_name]), s_FormatVerdict(t_VerdictOf(t_alone, r_v_names[n_name])))
+				<< r_case.p_s_what;
+		}
+	}
 }
 
 TEST(Verify, ReadsARunDirectory)
@@ -1035,8 +1198,10 @@ TEST(Verify, AnImpossibleColourIsCaughtAtEveryPositionOfTheClock)
 		{"alpha cleared", [](unsigned char *p) { p[3] = 0; }},
 	};
 	// the pixels are judged one by one, each with its own lines: planted a
-	// step of 8 apart in both directions, 64 images put one at every position
-	const int n_step = 8;
+	// step of 8 apart in both directions, 64 images put one at every position;
+	// a step of 9 puts some after eight pixels with none (the verifier skips
+	// such runs of eight at once)
+	for(const int n_step : {8, 9})
 	for(const TCase &r_case : p_cases) {
 		for(int n_offset = 0; n_offset < n_step * n_step; ++ n_offset) {
 			TVerifyImage t_image = r_run.t_clock;
@@ -1069,6 +1234,16 @@ TEST(Verify, AnImpossibleColourIsCaughtAtEveryPositionOfTheClock)
 		EXPECT_EQ(v_verdicts[3].n_verdict, verdict_Inconsistent) << s_at;
 		EXPECT_NE(v_verdicts[3].s_reason.find(s_at), std::string::npos) << v_verdicts[3].s_reason;
 		EXPECT_NE(v_verdicts[3].s_reason.find("FF 00 FF FF"), std::string::npos) << v_verdicts[3].s_reason;
+	}
+	// on the face away from the lines the first pass over the face names it,
+	// after eight grey pixels or not
+	for(const auto &r_position : {std::make_pair(64, 128), std::make_pair(65, 128), std::make_pair(72, 100)}) {
+		TVerifyImage t_image = r_run.t_clock;
+		std::copy(p_magenta, p_magenta + 4, t_image.p_Pixel(r_position.first, r_position.second));
+		std::string s_face_reason;
+		EXPECT_FALSE(b_CheckClock(t_image, r_run.t_noise, s_face_reason));
+		EXPECT_EQ(s_face_reason, "face pixel (" + std::to_string(r_position.first) + ", " +
+			std::to_string(r_position.second) + ") is FF 00 FF FF, neither the grey face nor a black hand");
 	}
 }
 
