@@ -52,15 +52,14 @@ bool b_ReadDecimal(const char *p_s_value, long n_min, long n_max, int &r_n_value
 /** The value of --platform; false (after the message) when it is neither name. */
 bool b_ReadPlatform(const char *p_s_value, TOptions &r_options)
 {
-	if(!std::strcmp(p_s_value, "glx"))
-		r_options.n_Platform = platform_GLX;
-	else if(!std::strcmp(p_s_value, "egl"))
-		r_options.n_Platform = platform_EGL;
-	else {
-		std::fprintf(stderr, "error: unknown platform '%s' (glx or egl)\n", p_s_value);
-		return false;
+	for(EPlatform n_platform : {platform_GLX, platform_EGL}) {
+		if(!std::strcmp(p_s_value, p_s_PlatformName(n_platform))) {
+			r_options.n_Platform = n_platform;
+			return true;
+		}
 	}
-	return true;
+	std::fprintf(stderr, "error: unknown platform '%s' (glx or egl)\n", p_s_value);
+	return false;
 }
 
 /** The value of --device: a decimal number from 0; false (after the message) otherwise. */
@@ -159,6 +158,11 @@ bool b_ReadOptions(int n_arg_num, const char *const *p_arg_list, bool b_long_onl
 		return false;
 	}
 	return true;
+}
+
+const char *p_s_PlatformName(EPlatform n_platform)
+{
+	return (n_platform == platform_EGL)? "egl" : "glx";
 }
 
 void PrintUsage(std::FILE *p_stream)
