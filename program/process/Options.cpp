@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -32,46 +33,42 @@ const TOptionName p_option_list[] = {
 	{"--help", &TOptions::b_Help, "print this text"},
 };
 
-/** The options that take the next argument as their value. */
-const struct {
-	const char *p_s_name;
-	const char *p_s_help;
-} p_valued_option_list[] = {
-	{"--platform NAME", "glx (the default): the context of a GLUT window on an\n"
-		"                      X server; egl: a context from EGL, no window, no X server"},
-	{"--device N", "with --platform egl: EGL's device N (default 0)"},
-	{"--record FILE", "write the run's record (JSON) to FILE, however the run ends"},
-	{"--rounds N", "the whole run N times (1 to 1000000, default 1); the later\n"
-		"                      rounds' images are compared with the first's, the objects\n"
-		"                      and the memory of every round followed (docs/rounds.md)"},
-};
+/**
+ * A decimal number from n_min to n_max into r_n_value; false when p_s_value
+ * is anything else (strtol alone would also take a sign and leading white
+ * space).
+ */
+bool b_ReadDecimal(const char *p_s_value, long n_min, long n_max, int &r_n_value)
+{
+	char *p_s_end = nullptr;
+	errno = 0;
+	const long n_value = std::strtol(p_s_value, &p_s_end, 10);
+	if(!(*p_s_value >= '0' && *p_s_value <= '9') || *p_s_end || errno || n_value < n_min || n_value > n_max)
+		return false;
+	r_n_value = int(n_value);
+	return true;
+}
 
 /** The value of --platform; false (after the message) when it is neither name. */
 bool b_ReadPlatform(const char *p_s_value, TOptions &r_options)
 {
-	if(!std::strcmp(p_s_value, "glx"))
-		r_options.n_Platform = platform_GLX;
-	else if(!std::strcmp(p_s_value, "egl"))
-		r_options.n_Platform = platform_EGL;
-	else {
-		std::fprintf(stderr, "error: unknown platform '%s' (glx or egl)\n", p_s_value);
-		return false;
+	for(EPlatform n_platform : {platform_GLX, platform_EGL}) {
+		if(!std::strcmp(p_s_value, p_s_PlatformName(n_platform))) {
+			r_options.n_Platform = n_platform;
+			return true;
+		}
 	}
-	return true;
+	std::fprintf(stderr, "error: unknown platform '%s' (glx or egl)\n", p_s_value);
+	return false;
 }
 
 /** The value of --device: a decimal number from 0; false (after the message) otherwise. */
 bool b_ReadDevice(const char *p_s_value, TOptions &r_options)
 {
-	char *p_s_end = nullptr;
-	errno = 0;
-	const long n_device = std::strtol(p_s_value, &p_s_end, 10);
-	// digits only: strtol would also take a sign and leading white space
-	if(!(*p_s_value >= '0' && *p_s_value <= '9') || *p_s_end || errno || n_device > INT_MAX) {
+	if(!b_ReadDecimal(p_s_value, 0, INT_MAX, r_options.n_Device)) {
 		std::fprintf(stderr, "error: bad device number '%s'\n", p_s_value);
 		return false;
 	}
-	r_options.n_Device = int(n_device);
 	r_options.b_DeviceGiven = true;
 	return true;
 }
@@ -79,17 +76,39 @@ bool b_ReadDevice(const char *p_s_value, TOptions &r_options)
 /** The value of --rounds: a decimal number from 1 to n_max_round_num; false (after the message) otherwise. */
 bool b_ReadRounds(const char *p_s_value, TOptions &r_options)
 {
-	char *p_s_end = nullptr;
-	errno = 0;
-	const long n_rounds = std::strtol(p_s_value, &p_s_end, 10);
-	if(!(*p_s_value >= '0' && *p_s_value <= '9') || *p_s_end || errno ||
-	   n_rounds < 1 || n_rounds > n_max_round_num) {
+	if(!b_ReadDecimal(p_s_value, 1, n_max_round_num, r_options.n_Rounds)) {
 		std::fprintf(stderr, "error: bad number of rounds '%s' (1 to %d)\n", p_s_value, n_max_round_num);
 		return false;
 	}
-	r_options.n_Rounds = int(n_rounds);
 	return true;
 }
+
+/** The value of --record: any file name but the empty one; false (after the message) for that. */
+bool b_ReadRecord(const char *p_s_value, TOptions &r_options)
+{
+	if(!*p_s_value) {
+		std::fprintf(stderr, "error: bad record file name ''\n");
+		return false;
+	}
+	r_options.p_s_Record = p_s_value;
+	return true;
+}
+
+/** The options that take the next argument as their value, each with its reader. */
+const struct TValuedOptionName {
+	const char *p_s_name;
+	const char *p_s_value; ///< what the usage calls the value
+	bool (*p_read)(const char *p_s_value, TOptions &r_options); ///< false after its message for a bad value
+	const char *p_s_help;
+} p_valued_option_list[] = {
+	{"--platform", "NAME", &b_ReadPlatform, "glx (the default): the context of a GLUT window on an\n"
+		"                      X server; egl: a context from EGL, no window, no X server"},
+	{"--device", "N", &b_ReadDevice, "with --platform egl: EGL's device N (default 0)"},
+	{"--record", "FILE", &b_ReadRecord, "write the run's record (JSON) to FILE, however the run ends"},
+	{"--rounds", "N", &b_ReadRounds, "the whole run N times (1 to 1000000, default 1); the later\n"
+		"                      rounds' images are compared with the first's, the objects\n"
+		"                      and the memory of every round followed (docs/rounds.md)"},
+};
 
 /**
  * Reads p_s_arg, a known option, into r_options, taking the value of a
@@ -105,27 +124,16 @@ int n_ReadOption(int n_arg_num, const char *const *p_arg_list, int &r_i, TOption
 			return 1;
 		}
 	}
-	const bool b_platform = !std::strcmp(p_s_arg, "--platform");
-	const bool b_record = !std::strcmp(p_s_arg, "--record");
-	const bool b_rounds = !std::strcmp(p_s_arg, "--rounds");
-	if(!b_platform && !b_record && !b_rounds && std::strcmp(p_s_arg, "--device"))
-		return 0;
-	if(r_i + 1 >= n_arg_num) {
-		std::fprintf(stderr, "error: option '%s' needs a value\n", p_s_arg);
-		return -1;
-	}
-	const char *p_s_value = p_arg_list[++ r_i];
-	if(b_rounds)
-		return (b_ReadRounds(p_s_value, r_options))? 1 : -1;
-	if(b_record) {
-		if(!*p_s_value) {
-			std::fprintf(stderr, "error: bad record file name ''\n");
+	for(const TValuedOptionName &r_option : p_valued_option_list) {
+		if(std::strcmp(p_s_arg, r_option.p_s_name))
+			continue;
+		if(r_i + 1 >= n_arg_num) {
+			std::fprintf(stderr, "error: option '%s' needs a value\n", p_s_arg);
 			return -1;
 		}
-		r_options.p_s_Record = p_s_value;
-		return 1;
+		return (r_option.p_read(p_arg_list[++ r_i], r_options))? 1 : -1;
 	}
-	return ((b_platform)? b_ReadPlatform(p_s_value, r_options) : b_ReadDevice(p_s_value, r_options))? 1 : -1;
+	return 0;
 }
 
 } // namespace
@@ -152,6 +160,11 @@ bool b_ReadOptions(int n_arg_num, const char *const *p_arg_list, bool b_long_onl
 	return true;
 }
 
+const char *p_s_PlatformName(EPlatform n_platform)
+{
+	return (n_platform == platform_EGL)? "egl" : "glx";
+}
+
 void PrintUsage(std::FILE *p_stream)
 {
 	std::fprintf(p_stream, "usage: kestrava-bench [GLUT OPTIONS] [OPTIONS]\n"
@@ -162,7 +175,9 @@ void PrintUsage(std::FILE *p_stream)
 		"options:\n");
 	for(const TOptionName &r_option : p_option_list)
 		std::fprintf(p_stream, "  %-20s%s\n", r_option.p_s_name, r_option.p_s_help);
-	for(const auto &r_option : p_valued_option_list)
-		std::fprintf(p_stream, "  %-20s%s\n", r_option.p_s_name, r_option.p_s_help);
+	for(const TValuedOptionName &r_option : p_valued_option_list) {
+		const std::string s_usage = std::string(r_option.p_s_name) + " " + r_option.p_s_value;
+		std::fprintf(p_stream, "  %-20s%s\n", s_usage.c_str(), r_option.p_s_help);
+	}
 	std::fprintf(p_stream, "GLUT's own options (such as -display NAME) go to GLUT, on GLX only.\n");
 }

@@ -41,6 +41,9 @@ const int n_usage_status = 2;
  */
 bool b_ReadOptions(int n_arg_num, const char *const *p_arg_list, bool b_long_only, TOptions &r_options);
 
+/** The name --platform takes for n_platform ("glx" or "egl"), as the record and --gl-info print it. */
+const char *p_s_PlatformName(EPlatform n_platform);
+
 /** The usage text, on p_stream. */
 void PrintUsage(std::FILE *p_stream);
 

@@ -20,13 +20,13 @@
 int n_RunInContext(const TOptions &r_options, const char *p_s_device)
 {
 	if(p_run_record) {
-		p_run_record->SetPlatform((p_s_device)? "egl" : "glx", p_s_device);
+		p_run_record->SetPlatform(p_s_PlatformName(r_options.n_Platform), p_s_device);
 		p_run_record->b_ReadContext(); // a missing string is null there (--gl-info fails on it)
 	}
 	if(r_options.b_GLInfo) {
 		const int n_status = n_PrintGLInfo();
 		if(!n_status) {
-			std::printf("platform: %s\n", (p_s_device)? "egl" : "glx");
+			std::printf("platform: %s\n", p_s_PlatformName(r_options.n_Platform));
 			if(p_s_device)
 				std::printf("device: %s\n", p_s_device);
 		}
@@ -86,7 +86,7 @@ int n_MainOnEGL(int n_arg_num, const char *const *p_arg_list, TOptions &r_option
 		return n_usage_status;
 	}
 	if(p_run_record)
-		p_run_record->SetPlatform("egl", nullptr);
+		p_run_record->SetPlatform(p_s_PlatformName(platform_EGL), nullptr);
 	ChoosePlatform(platform_EGL); // before the first lookup
 	const CEGLDevices t_devices;
 	if(!t_devices.b_Ready()) {

@@ -3,6 +3,19 @@
 
 #include "program/stages/DebugOutput.h"
 
+namespace {
+
+/** The key's fields, in the record's order, of a kept message or of a key's overflow (their fields agree). */
+template <class TMessageKey>
+nlohmann::ordered_json t_KeyJson(const TMessageKey &r_key)
+{
+	return {{"stage", r_key.s_stage}, {"round", r_key.n_round}, {"source", p_s_DebugSourceName(r_key.n_source)},
+		{"type", p_s_DebugTypeName(r_key.n_type)}, {"severity", p_s_DebugSeverityName(r_key.n_severity)},
+		{"id", r_key.n_id}};
+}
+
+} // namespace
+
 nlohmann::ordered_json t_DebugOutputJson(const CDebugOutput &r_output)
 {
 	nlohmann::ordered_json t_json;
@@ -18,17 +31,14 @@ nlohmann::ordered_json t_DebugOutputJson(const CDebugOutput &r_output)
 
 	nlohmann::ordered_json &r_messages = t_json["messages"] = nlohmann::ordered_json::array();
 	for(const TDebugMessage &r_message : r_output.r_Messages()) {
-		r_messages.push_back({{"stage", r_message.s_stage}, {"round", r_message.n_round},
-			{"source", p_s_DebugSourceName(r_message.n_source)}, {"type", p_s_DebugTypeName(r_message.n_type)},
-			{"severity", p_s_DebugSeverityName(r_message.n_severity)}, {"id", r_message.n_id},
-			{"text", r_message.s_text}, {"count", r_message.n_count}});
+		r_messages.push_back(t_KeyJson(r_message));
+		r_messages.back()["text"] = r_message.s_text;
+		r_messages.back()["count"] = r_message.n_count;
 	}
 	nlohmann::ordered_json &r_counted = t_json["counted_only"] = nlohmann::ordered_json::array();
 	for(const TDebugOverflow &r_overflow : r_output.v_Overflows()) {
-		r_counted.push_back({{"stage", r_overflow.s_stage}, {"round", r_overflow.n_round},
-			{"source", p_s_DebugSourceName(r_overflow.n_source)}, {"type", p_s_DebugTypeName(r_overflow.n_type)},
-			{"severity", p_s_DebugSeverityName(r_overflow.n_severity)}, {"id", r_overflow.n_id},
-			{"count", r_overflow.n_count}});
+		r_counted.push_back(t_KeyJson(r_overflow));
+		r_counted.back()["count"] = r_overflow.n_count;
 	}
 	return t_json;
 }

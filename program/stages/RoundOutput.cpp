@@ -33,14 +33,15 @@ std::string s_NameRound(const std::string &s_text, int n_round)
 		size_t n_end = s_text.find('\n', n_start);
 		n_end = (n_end == std::string::npos)? s_text.size() : n_end + 1;
 		const std::string s_line = s_text.substr(n_start, n_end - n_start);
+		bool b_named = false;
 		for(const char *p_s_prefix : {"error: ", "warning: "}) {
 			if(!s_line.compare(0, std::strlen(p_s_prefix), p_s_prefix)) {
 				s_result += p_s_prefix + s_round + s_line.substr(std::strlen(p_s_prefix));
-				n_start = n_end;
+				b_named = true;
 				break;
 			}
 		}
-		if(n_start != n_end)
+		if(!b_named)
 			s_result += s_line;
 		n_start = n_end;
 	}

@@ -107,12 +107,13 @@ int64_t n_SystemFreeMemory(const char *&r_p_s_source)
  */
 void RecordRoundFailure(CRunRecord *p_record, const std::string &s_printed)
 {
-	const size_t n_error = s_printed.find("error: ");
+	static const char p_s_error[] = "error: ";
+	const size_t n_error = s_printed.find(p_s_error);
 	if(!p_record || n_error == std::string::npos)
 		return;
-	const size_t n_end = s_printed.find('\n', n_error);
-	const std::string s_message = s_printed.substr(n_error + 7, (n_end == std::string::npos)? std::string::npos :
-		n_end - n_error - 7);
+	const size_t n_start = n_error + sizeof(p_s_error) - 1, n_end = s_printed.find('\n', n_start);
+	const std::string s_message = s_printed.substr(n_start, (n_end == std::string::npos)? std::string::npos :
+		n_end - n_start);
 	std::string s_log = (n_end == std::string::npos)? std::string() : s_printed.substr(n_end + 1);
 	while(!s_log.empty() && s_log.back() == '\n')
 		s_log.pop_back();

@@ -86,7 +86,7 @@ void CRunRecord::SetOptions(const TOptions &r_options)
 	t_settings["check_state"] = r_options.b_CheckState;
 	t_settings["gl_info"] = r_options.b_GLInfo;
 	t_settings["list_devices"] = r_options.b_ListDevices;
-	t_settings["platform"] = (r_options.n_Platform == platform_EGL)? "egl" : "glx";
+	t_settings["platform"] = p_s_PlatformName(r_options.n_Platform);
 	t_settings["device"] = (r_options.b_DeviceGiven)? TJSON(r_options.n_Device) : TJSON();
 	t_settings["record"] = (r_options.p_s_Record)? TJSON(r_options.p_s_Record) : TJSON();
 	t_record["settings"] = std::move(t_settings);

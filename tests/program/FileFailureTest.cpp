@@ -295,6 +295,9 @@ TEST(FileFailure, LeftoverTemporaryFilesOfTheSameProcessIdArePassedOver)
 	CWorkDirectory t_dir;
 	ASSERT_FALSE(t_dir.s_dir.empty());
 	const std::string s_leftover = "a killed run's unfinished file\n";
+	const auto s_TempName = [](long n_pid, int n_attempt) {
+		return ".kestrava-" + std::to_string(n_pid) + "-" + std::to_string(n_attempt) + ".tmp";
+	};
 	const pid_t n_pid = n_StartProgram(t_dir.s_dir, [&]() {
 		const int n_null = open("/dev/null", O_RDWR);
 		dup2(n_null, STDIN_FILENO);
@@ -302,8 +305,7 @@ TEST(FileFailure, LeftoverTemporaryFilesOfTheSameProcessIdArePassedOver)
 		dup2(n_null, STDERR_FILENO);
 		for(int n_attempt : {0, 1, 2}) {
 			// the program keeps this process id across the exec
-			const std::string s_name = ".kestrava-" + std::to_string(getpid()) + "-" + std::to_string(n_attempt) + ".tmp";
-			if(!b_WriteFile(s_name, s_leftover))
+			if(!b_WriteFile(s_TempName(getpid(), n_attempt), s_leftover))
 				_exit(125);
 		}
 	}, {"--portable-filter"});
@@ -314,7 +316,7 @@ TEST(FileFailure, LeftoverTemporaryFilesOfTheSameProcessIdArePassedOver)
 	ExpectEarlierFilesIntact(t_dir, n_run_file_num);
 	std::vector<std::string> v_expected = v_RunNames(n_run_file_num);
 	for(int n_attempt : {0, 1, 2}) {
-		const std::string s_name = ".kestrava-" + std::to_string(n_pid) + "-" + std::to_string(n_attempt) + ".tmp";
+		const std::string s_name = s_TempName(n_pid, n_attempt);
 		EXPECT_EQ(s_leftover, s_ReadFile(t_dir.s_Path(s_name))) << s_name;
 		v_expected.push_back(s_name);
 	}

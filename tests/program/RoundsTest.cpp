@@ -148,21 +148,25 @@ TEST(Rounds, AFaultNamesItsRound)
 	const struct {
 		const char *p_s_fault;
 		const char *p_s_error; ///< a regular expression for all of standard error
+		int n_file_num;        ///< round 1's files, up to its failure
 	} p_case_list[] = {
 		{"KESTRAVA_FAULT_DROP_DELETE_TEXTURES=4",
-			"error: round 2: OpenGL object left after the cleanup: texture [0-9]+\n"},
+			"error: round 2: OpenGL object left after the cleanup: texture [0-9]+\n", n_run_file_num},
 		{"KESTRAVA_FAULT_DROP_DELETE_TEXTURES=2",
-			"error: round 1: OpenGL object left after the cleanup: texture [0-9]+\n"},
+			"error: round 1: OpenGL object left after the cleanup: texture [0-9]+\n", n_run_file_num},
 		{"KESTRAVA_FAULT_READBACK_BYTE=20",
-			"error: round 3: 3_clock\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
+			"error: round 3: 3_clock\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n",
+			n_run_file_num},
 		// a stage's own failure: its message as a run without rounds prints
 		// it in round 1, naming its round later, its second line kept
 		{"KESTRAVA_FAULT_READBACK_ERROR=3",
-			"error: error saving texture to file\n\t2_noise\\.tga: OpenGL error 0x0500 in the readback\n"},
+			"error: error saving texture to file\n\t2_noise\\.tga: OpenGL error 0x0500 in the readback\n", 2},
 		{"KESTRAVA_FAULT_READBACK_ERROR=13",
-			"error: round 2: error reading back texture\n\t4_left\\.tga: OpenGL error 0x0500 in the readback\n"},
+			"error: round 2: error reading back texture\n\t4_left\\.tga: OpenGL error 0x0500 in the readback\n",
+			n_run_file_num},
 		{"KESTRAVA_FAULT_READBACK_BYTE=23",
-			"error: round 3: 6_clock_box_arbfp\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n"},
+			"error: round 3: 6_clock_box_arbfp\\.tga read back differs from round 1: 1 pixel, the first at \\(0, 0\\)\n",
+			n_run_file_num},
 	};
 	for(const auto &r_case : p_case_list) {
 		TProgramRun t_run;
@@ -171,9 +175,7 @@ TEST(Rounds, AFaultNamesItsRound)
 		EXPECT_TRUE(std::regex_match(t_run.s_stderr, std::regex(r_case.p_s_error)))
 			<< r_case.p_s_fault << ": " << t_run.s_stderr;
 		// round 1's lines and files only (up to its failure), no account
-		if(std::string(r_case.p_s_fault) != "KESTRAVA_FAULT_READBACK_ERROR=3") {
-			EXPECT_EQ(n_run_file_num, int(t_run.v_Files().size())) << r_case.p_s_fault;
-		}
+		EXPECT_EQ(r_case.n_file_num, int(t_run.v_Files().size())) << r_case.p_s_fault;
 		EXPECT_EQ(std::string::npos, t_run.s_stdout.find("rounds:")) << r_case.p_s_fault;
 	}
 }

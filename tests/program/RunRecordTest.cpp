@@ -71,6 +71,7 @@ TEST(RunRecord, TheRecordChangesNoLineStatusOrFileAndHoldsTheRun)
 		// Mesa refuses the option of the assembly program: pass 0 fails
 		{"default run", {}, 6, 4, false, "box filter pass 0"},
 		{"portable filter, checked", {"--portable-filter", "--check-state"}, 8, stage_Count, true, nullptr},
+		{"checked only", {"--check-state"}, 6, 4, false, "box filter pass 0"},
 		{"context strings only", {"--gl-info"}, 0, 0, false, nullptr}
 	};
 	for(const auto &r_case : p_case_list) {
@@ -94,6 +95,18 @@ TEST(RunRecord, TheRecordChangesNoLineStatusOrFileAndHoldsTheRun)
 		EXPECT_EQ(TJSON(t_plain.n_status), t_record["status"]);
 		EXPECT_EQ(TJSON((b_ProgramOnEGL())? "egl" : "glx"), t_record["platform"]);
 		EXPECT_EQ(TJSON(v_CommandLine(v_recorded_args)), t_record["options"]);
+		// the options as the program read them
+		const TJSON &r_settings = t_record["settings"];
+		EXPECT_EQ(t_record["platform"], r_settings["platform"]);
+		const struct {
+			const char *p_s_key, *p_s_option;
+		} p_flag_list[] = {{"portable_filter", "--portable-filter"}, {"check_state", "--check-state"},
+			{"gl_info", "--gl-info"}, {"list_devices", "--list-devices"}};
+		for(const auto &r_flag : p_flag_list) {
+			EXPECT_EQ(TJSON(std::count(r_case.v_args.begin(), r_case.v_args.end(), r_flag.p_s_option) > 0),
+				r_settings[r_flag.p_s_key]) << r_flag.p_s_key;
+		}
+		EXPECT_EQ(TJSON(p_s_record_name), r_settings["record"]);
 		EXPECT_TRUE(t_record["workarounds"].is_array());
 		// the context's strings, as --gl-info prints them
 		const std::string s_renderer = t_record["gl"].value("GL_RENDERER", std::string());
