@@ -203,7 +203,7 @@ class AllDriversEGLTest(ScriptTestCase):
     the surfaceless platform, whose device gives each Mesa driver too."""
 
     def test_every_device_is_run_with_each_driver_it_offers(self):
-        drivers = ['llvmpipe', 'softpipe', 'zink']
+        drivers = run_layout.DRIVERS
         cases = [
             ('device platform', {}, [(d + '-device0', d, '0: software (EGL_MESA_device_software)') for d in drivers]),
             ('one surfaceless device', {'KESTRAVA_EGL_SURFACELESS': '1'},
@@ -399,7 +399,7 @@ class RunTruthTest(ScriptTestCase):
                 self.assertEqual(done.stderr.splitlines()[-1], 'status %d' % status, done.stderr[-3000:])
                 if '--all-drivers' in options:
                     self.assertEqual(list(junit_suites(os.path.join(out, 'results.xml'))),
-                                     ['llvmpipe-device0', 'softpipe-device0', 'zink-device0'])
+                                     [driver + '-device0' for driver in run_layout.DRIVERS])
                 elif status == 0:
                     self.assertEqual(report_verdicts(os.path.join(out, 'report.html')),
                                      dict.fromkeys(STAGE_FILES, 'consistent'))
@@ -443,7 +443,7 @@ class AllDriversTest(ScriptTestCase):
     whatever the environment, and an error of the command line or the
     environment said in one line with status 2, not shown as skips."""
 
-    DRIVERS = ['llvmpipe', 'softpipe', 'zink']
+    DRIVERS = run_layout.DRIVERS
 
     def test_an_error_of_the_command_line_or_environment_is_status_2(self):
         cases = [  # the options, the environment, what the line says
@@ -819,7 +819,7 @@ class CTestPropertiesTest(unittest.TestCase):
                 self.assertGreater(properties.get('TIMEOUT', 0), 0)
                 kinds = labels & {'unit', 'gl', 'program'}
                 self.assertEqual(len(kinds), 1, labels)
-                drivers = labels & {'llvmpipe', 'softpipe', 'zink'}
+                drivers = labels & set(run_layout.DRIVERS)
                 self.assertEqual(len(drivers), 0 if kinds == {'unit'} else 1, labels)
                 self.assertEqual(labels - kinds - drivers - {'egl'}, set())
 
