@@ -780,24 +780,28 @@ class BuildTest(unittest.TestCase):
                              [])
 
     def test_only_the_run_s_own_tree_is_configured_again(self):
-        # (how the tree was made, the preset then asked for, the tests it then has, whether a note says why)
+        # (how the tree was made, the preset then asked for, the tests it then has, whether a note says why);
+        # test.sh's build/ has the tests: ./run.sh on it, whoever configured it, must not turn them off
         cases = [
             ('run', 'dev', 'ON', False),
             ('run', 'bench', 'OFF', True),
             ('bench', 'dev', 'OFF', True),
             ('by hand', 'dev', 'OFF', True),
+            ('by hand with the tests', 'run', 'ON', False),
             ('dev', 'run', 'ON', False),
         ]
         for made, asked, tests, note in cases:
             with self.subTest(made=made, asked=asked), tempfile.TemporaryDirectory() as build:
-                if made == 'by hand':
-                    subprocess.run(['cmake', '-S', ROOT, '-B', build, '-DKESTRAVA_TESTS=OFF',
+                if made.startswith('by hand'):
+                    subprocess.run(['cmake', '-S', ROOT, '-B', build,
+                                    '-DKESTRAVA_TESTS=%s' % ('ON' if made.endswith('with the tests') else 'OFF'),
                                     '-DKESTRAVA_BENCHMARKS=OFF'], check=True, stdout=subprocess.DEVNULL)
                 else:
                     self.assertEqual(kestrava_build(made, build, 'help').returncode, 0)
                 done = kestrava_build(asked, build, 'help')
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(cache_value(build, 'KESTRAVA_TESTS'), tests)
+                self.assertEqual('unit_tests' in targets_of(build), tests == 'ON')
                 self.assertEqual('it is built as it stands' in done.stderr, note, done.stderr)
 
 
@@ -822,22 +826,6 @@ class CTestPropertiesTest(unittest.TestCase):
                 drivers = labels & set(run_layout.DRIVERS)
                 self.assertEqual(len(drivers), 0 if kinds == {'unit'} else 1, labels)
                 self.assertEqual(labels - kinds - drivers - {'egl'}, set())
-
-
-class ExistingBuildTreeTest(unittest.TestCase):
-    def test_an_existing_build_tree_keeps_its_options(self):
-        # test.sh's build/ has the tests: ./run.sh on it must not turn them off
-        with tempfile.TemporaryDirectory() as build:
-            subprocess.run(['cmake', '-S', ROOT, '-B', build, '-DKESTRAVA_TESTS=ON', '-DKESTRAVA_BENCHMARKS=OFF'],
-                           check=True, stdout=subprocess.DEVNULL)
-            done = kestrava_build('run', build, 'help')  # as ./run.sh builds its tree
-            self.assertEqual(done.returncode, 0, done.stderr)
-            with open(os.path.join(build, 'CMakeCache.txt')) as f:
-                cache = f.read()
-            self.assertEqual(re.findall(r'(?m)^KESTRAVA_TESTS:BOOL=(.*)$', cache), ['ON'])
-            listing = subprocess.run(['cmake', '--build', build, '--target', 'help'], check=True,
-                                     stdout=subprocess.PIPE, text=True).stdout
-            self.assertIn('... unit_tests', listing.splitlines())
 
 
 class WrittenSinceTest(unittest.TestCase):
