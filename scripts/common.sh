@@ -376,10 +376,12 @@ kestrava_list_written() {
 # own). KESTRAVA_STAMP (kestrava_stamp; else LOG/stamp), run.sh's stamp file
 # made just before the program started, makes the files in DIR older than it
 # left from an earlier run; without it every file is judged. The verifier's
-# status is left in KESTRAVA_VERIFY_STATUS. kestrava_report DIR STATUS STARTED
+# status is left in KESTRAVA_VERIFY_STATUS (2, files not checked, where a step
+# before the verifier fails). kestrava_report DIR STATUS STARTED
 # LOG [OPTIONS...] (the program's options). Returns the first failing status.
 kestrava_report() {
 	local dir=$1 status=$2 started=$3 log=$4 verify_status since=() stamp=${KESTRAVA_STAMP:-$4/stamp}; shift 4
+	KESTRAVA_VERIFY_STATUS=2
 	mkdir -p "$dir/expected" || return 1
 	rm -f -- "$dir"/expected/*.expected.tga
 	[ -e "$stamp" ] && since=(--written-since "$stamp")

@@ -303,13 +303,24 @@ class RunTruthTest(ScriptTestCase):
     status does not depend on whether its own output could be written."""
 
     def test_the_status_carries_the_verdict(self):
-        cwd = self.directory('caller')
-        env = {'LD_PRELOAD': shim(self.work), 'KESTRAVA_SHIM_RAND': '1'}  # a noise that is not rand()'s
-        run = Run(['out'] + EGL_RUN, cwd, env=env)
-        self.assertEqual(run.status, 1, run.stdout[-2000:] + run.stderr[-2000:])
-        record = load_record(os.path.join(cwd, 'out'))
-        self.assertEqual(record['status'], 0)  # the program's own
-        self.assertEqual(record['files'][2]['verdict'], 'inconsistent')
+        cases = [  # name, environment, a file in place of DIR/expected, the status
+            ('a file inconsistent', {'LD_PRELOAD': shim(self.work), 'KESTRAVA_SHIM_RAND': '1'},  # a noise not rand()'s
+             False, 1),
+            ('the files not checked', {}, True, 2),  # no directory for the expected images
+        ]
+        for name, env, taken, status in cases:
+            with self.subTest(name):
+                cwd = self.directory(name.replace(' ', '-'))
+                if taken:
+                    with open(os.path.join(self.directory(cwd, 'out'), 'expected'), 'w'):
+                        pass
+                run = Run(['out'] + EGL_RUN, cwd, env=env)
+                self.assertEqual(run.status, status, run.stdout[-2000:] + run.stderr[-2000:])
+                self.assertNotIn('unbound variable', run.stderr)
+                if status == 1:
+                    record = load_record(os.path.join(cwd, 'out'))
+                    self.assertEqual(record['status'], 0)  # the program's own
+                    self.assertEqual(record['files'][2]['verdict'], 'inconsistent')
 
     def test_a_filesystem_of_whole_seconds_keeps_the_runs_files_its_own(self):
         if os.geteuid() != 0:
