@@ -147,19 +147,24 @@ try() {
 	runs+=("$out/$name")
 	driver_env "$driver"
 	# a rerun left by an earlier run would tell flakes that this run never had
-	# (DIR/DRIVER/rerun: RERUN_NAME in tools/kestrava_tools/expectations.py)
-	[ -z "$expected" ] || rm -rf -- "$out/$name/rerun"
+	[ -z "$expected" ] || rm -rf -- "${out:?}/$name/${rerun_name:?}"
 	env "${driver_vars[@]}" "$KESTRAVA_ROOT/run.sh" "$out/$name" "${options[@]}" "$@"
 	# --- expected results: one rerun of a run with a result not as expected ---
 	[ -n "$expected" ] || return
 	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/summary.py" --as-recorded --expectations "$expected" \
 		-o "$work/check" "$out/$name" >/dev/null
 	if [ $? -eq 1 ]; then
-		echo "=== $name: a result not as expected, so once more in $out/$name/rerun"
-		env "${driver_vars[@]}" "$KESTRAVA_ROOT/run.sh" "$out/$name/rerun" "${options[@]}" "$@"
+		echo "=== $name: a result not as expected, so once more in $out/$name/$rerun_name"
+		env "${driver_vars[@]}" "$KESTRAVA_ROOT/run.sh" "$out/$name/$rerun_name" "${options[@]}" "$@"
 	fi
 }
 
+# the rerun's directory in a driver's, as the summary looks for it
+if [ -n "$expected" ]; then
+	rerun_name=$(PYTHONPATH=$KESTRAVA_ROOT/tools "$KESTRAVA_PYTHON" -c \
+		'from kestrava_tools.expectations import RERUN_NAME; print(RERUN_NAME)') || rerun_name=''
+	[ -n "$rerun_name" ] || fail "no name for the reruns' directory (tools/kestrava_tools/expectations.py)"
+fi
 [ -n "${KESTRAVA_DRIVERS:-}" ] && read -r -a drivers <<<"$KESTRAVA_DRIVERS"
 [ "${drivers[*]}" = none ] && drivers=()
 runs=()
