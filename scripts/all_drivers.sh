@@ -71,8 +71,7 @@ done
 
 kestrava_remove_pages "$out"
 kestrava_install_packages || exit 1
-kestrava_build run "$KESTRAVA_BUILD" kestrava-bench kestrava-verify | kestrava_log_filter
-[ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
+kestrava_build_run || exit 1
 [ $egl -eq 1 ] || kestrava_start_x || exit 1
 kestrava_temp_dir work drivers || exit 1
 bench=$KESTRAVA_BUILD/kestrava-bench

@@ -293,6 +293,14 @@ kestrava_build() {
 	cmake --build "$dir" -j"$(kestrava_jobs)" "${targets[@]}"
 }
 
+# kestrava_build_run: what run.sh needs, the program and the verifier, built
+# in KESTRAVA_BUILD (the run preset for a new tree), its output a log that
+# goes through kestrava_log_filter; the status is the build's.
+kestrava_build_run() {
+	kestrava_build run "$KESTRAVA_BUILD" kestrava-bench kestrava-verify | kestrava_log_filter
+	return "${PIPESTATUS[0]}"
+}
+
 # kestrava_temp_dir VAR NAME: makes a new directory kestrava-NAME.XXXXXX in
 # TMPDIR (default /tmp), puts its path in VAR and removes it, with all it
 # holds, when the script exits (kestrava_at_exit). The one way the scripts

@@ -174,6 +174,20 @@ class RunDirectoryTest(ScriptTestCase):
         self.assertEqual(os.listdir(cwd), [], "the run wrote into the caller's directory")
         self.assertNotIn('running the benchmark', run.stdout)
 
+    def test_a_build_that_fails_stops_it_before_the_directory_is_made(self):
+        broken = os.path.join(self.work, 'not a build tree')
+        with open(broken, 'w'):
+            pass
+        for options in ([], ['--all-drivers']):
+            with self.subTest(options=options):
+                out = os.path.join(self.work, 'out')
+                done = subprocess.run([RUN, out, '--platform', 'egl'] + options,
+                                      env=environment({'KESTRAVA_BUILD_DIR': broken}), stdin=subprocess.DEVNULL,
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 1, done.stdout[-2000:] + done.stderr[-2000:])
+                self.assertFalse(os.path.exists(out))
+                self.assertNotIn('running the benchmark', done.stdout)
+
     def test_an_exported_cdpath_changes_nothing(self):
         # a relative DIR that CDPATH would find elsewhere
         elsewhere = self.directory('elsewhere')
