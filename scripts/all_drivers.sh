@@ -182,8 +182,7 @@ else
 			fail "no EGL device $device: the list is $(cut -d, -f1 "$work/devices" | paste -sd ';')"
 	fi
 fi
-out=$(kestrava_make_dir "$out") || exit 1
-out=${out%.}
+kestrava_make_dir out "$out" || exit 1
 kestrava_mark_unfinished "$out" index.html junit || exit 1
 
 if [ $egl -eq 0 ]; then
