@@ -37,11 +37,9 @@ done
 
 kestrava_remove_pages "$out"
 kestrava_install_packages || exit 1
-kestrava_build run "$KESTRAVA_BUILD" kestrava-bench kestrava-verify | kestrava_log_filter
-[ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
+kestrava_build_run || exit 1
 kestrava_wants_egl "$@" || kestrava_start_x || exit 1
-out=$(kestrava_make_dir "$out") || exit 1
-out=${out%.}
+kestrava_make_dir out "$out" || exit 1
 kestrava_mark_unfinished "$out" report.html || exit 1
 kestrava_temp_dir log run || exit 1
 

@@ -1,4 +1,5 @@
-"""The run's layout for the Python tests, read from run/RunLayout.h, its one home.
+"""The run's layout for the Python tests, read from run/RunLayout.h, its one home,
+and the drivers the project runs on, read from run/drivers.txt.
 
 The scripts take the file list from the run's records (the program's
 "layout", the verifier's JSON); the tests, which make records of their own,
@@ -8,7 +9,8 @@ take it from here.
 import os
 import re
 
-HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'RunLayout.h')
+HERE = os.path.dirname(os.path.abspath(__file__))
+HEADER = os.path.join(HERE, 'RunLayout.h')
 
 
 def _list(name):
@@ -22,3 +24,12 @@ def _list(name):
 FILES = _list('p_s_run_file_list')
 # The stages, as the program's record names them.
 STAGES = _list('p_s_run_stage_list')
+
+
+def _drivers():
+    with open(os.path.join(HERE, 'drivers.txt'), encoding='utf-8') as f:
+        return [line.split()[0] for line in f if line.strip() and not line.startswith('#')]
+
+
+# The drivers' names, in the table's order (the first is the default driver's).
+DRIVERS = _drivers()

@@ -71,8 +71,7 @@ done
 
 kestrava_remove_pages "$out"
 kestrava_install_packages || exit 1
-kestrava_build run "$KESTRAVA_BUILD" kestrava-bench kestrava-verify | kestrava_log_filter
-[ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
+kestrava_build_run || exit 1
 [ $egl -eq 1 ] || kestrava_start_x || exit 1
 kestrava_temp_dir work drivers || exit 1
 bench=$KESTRAVA_BUILD/kestrava-bench
@@ -147,19 +146,24 @@ try() {
 	runs+=("$out/$name")
 	driver_env "$driver"
 	# a rerun left by an earlier run would tell flakes that this run never had
-	# (DIR/DRIVER/rerun: RERUN_NAME in tools/kestrava_tools/expectations.py)
-	[ -z "$expected" ] || rm -rf -- "$out/$name/rerun"
+	[ -z "$expected" ] || rm -rf -- "${out:?}/$name/${rerun_name:?}"
 	env "${driver_vars[@]}" "$KESTRAVA_ROOT/run.sh" "$out/$name" "${options[@]}" "$@"
 	# --- expected results: one rerun of a run with a result not as expected ---
 	[ -n "$expected" ] || return
 	"$KESTRAVA_PYTHON" "$KESTRAVA_ROOT/scripts/summary.py" --as-recorded --expectations "$expected" \
 		-o "$work/check" "$out/$name" >/dev/null
 	if [ $? -eq 1 ]; then
-		echo "=== $name: a result not as expected, so once more in $out/$name/rerun"
-		env "${driver_vars[@]}" "$KESTRAVA_ROOT/run.sh" "$out/$name/rerun" "${options[@]}" "$@"
+		echo "=== $name: a result not as expected, so once more in $out/$name/$rerun_name"
+		env "${driver_vars[@]}" "$KESTRAVA_ROOT/run.sh" "$out/$name/$rerun_name" "${options[@]}" "$@"
 	fi
 }
 
+# the rerun's directory in a driver's, as the summary looks for it
+if [ -n "$expected" ]; then
+	rerun_name=$(PYTHONPATH=$KESTRAVA_ROOT/tools "$KESTRAVA_PYTHON" -c \
+		'from kestrava_tools.expectations import RERUN_NAME; print(RERUN_NAME)') || rerun_name=''
+	[ -n "$rerun_name" ] || fail "no name for the reruns' directory (tools/kestrava_tools/expectations.py)"
+fi
 [ -n "${KESTRAVA_DRIVERS:-}" ] && read -r -a drivers <<<"$KESTRAVA_DRIVERS"
 [ "${drivers[*]}" = none ] && drivers=()
 runs=()
@@ -178,8 +182,7 @@ else
 			fail "no EGL device $device: the list is $(cut -d, -f1 "$work/devices" | paste -sd ';')"
 	fi
 fi
-out=$(kestrava_make_dir "$out") || exit 1
-out=${out%.}
+kestrava_make_dir out "$out" || exit 1
 kestrava_mark_unfinished "$out" index.html junit || exit 1
 
 if [ $egl -eq 0 ]; then

@@ -124,17 +124,29 @@ kestrava_renderer_is() {
 	[ -n "$2" ] && [ "${2%%[ (,]*}" = "$1" ]
 }
 
-# kestrava_make_dir DIR: makes DIR when missing and prints its physical path
-# followed by "." (so that a name ending in a newline survives the command
-# substitution: take it with out=$(kestrava_make_dir "$out") && out=${out%.});
-# a DIR that cannot be made or entered fails with a message.
+# kestrava_path_of VAR COMMAND [ARGUMENT...]: the path COMMAND prints (with
+# its newline) into VAR, whole: a name that ends in a newline keeps it, where
+# a bare command substitution would strip it. Fails where COMMAND does.
+kestrava_path_of() {
+	local kestrava_path_printed
+	kestrava_path_printed=$("${@:2}" && echo .) || return 1
+	kestrava_path_printed=${kestrava_path_printed%.}
+	printf -v "$1" '%s' "${kestrava_path_printed%$'\n'}"
+}
+
+# kestrava_physical_path DIR: prints DIR's physical path (symbolic links resolved).
+kestrava_physical_path() {
+	cd -P -- "$1" && pwd -P
+}
+
+# kestrava_make_dir VAR DIR: makes DIR when missing and puts its physical
+# path into VAR (kestrava_path_of); a DIR that cannot be made or entered fails
+# with a message.
 kestrava_make_dir() {
-	local path
-	mkdir -p -- "$1" || { echo "run.sh: cannot make the directory $1" >&2; return 1; }
-	# shellcheck disable=SC2015 # any step that fails is a directory that cannot be entered
-	path=$(cd -P -- "$1" && pwd -P && echo .) && path=${path%.} && path=${path%$'\n'} && [ -n "$path" ] ||
-		{ echo "run.sh: cannot enter the directory $1" >&2; return 1; }
-	printf '%s.' "$path"
+	mkdir -p -- "$2" || { echo "run.sh: cannot make the directory $2" >&2; return 1; }
+	# shellcheck disable=SC2015 # either step failing is a directory that cannot be entered
+	kestrava_path_of "$1" kestrava_physical_path "$2" && [ -n "${!1}" ] ||
+		{ echo "run.sh: cannot enter the directory $2" >&2; return 1; }
 }
 
 # kestrava_stamp DIR: makes the stamp of a run, KESTRAVA_STAMP, in DIR
@@ -143,9 +155,7 @@ kestrava_make_dir() {
 # some network ones, made this run's files older than it); it goes when the
 # script exits. Its name starts with a dot: no listing or verdict sees it.
 kestrava_stamp() {
-	KESTRAVA_STAMP=$(mktemp "$1/.kestrava-stamp.XXXXXX" && echo .) || return 1
-	KESTRAVA_STAMP=${KESTRAVA_STAMP%.}
-	KESTRAVA_STAMP=${KESTRAVA_STAMP%$'\n'}
+	kestrava_path_of KESTRAVA_STAMP mktemp "$1/.kestrava-stamp.XXXXXX" || return 1
 	kestrava_at_exit rm -f -- "$KESTRAVA_STAMP"
 }
 
@@ -156,9 +166,7 @@ kestrava_stamp() {
 # its files in the future). Where a file cannot be linked, its time decides.
 kestrava_keep_earlier() {
 	local file
-	KESTRAVA_EARLIER=$(mktemp -d "$1/.kestrava-earlier.XXXXXX" && echo .) || return 1
-	KESTRAVA_EARLIER=${KESTRAVA_EARLIER%.}
-	KESTRAVA_EARLIER=${KESTRAVA_EARLIER%$'\n'}
+	kestrava_path_of KESTRAVA_EARLIER mktemp -d "$1/.kestrava-earlier.XXXXXX" || return 1
 	kestrava_at_exit rm -rf -- "$KESTRAVA_EARLIER"
 	for file in "$1"/*.tga; do
 		[ -f "$file" ] && ln -- "$file" "$KESTRAVA_EARLIER/" 2>/dev/null
@@ -293,6 +301,14 @@ kestrava_build() {
 	cmake --build "$dir" -j"$(kestrava_jobs)" "${targets[@]}"
 }
 
+# kestrava_build_run: what run.sh needs, the program and the verifier, built
+# in KESTRAVA_BUILD (the run preset for a new tree), its output a log that
+# goes through kestrava_log_filter; the status is the build's.
+kestrava_build_run() {
+	kestrava_build run "$KESTRAVA_BUILD" kestrava-bench kestrava-verify | kestrava_log_filter
+	return "${PIPESTATUS[0]}"
+}
+
 # kestrava_temp_dir VAR NAME: makes a new directory kestrava-NAME.XXXXXX in
 # TMPDIR (default /tmp), puts its path in VAR and removes it, with all it
 # holds, when the script exits (kestrava_at_exit). The one way the scripts
@@ -376,10 +392,12 @@ kestrava_list_written() {
 # own). KESTRAVA_STAMP (kestrava_stamp; else LOG/stamp), run.sh's stamp file
 # made just before the program started, makes the files in DIR older than it
 # left from an earlier run; without it every file is judged. The verifier's
-# status is left in KESTRAVA_VERIFY_STATUS. kestrava_report DIR STATUS STARTED
+# status is left in KESTRAVA_VERIFY_STATUS (2, files not checked, where a step
+# before the verifier fails). kestrava_report DIR STATUS STARTED
 # LOG [OPTIONS...] (the program's options). Returns the first failing status.
 kestrava_report() {
 	local dir=$1 status=$2 started=$3 log=$4 verify_status since=() stamp=${KESTRAVA_STAMP:-$4/stamp}; shift 4
+	KESTRAVA_VERIFY_STATUS=2
 	mkdir -p "$dir/expected" || return 1
 	rm -f -- "$dir"/expected/*.expected.tga
 	[ -e "$stamp" ] && since=(--written-since "$stamp")

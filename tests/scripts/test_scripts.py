@@ -174,6 +174,20 @@ class RunDirectoryTest(ScriptTestCase):
         self.assertEqual(os.listdir(cwd), [], "the run wrote into the caller's directory")
         self.assertNotIn('running the benchmark', run.stdout)
 
+    def test_a_build_that_fails_stops_it_before_the_directory_is_made(self):
+        broken = os.path.join(self.work, 'not a build tree')
+        with open(broken, 'w'):
+            pass
+        for options in ([], ['--all-drivers']):
+            with self.subTest(options=options):
+                out = os.path.join(self.work, 'out')
+                done = subprocess.run([RUN, out, '--platform', 'egl'] + options,
+                                      env=environment({'KESTRAVA_BUILD_DIR': broken}), stdin=subprocess.DEVNULL,
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 1, done.stdout[-2000:] + done.stderr[-2000:])
+                self.assertFalse(os.path.exists(out))
+                self.assertNotIn('running the benchmark', done.stdout)
+
     def test_an_exported_cdpath_changes_nothing(self):
         # a relative DIR that CDPATH would find elsewhere
         elsewhere = self.directory('elsewhere')
@@ -203,7 +217,7 @@ class AllDriversEGLTest(ScriptTestCase):
     the surfaceless platform, whose device gives each Mesa driver too."""
 
     def test_every_device_is_run_with_each_driver_it_offers(self):
-        drivers = ['llvmpipe', 'softpipe', 'zink']
+        drivers = run_layout.DRIVERS
         cases = [
             ('device platform', {}, [(d + '-device0', d, '0: software (EGL_MESA_device_software)') for d in drivers]),
             ('one surfaceless device', {'KESTRAVA_EGL_SURFACELESS': '1'},
@@ -303,13 +317,24 @@ class RunTruthTest(ScriptTestCase):
     status does not depend on whether its own output could be written."""
 
     def test_the_status_carries_the_verdict(self):
-        cwd = self.directory('caller')
-        env = {'LD_PRELOAD': shim(self.work), 'KESTRAVA_SHIM_RAND': '1'}  # a noise that is not rand()'s
-        run = Run(['out'] + EGL_RUN, cwd, env=env)
-        self.assertEqual(run.status, 1, run.stdout[-2000:] + run.stderr[-2000:])
-        record = load_record(os.path.join(cwd, 'out'))
-        self.assertEqual(record['status'], 0)  # the program's own
-        self.assertEqual(record['files'][2]['verdict'], 'inconsistent')
+        cases = [  # name, environment, a file in place of DIR/expected, the status
+            ('a file inconsistent', {'LD_PRELOAD': shim(self.work), 'KESTRAVA_SHIM_RAND': '1'},  # a noise not rand()'s
+             False, 1),
+            ('the files not checked', {}, True, 2),  # no directory for the expected images
+        ]
+        for name, env, taken, status in cases:
+            with self.subTest(name):
+                cwd = self.directory(name.replace(' ', '-'))
+                if taken:
+                    with open(os.path.join(self.directory(cwd, 'out'), 'expected'), 'w'):
+                        pass
+                run = Run(['out'] + EGL_RUN, cwd, env=env)
+                self.assertEqual(run.status, status, run.stdout[-2000:] + run.stderr[-2000:])
+                self.assertNotIn('unbound variable', run.stderr)
+                if status == 1:
+                    record = load_record(os.path.join(cwd, 'out'))
+                    self.assertEqual(record['status'], 0)  # the program's own
+                    self.assertEqual(record['files'][2]['verdict'], 'inconsistent')
 
     def test_a_filesystem_of_whole_seconds_keeps_the_runs_files_its_own(self):
         if os.geteuid() != 0:
@@ -399,7 +424,7 @@ class RunTruthTest(ScriptTestCase):
                 self.assertEqual(done.stderr.splitlines()[-1], 'status %d' % status, done.stderr[-3000:])
                 if '--all-drivers' in options:
                     self.assertEqual(list(junit_suites(os.path.join(out, 'results.xml'))),
-                                     ['llvmpipe-device0', 'softpipe-device0', 'zink-device0'])
+                                     [driver + '-device0' for driver in run_layout.DRIVERS])
                 elif status == 0:
                     self.assertEqual(report_verdicts(os.path.join(out, 'report.html')),
                                      dict.fromkeys(STAGE_FILES, 'consistent'))
@@ -443,7 +468,7 @@ class AllDriversTest(ScriptTestCase):
     whatever the environment, and an error of the command line or the
     environment said in one line with status 2, not shown as skips."""
 
-    DRIVERS = ['llvmpipe', 'softpipe', 'zink']
+    DRIVERS = run_layout.DRIVERS
 
     def test_an_error_of_the_command_line_or_environment_is_status_2(self):
         cases = [  # the options, the environment, what the line says
@@ -780,24 +805,28 @@ class BuildTest(unittest.TestCase):
                              [])
 
     def test_only_the_run_s_own_tree_is_configured_again(self):
-        # (how the tree was made, the preset then asked for, the tests it then has, whether a note says why)
+        # (how the tree was made, the preset then asked for, the tests it then has, whether a note says why);
+        # test.sh's build/ has the tests: ./run.sh on it, whoever configured it, must not turn them off
         cases = [
             ('run', 'dev', 'ON', False),
             ('run', 'bench', 'OFF', True),
             ('bench', 'dev', 'OFF', True),
             ('by hand', 'dev', 'OFF', True),
+            ('by hand with the tests', 'run', 'ON', False),
             ('dev', 'run', 'ON', False),
         ]
         for made, asked, tests, note in cases:
             with self.subTest(made=made, asked=asked), tempfile.TemporaryDirectory() as build:
-                if made == 'by hand':
-                    subprocess.run(['cmake', '-S', ROOT, '-B', build, '-DKESTRAVA_TESTS=OFF',
+                if made.startswith('by hand'):
+                    subprocess.run(['cmake', '-S', ROOT, '-B', build,
+                                    '-DKESTRAVA_TESTS=%s' % ('ON' if made.endswith('with the tests') else 'OFF'),
                                     '-DKESTRAVA_BENCHMARKS=OFF'], check=True, stdout=subprocess.DEVNULL)
                 else:
                     self.assertEqual(kestrava_build(made, build, 'help').returncode, 0)
                 done = kestrava_build(asked, build, 'help')
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(cache_value(build, 'KESTRAVA_TESTS'), tests)
+                self.assertEqual('unit_tests' in targets_of(build), tests == 'ON')
                 self.assertEqual('it is built as it stands' in done.stderr, note, done.stderr)
 
 
@@ -819,25 +848,9 @@ class CTestPropertiesTest(unittest.TestCase):
                 self.assertGreater(properties.get('TIMEOUT', 0), 0)
                 kinds = labels & {'unit', 'gl', 'program'}
                 self.assertEqual(len(kinds), 1, labels)
-                drivers = labels & {'llvmpipe', 'softpipe', 'zink'}
+                drivers = labels & set(run_layout.DRIVERS)
                 self.assertEqual(len(drivers), 0 if kinds == {'unit'} else 1, labels)
                 self.assertEqual(labels - kinds - drivers - {'egl'}, set())
-
-
-class ExistingBuildTreeTest(unittest.TestCase):
-    def test_an_existing_build_tree_keeps_its_options(self):
-        # test.sh's build/ has the tests: ./run.sh on it must not turn them off
-        with tempfile.TemporaryDirectory() as build:
-            subprocess.run(['cmake', '-S', ROOT, '-B', build, '-DKESTRAVA_TESTS=ON', '-DKESTRAVA_BENCHMARKS=OFF'],
-                           check=True, stdout=subprocess.DEVNULL)
-            done = kestrava_build('run', build, 'help')  # as ./run.sh builds its tree
-            self.assertEqual(done.returncode, 0, done.stderr)
-            with open(os.path.join(build, 'CMakeCache.txt')) as f:
-                cache = f.read()
-            self.assertEqual(re.findall(r'(?m)^KESTRAVA_TESTS:BOOL=(.*)$', cache), ['ON'])
-            listing = subprocess.run(['cmake', '--build', build, '--target', 'help'], check=True,
-                                     stdout=subprocess.PIPE, text=True).stdout
-            self.assertIn('... unit_tests', listing.splitlines())
 
 
 class WrittenSinceTest(unittest.TestCase):
