@@ -64,74 +64,46 @@ const char *p_s_SnapshotFailure()
 	return p_s_failure;
 }
 
-namespace {
-
-/** No guard, no texture or one without a name (a failed creation: there is nothing of its own to read). */
-bool b_NothingToRead(CGLState *p_state, CGLTexture_2D *p_texture)
-{
-	// a texture without a name would read whatever OpenGL's texture 0 holds,
-	// of any size, into a buffer sized for this one
-	return !p_state || !p_texture || !p_texture->n_Id || p_texture->n_Width < 0 || p_texture->n_Height < 0;
-}
-
-/** Binds the texture and reads level 0 into p_buffer, telling *p_b_error_before (when given). */
-bool b_BindAndRead(CGLState *p_state, CGLTexture_2D *p_texture, uint32_t *p_buffer, bool *p_b_error_before)
-{
-	p_texture->Bind_Enable(p_state);
-	bool b_error_before = false;
-	const bool b_result = b_ReadBack(p_buffer, b_error_before);
-	if(p_b_error_before)
-		*p_b_error_before = b_error_before;
-	return b_result;
-}
-
-} // namespace
-
 bool b_ReadTexture(CGLState *p_state, CGLTexture_2D *p_texture, std::vector<uint32_t> &r_v_pixels,
 	bool *p_b_error_before)
 {
 	if(p_b_error_before)
 		*p_b_error_before = false;
-	if(b_NothingToRead(p_state, p_texture))
+	// a texture without a name would read whatever OpenGL's texture 0 holds,
+	// of any size, into a buffer sized for this one
+	if(!p_state || !p_texture || !p_texture->n_Id || p_texture->n_Width < 0 || p_texture->n_Height < 0)
 		return b_Fail("no texture to read");
+	// zero-filled: a readback that fills nothing (some drivers, for a
+	// texture never given data) must not keep the heap's earlier contents
 	const size_t n_pixel_num = size_t(p_texture->n_Width) * size_t(p_texture->n_Height);
 	try {
 		r_v_pixels.assign(n_pixel_num, 0); // no new block once the buffer has the size
 	} catch(const std::bad_alloc&) {
 		return b_Fail("not enough memory");
 	}
-	return b_BindAndRead(p_state, p_texture, r_v_pixels.data(), p_b_error_before);
+	p_texture->Bind_Enable(p_state);
+	bool b_error_before = false;
+	const bool b_result = b_ReadBack(r_v_pixels.data(), b_error_before);
+	if(p_b_error_before)
+		*p_b_error_before = b_error_before;
+	return b_result;
 }
 
 bool b_SaveTextureTGA(CGLState *p_state, const char *p_s_filename, CGLTexture_2D *p_texture,
 	bool *p_b_error_before, std::vector<uint32_t> *p_v_pixels)
 {
-	if(p_b_error_before)
-		*p_b_error_before = false;
-	if(b_NothingToRead(p_state, p_texture))
-		return b_Fail("no texture to read");
+	std::vector<uint32_t> v_pixels;
+	std::vector<uint32_t> &r_v_pixels = (p_v_pixels)? *p_v_pixels : v_pixels;
+	if(!b_ReadTexture(p_state, p_texture, r_v_pixels, p_b_error_before))
+		return false;
 	TImage t_image;
 	t_image.n_channel_bits = 8;
 	t_image.b_grey = false;
 	t_image.b_alpha = true;
 	t_image.n_width = p_texture->n_Width;
 	t_image.n_height = p_texture->n_Height;
-	const size_t n_pixel_num = size_t(t_image.n_width) * size_t(t_image.n_height);
-	// zero-filled: a readback that fills nothing (some drivers, for a
-	// texture never given data) must not write the heap's earlier contents
-	t_image.p_buffer = new(std::nothrow) uint32_t[n_pixel_num]();
-	if(!t_image.p_buffer)
-		return b_Fail("not enough memory");
-	bool b_result = b_BindAndRead(p_state, p_texture, t_image.p_buffer, p_b_error_before);
-	if(b_result && !(b_result = b_WriteTGA(p_s_filename, &t_image)))
-		b_Fail(std::strerror(errno));
-	if(b_result && p_v_pixels) {
-		try {
-			p_v_pixels->assign(t_image.p_buffer, t_image.p_buffer + n_pixel_num);
-		} catch(const std::bad_alloc&) {
-			b_result = b_Fail("not enough memory");
-		}
-	}
-	delete[] t_image.p_buffer;
-	return b_result;
+	t_image.p_buffer = r_v_pixels.data();
+	if(!b_WriteTGA(p_s_filename, &t_image))
+		return b_Fail(std::strerror(errno));
+	return true;
 }

@@ -29,10 +29,11 @@ bool b_SaveTextureTGA(CGLState *p_state, const char *p_s_filename, CGLTexture_2D
 
 /**
  * The readback of b_SaveTextureTGA without the file: level 0 into the
- * caller's buffer of n_pixel_num pixels (resized, zero-filled, to the
- * texture's size), with the same calls, the same errors and the same
- * reasons after a failure (p_s_SnapshotFailure). b_SaveTextureTGA with
- * p_v_pixels gives a copy of the pixels it wrote to compare with later.
+ * caller's buffer r_v_pixels (resized, zero-filled, to the texture's size),
+ * with the same calls, the same errors and the same reasons after a failure
+ * (p_s_SnapshotFailure). b_SaveTextureTGA reads through it, into
+ * *p_v_pixels when given, which then keeps the pixels it wrote to compare
+ * with later.
  */
 bool b_ReadTexture(CGLState *p_state, CGLTexture_2D *p_texture, std::vector<uint32_t> &r_v_pixels,
 	bool *p_b_error_before = nullptr);

@@ -1,7 +1,7 @@
 // The names in a test's directory, for the tests that check what a run or a
 // writer left there.
-#ifndef KESTRAVA_TESTS_DIRECTORYNAMES_H
-#define KESTRAVA_TESTS_DIRECTORYNAMES_H
+#ifndef KESTRAVA_TESTS_SUPPORT_DIRECTORYNAMES_H
+#define KESTRAVA_TESTS_SUPPORT_DIRECTORYNAMES_H
 
 #include <dirent.h>
 
@@ -25,4 +25,4 @@ inline std::vector<std::string> v_DirectoryNames(const std::string &s_dir)
 	return v_names;
 }
 
-#endif // KESTRAVA_TESTS_DIRECTORYNAMES_H
+#endif // KESTRAVA_TESTS_SUPPORT_DIRECTORYNAMES_H

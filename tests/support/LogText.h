@@ -1,6 +1,6 @@
 // The info logs that the shader layers hand out, as the tests compare them.
-#ifndef KESTRAVA_TESTS_LOGTEXT_H
-#define KESTRAVA_TESTS_LOGTEXT_H
+#ifndef KESTRAVA_TESTS_SUPPORT_LOGTEXT_H
+#define KESTRAVA_TESTS_SUPPORT_LOGTEXT_H
 
 #include <string>
 
@@ -17,4 +17,4 @@ inline std::string s_TakeLog(char *&r_p_s_log)
 
 } // namespace testlog
 
-#endif // KESTRAVA_TESTS_LOGTEXT_H
+#endif // KESTRAVA_TESTS_SUPPORT_LOGTEXT_H

@@ -1,6 +1,6 @@
 // Removal of a test's temporary directory tree, for the tests that make one.
-#ifndef KESTRAVA_TESTS_REMOVETREE_H
-#define KESTRAVA_TESTS_REMOVETREE_H
+#ifndef KESTRAVA_TESTS_SUPPORT_REMOVETREE_H
+#define KESTRAVA_TESTS_SUPPORT_REMOVETREE_H
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -33,4 +33,4 @@ inline void RemoveTree(const std::string &s_dir)
 	rmdir(s_dir.c_str());
 }
 
-#endif // KESTRAVA_TESTS_REMOVETREE_H
+#endif // KESTRAVA_TESTS_SUPPORT_REMOVETREE_H

@@ -3,8 +3,8 @@
 // driver that cannot load lets Mesa fall back to another one silently, and
 // the run must then fail rather than test the wrong driver. The shell
 // scripts' check is kestrava_renderer_is in scripts/common.sh: the same rule.
-#ifndef KESTRAVA_TESTS_RENDERERCHECK_H
-#define KESTRAVA_TESTS_RENDERERCHECK_H
+#ifndef KESTRAVA_TESTS_SUPPORT_RENDERERCHECK_H
+#define KESTRAVA_TESTS_SUPPORT_RENDERERCHECK_H
 
 #include <cstring>
 #include <string>
@@ -22,4 +22,4 @@ inline bool b_RendererIs(const char *p_s_driver, const char *p_s_renderer)
 	return std::string(p_s_renderer, std::strcspn(p_s_renderer, " (,")) == p_s_driver;
 }
 
-#endif // KESTRAVA_TESTS_RENDERERCHECK_H
+#endif // KESTRAVA_TESTS_SUPPORT_RENDERERCHECK_H

@@ -1,8 +1,8 @@
 // What the benchmark run prints on standard output and writes into its
 // working directory, in the run's order: one list of each for every test of
 // the run or of its stages that expects the run (or its beginning).
-#ifndef KESTRAVA_TESTS_RUNOUTPUT_H
-#define KESTRAVA_TESTS_RUNOUTPUT_H
+#ifndef KESTRAVA_TESTS_SUPPORT_RUNOUTPUT_H
+#define KESTRAVA_TESTS_SUPPORT_RUNOUTPUT_H
 
 #include "run/RunLayout.h"
 
@@ -32,4 +32,4 @@ inline bool b_IsConsistentStateLine(const std::string &s_line)
 	return s_number[0] != '0' && s_number.find_first_not_of("0123456789") == std::string::npos;
 }
 
-#endif // KESTRAVA_TESTS_RUNOUTPUT_H
+#endif // KESTRAVA_TESTS_SUPPORT_RUNOUTPUT_H

@@ -1,8 +1,8 @@
 // Texture levels read back on real OpenGL, and the mipmap relation between
 // level 0 and level 1, for the tests that check what a stage uploaded or
 // rendered.
-#ifndef KESTRAVA_TESTS_GL_TEXTURELEVEL_H
-#define KESTRAVA_TESTS_GL_TEXTURELEVEL_H
+#ifndef KESTRAVA_TESTS_SUPPORT_TEXTURELEVEL_H
+#define KESTRAVA_TESTS_SUPPORT_TEXTURELEVEL_H
 
 #include <GL/gl.h>
 
@@ -35,4 +35,4 @@ std::vector<unsigned char> v_ReadTextureLevel(CGLState *p_guard, CGLTexture_2D &
 size_t n_OffTheBoxAverage(const std::vector<unsigned char> &r_v_level0, int n_width0,
 	const std::vector<unsigned char> &r_v_level1, int n_tolerance);
 
-#endif // KESTRAVA_TESTS_GL_TEXTURELEVEL_H
+#endif // KESTRAVA_TESTS_SUPPORT_TEXTURELEVEL_H

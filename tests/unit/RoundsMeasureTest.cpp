@@ -5,6 +5,7 @@
 #include "program/stages/MemoryFigures.h"
 #include "program/stages/RoundImages.h"
 #include "program/stages/RoundOutput.h"
+#include "program/stages/RoundsJSON.h"
 
 #include <gtest/gtest.h>
 
@@ -139,12 +140,6 @@ TEST(RoundsMeasure, ImageComparisonCountsPixelsAndGivesTheFirst)
 	EXPECT_EQ(12u, t_CompareImages(v_first, std::vector<uint32_t>(4 * 2, 0xff00ff00u), 4).n_pixel_num);
 }
 
-} // namespace
-
-#include "program/stages/RoundsJSON.h"
-
-namespace {
-
 TEST(RoundsMeasure, RecordSectionKeepsEveryRoundOrBucketsUnderTenMegabytes)
 {
 	const struct {
@@ -180,10 +175,6 @@ TEST(RoundsMeasure, RecordSectionKeepsEveryRoundOrBucketsUnderTenMegabytes)
 		EXPECT_EQ(123456789012 + 7 + 1000000, n_max) << r_case.n_rounds;
 	}
 }
-
-} // namespace
-
-namespace {
 
 TEST(RoundsMeasure, TimeMedianWithinTwoPercentAndTheTimesSeen)
 {
