@@ -133,7 +133,7 @@ def glut_note(record):
 # the page's own rules, after the base style of every page
 # --- the rounds (kestrava-bench --rounds N, docs/rounds.md) ---
 # The figures the program judges, as its record keys them and as a reader reads them.
-ROUND_FIGURES = (('heap', 'heap'), ('resident', 'resident set'))
+ROUND_FIGURES = rounds_module.MEMORY_FIGURES
 STAGE_LABELS = (('textures', 'textures'), ('clock', 'clock'),
                 ('multiple_render_target', 'multiple render target'), ('box_filter', 'box filter'))
 MIB = 1024.0 * 1024.0

@@ -11,6 +11,9 @@ NOT_JUDGED = 'not judged'
 # Below this many rounds the program judges no growth (its record says only
 # that it did not judge; this gives the reason on the pages).
 LEAST_JUDGED_ROUNDS = 10
+# The memory figures the program judges per round: (its key in the rounds'
+# verdicts, the label the pages and the JUnit reasons give it).
+MEMORY_FIGURES = (('heap', 'heap'), ('resident', 'resident set'))
 
 
 def rounds_of(record):
@@ -42,8 +45,7 @@ def rounds_cells(record):
     message = failure.get('message') or ''
     total, done = rounds.get('rounds') or 0, rounds.get('rounds_done') or 0
     verdicts = rounds.get('verdicts') if isinstance(rounds.get('verdicts'), dict) else {}
-    figures = [(name, verdicts.get(key)) for name, key in (('heap', 'heap'), ('resident set', 'resident'))
-               if isinstance(verdicts.get(key), dict)]
+    figures = [(name, verdicts.get(key)) for key, name in MEMORY_FIGURES if isinstance(verdicts.get(key), dict)]
     if failure.get('kind') == 'growth':
         memory = ('failed', message)
     elif done < total:
