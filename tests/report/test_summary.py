@@ -377,6 +377,13 @@ class SummaryTest(unittest.TestCase):
                 self.assertEqual(page.heads, heads)
                 self.assertEqual([s.name for s in junit], heads)
                 self.assertEqual([s.hostname for s in junit], list(machines))
+        # one run given twice: nothing tells the two apart but their place
+        run = self.write('twice/llvmpipe', record('llvmpipe'))
+        done, out = self.summary('--as-recorded', run, run)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        page, junit = self.read(out)
+        self.assertEqual(page.heads, ['llvmpipe #1', 'llvmpipe #2'])
+        self.assertEqual([s.name for s in junit], page.heads)
 
     def test_hostile_text_keeps_the_files_well_formed(self):
         hostile = 'a\x00b\x1bc\x7f ]]> </system-out> <script>x</script> &'

@@ -307,23 +307,23 @@ def name_columns(runs):
     when the runs come from several machines, and where that is still shared
     (one machine's runs twice, CI hosts that report one hostname), the run's
     directory as given, and last its place."""
+    def sharing_labels():
+        seen = {}
+        for run in runs:
+            seen.setdefault(run.label, []).append(run)
+        return seen.values()
+
     machines = {run.machine for run in runs}
     for run in runs:
         run.label = '%s/%s' % (run.machine, run.name) if len(machines) > 1 else run.name
     for tell in (lambda run, same: os.path.basename(os.path.normpath(run.directory)),
                  lambda run, same: os.path.relpath(run.directory, os.path.commonpath(
                      [os.path.abspath(r.directory) for r in same]))):
-        seen = {}
-        for run in runs:
-            seen.setdefault(run.label, []).append(run)
-        for same in seen.values():
+        for same in sharing_labels():
             if len(same) > 1 and len({tell(run, same) for run in same}) == len(same):
                 for run in same:
                     run.label += ' (%s)' % shown(tell(run, same))
-    seen = {}
-    for run in runs:
-        seen.setdefault(run.label, []).append(run)
-    for same in seen.values():
+    for same in sharing_labels():
         if len(same) > 1:
             for place, run in enumerate(same, 1):
                 run.label += ' #%d' % place
