@@ -17,6 +17,8 @@ import tempfile
 from .text import shown
 
 RESULTS_NAME = 'results.json'
+# the run's page beside it (report.py writes it, the summary links to it)
+REPORT_NAME = 'report.html'
 FORMAT = 1
 VERDICTS = ('consistent', 'inconsistent', 'missing', 'left')
 LEFT_REASON = 'left from an earlier run'

@@ -26,7 +26,7 @@ import shlex
 import sys
 
 from . import filter_refusal, results, rounds as rounds_module, tga2png
-from .record import LEFT_REASON, ResultsError, load, write_atomically
+from .record import LEFT_REASON, REPORT_NAME, ResultsError, load, write_atomically
 from .page import html_page
 from .text import escape, say, shown
 
@@ -414,7 +414,7 @@ def main(argv):
     parser = argparse.ArgumentParser(prog='report.py', description='Writes DIR/report.html of a run.')
     parser.add_argument('dir', metavar='DIR', help='the run\'s directory, holding results.json')
     directory = parser.parse_args(argv[1:]).dir
-    target = os.path.join(directory, 'report.html')
+    target = os.path.join(directory, REPORT_NAME)
     try:
         run = load(directory)
         write_atomically(target, render(directory, run))

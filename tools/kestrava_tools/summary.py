@@ -551,7 +551,7 @@ def column_head(run, out):
 
 def link(run, out, row=None):
     """A relative URL of the run's report (bytes that are not UTF-8 percent-encoded, as a browser reads them)."""
-    target = urllib.parse.quote(os.fsencode(os.path.relpath(os.path.join(run.directory, 'report.html'), out)))
+    target = urllib.parse.quote(os.fsencode(os.path.relpath(os.path.join(run.directory, records.REPORT_NAME), out)))
     return target + '#' + row if row in records.file_names(run.record) else target
 
 
