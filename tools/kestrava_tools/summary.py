@@ -65,8 +65,9 @@ from .page import frame
 from .text import escape, say, shown
 
 STATUS_ROW = 'exit status'
-# What each outcome counts as: a pass, a failure, or neither (skipped).
-PASSES = ('consistent', 'passed', 'complete')
+# What each outcome counts as: a pass (as for the expected results), a
+# failure, or neither (skipped).
+PASSES = expectations.PASSES
 FAILURES = ('inconsistent', 'failed', 'stopped', 'unknown')
 # The JUnit file's logs (standard output and error of every run) share this
 # many characters, at most PER_LOG_MOST and at least PER_LOG_LEAST per log:
@@ -123,7 +124,7 @@ class Run:
     def outcome(self, row):
         """(outcome, reason) of a row, None when the run has no such row; every
         row of a driver that is not available is "not available", with why."""
-        return self.cells.get(row) if self.available else ('not available', self.record.get('why'))
+        return self.cells.get(row) if self.available else (expectations.SKIPPED, self.record.get('why'))
 
 
 class Column:
@@ -420,7 +421,8 @@ def judgement(run, row, changes, all_unavailable=False):
 
 
 def cases_of(run):
-    return run.cells.items() if run.available else [('available', ('not available', run.record.get('why')))]
+    row = expectations.AVAILABLE_ROW
+    return run.cells.items() if run.available else [(row, run.outcome(row))]
 
 
 def cut(text, most):
