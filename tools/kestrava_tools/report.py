@@ -25,7 +25,7 @@ import re
 import shlex
 import sys
 
-from . import filter_refusal, results, rounds as rounds_module, tga2png
+from . import debug_rows, filter_refusal, results, rounds as rounds_module, tga2png
 from .record import LEFT_REASON, REPORT_NAME, ResultsError, load, write_atomically
 from .page import html_page
 from .text import escape, say, shown
@@ -360,8 +360,8 @@ def checks_section(record):
 
 def debug_section(record):
     """The driver's messages of --debug-output, under each stage in the run's order, errors first."""
-    debug = (record.get('program') or {}).get('debug_output')
-    if not isinstance(debug, dict):
+    debug = debug_rows.debug_of(record)
+    if debug is None:
         return ''
     messages = debug.get('messages') or []
     counted = debug.get('counted_only') or []
