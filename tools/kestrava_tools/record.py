@@ -187,12 +187,19 @@ def load(directory):
         raise ResultsError('%s: not a results record of this version: %s' % (shown(path), error)) from None
 
 
+def program_part(record, key, kind=dict):
+    """A section of the program's own record within a run's (its "rounds",
+    "debug_output", "layout", ...) when it is of KIND, else None."""
+    program = record.get('program') if isinstance(record, dict) else None
+    part = program.get(key) if isinstance(program, dict) else None
+    return part if isinstance(part, kind) else None
+
+
 def layout_files(record):
     """The run's file names in order as the program's own record gives them
     (its "layout"), or None where the record holds no such list."""
-    program = record.get('program') if isinstance(record, dict) else None
-    layout = program.get('layout') if isinstance(program, dict) else None
-    files = layout.get('files') if isinstance(layout, dict) else None
+    layout = program_part(record, 'layout')
+    files = layout.get('files') if layout is not None else None
     if isinstance(files, list) and all(isinstance(name, str) for name in files):
         return files
     return None

@@ -3,6 +3,8 @@ pages and the JUnit files judge them: two rows, the memory and the
 readbacks, each passed, failed or not judged, from the rounds' section of
 the program's record (docs/rounds-pages.md)."""
 
+from .record import program_part
+
 # The rows of the rounds' verdicts (kestrava-bench --rounds N, docs/rounds.md)
 # on the pages and in the JUnit files.
 MEMORY_ROW = 'memory'
@@ -18,9 +20,7 @@ MEMORY_FIGURES = (('heap', 'heap'), ('resident', 'resident set'))
 
 def rounds_of(record):
     """The rounds' section of the program's record (--rounds N above 1), or None."""
-    program = record.get('program') if isinstance(record, dict) else None
-    rounds = program.get('rounds') if isinstance(program, dict) else None
-    return rounds if isinstance(rounds, dict) else None
+    return program_part(record, 'rounds')
 
 
 def amount_text(value):
