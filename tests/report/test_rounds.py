@@ -84,7 +84,8 @@ class RoundsCellsTest(unittest.TestCase):
     def test_memory_and_readbacks_verdicts(self):
         cases = [
             # (what, record, memory (outcome, text in the reason), readbacks (outcome, text in the reason))
-            ('flat', rounds_record(), ('passed', 'heap +212 B per round'),
+            ('flat', rounds_record(),
+             ('passed', 'heap +212 B per round, resident set +212 B per round over rounds 5 to 12'),
              ('passed', '88 readbacks of rounds 2 to 12')),
             ('growth', rounds_record(failure=failure('growth', GROWTH), grows=('heap',)), ('failed', GROWTH),
              ('passed', 'rounds 2 to 12')),

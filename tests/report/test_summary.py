@@ -289,6 +289,12 @@ class SummaryTest(unittest.TestCase):
             ('no date', broken(lambda r: r['files'][3].update(modified='noon')), 'files[3].modified'),
             ('check of no kind', broken(lambda r: r.update(checks=[{'name': 'x', 'verdict': 'ok', 'reason': None}])),
              'checks[0].verdict'),
+            ('file verdict of no kind', broken(lambda r: r['files'][1].update(verdict='ok')), 'files[1].verdict'),
+            # the program's own record lays out the run's files: the record's must be those, in order
+            ('a file out of its place', broken(lambda r: r.update(
+                program={'layout': {'files': run_layout.FILES[1:] + run_layout.FILES[:1]}})), 'files[0].name'),
+            ('a file short of the layout', broken(lambda r: r.update(
+                program={'layout': {'files': run_layout.FILES + ['8_more.tga']}})), 'files: 8 entries'),
         ]
         good = self.write('good/llvmpipe', record('llvmpipe'))
         for name, text, field in cases:
@@ -371,6 +377,13 @@ class SummaryTest(unittest.TestCase):
                 self.assertEqual(page.heads, heads)
                 self.assertEqual([s.name for s in junit], heads)
                 self.assertEqual([s.hostname for s in junit], list(machines))
+        # one run given twice: nothing tells the two apart but their place
+        run = self.write('twice/llvmpipe', record('llvmpipe'))
+        done, out = self.summary('--as-recorded', run, run)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        page, junit = self.read(out)
+        self.assertEqual(page.heads, ['llvmpipe #1', 'llvmpipe #2'])
+        self.assertEqual([s.name for s in junit], page.heads)
 
     def test_hostile_text_keeps_the_files_well_formed(self):
         hostile = 'a\x00b\x1bc\x7f ]]> </system-out> <script>x</script> &'

@@ -16,9 +16,10 @@ SCRIPTS = os.path.join(ROOT, 'scripts')
 sys.path.insert(0, os.path.join(ROOT, 'tools'))
 from kestrava_tools import record, results  # noqa: E402
 
-# The commands of scripts/ and whether they draw images (and so need Pillow).
-COMMANDS = [('results.py', False), ('report.py', True), ('summary.py', False), ('filter_refusal.py', False),
-            ('tga2png.py', True), ('summary_scale.py', False), ('compare_verifiers.py', False)]
+# The commands of scripts/ (every Python file there) and whether they draw
+# images (and so need Pillow).
+DRAWING = ('report.py', 'tga2png.py')
+COMMANDS = [(name, name in DRAWING) for name in sorted(os.listdir(SCRIPTS)) if name.endswith('.py')]
 
 # Runs the script given as its first argument on this python with Pillow
 # not to be found, as on a python3 without python3-pil.

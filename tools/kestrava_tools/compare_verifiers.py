@@ -24,8 +24,11 @@ import sys
 import tempfile
 
 from . import ROOT
-NAMES = ['0_empty.tga', '1_empty.tga', '2_noise.tga', '3_clock.tga', '4_left.tga', '5_right.tga',
-         '6_clock_box_arbfp.tga', '7_clock_box_glsl.tga']
+
+# the run's files from their one home (run/RunLayout.h, read by run_layout.py)
+sys.path.insert(0, os.path.join(ROOT, 'run'))
+from run_layout import FILES as NAMES  # noqa: E402
+
 SIZE = 256
 HEADER = 18
 

@@ -4,6 +4,8 @@ with the run's count per severity, and a row per stage that had messages.
 A message of type error (the driver said a call failed) fails its stage's
 row and the count's; the other messages are the row's output."""
 
+from .record import program_part
+
 DEBUG_ROW = 'debug messages'
 STAGE_ROW = 'debug messages: %s'
 SEVERITIES = ('high', 'medium', 'low', 'notification')
@@ -11,9 +13,7 @@ SEVERITIES = ('high', 'medium', 'low', 'notification')
 
 def debug_of(record):
     """The debug_output section of the program's record, or None."""
-    program = record.get('program') if isinstance(record, dict) else None
-    debug = program.get('debug_output') if isinstance(program, dict) else None
-    return debug if isinstance(debug, dict) else None
+    return program_part(record, 'debug_output')
 
 
 def message_line(message, counted_only=False):

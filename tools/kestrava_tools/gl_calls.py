@@ -514,12 +514,15 @@ MARKER = 'glStringMarkerGREMEDY'
 BEFORE_STAGES = '(window and context, before the first stage)'
 
 
+def unquoted(text):
+    """A string argument as the dump prints it ("...") without its quotes."""
+    text = text or ''
+    return text[1:-1] if len(text) >= 2 and text[0] == text[-1] == '"' else text
+
+
 def mark_of(call):
     """The stage name a marker call carries, or None for any other call."""
-    if call.name != MARKER:
-        return None
-    text = arg(call, 1) or ''
-    return text[1:-1] if len(text) >= 2 and text[0] == text[-1] == '"' else text
+    return unquoted(arg(call, 1)) if call.name == MARKER else None
 
 
 def _is_marker_lookup(call):
@@ -583,8 +586,7 @@ def group_stages(calls):
 
     for call in calls:
         if call.name in PUSH_GROUP:
-            message = arg(call, 3)
-            stack.append(message[1:-1] if message.startswith('"') and message.endswith('"') else message)
+            stack.append(unquoted(arg(call, 3)))
         result.append(index(stack[-1] if stack else OUTSIDE_GROUPS))
         if call.name in POP_GROUP and stack:
             stack.pop()

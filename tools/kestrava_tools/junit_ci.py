@@ -13,6 +13,8 @@ import pickle
 import re
 import xml.etree.ElementTree as ET
 
+from .record import program_part
+
 # GitLab's default limit on a JUnit report is far above this; a few megabytes
 # still load in its test report view and in Jenkins.
 MAX_BYTES = 4 * 1024 * 1024
@@ -38,9 +40,8 @@ def _program_times(record):
     """{file: seconds} from the program's own record (its clock since the
     program started: "written": {"seconds": ...}), each file from the one
     written before it (the first from the start); None without one."""
-    program = record.get('program')
-    files = program.get('files') if isinstance(program, dict) else None
-    if not isinstance(files, list) or not files:
+    files = program_part(record, 'files', list)
+    if not files:
         return None
     times, previous = {}, 0.0
     for entry in files:

@@ -17,9 +17,15 @@ import tempfile
 from .text import shown
 
 RESULTS_NAME = 'results.json'
+# the run's page beside it (report.py writes it, the summary links to it)
+REPORT_NAME = 'report.html'
 FORMAT = 1
 VERDICTS = ('consistent', 'inconsistent', 'missing', 'left')
 LEFT_REASON = 'left from an earlier run'
+# what a file's verdict may be in a record (results.py writes "unknown" where
+# the verifier gave none), and a check's
+FILE_VERDICTS = VERDICTS + ('unknown',)
+CHECK_VERDICTS = ('passed', 'failed')
 
 TEXT = (str,)
 TEXT_OR_NONE = (str, type(None))
@@ -73,15 +79,17 @@ def _text_map(mapping, field):
         _text(value, '%s.%s' % (field, key), TEXT)
 
 
-def check(record, version, stage_files, verdicts, check_verdicts):
+def check(record):
     """Raises RecordError naming the first field of RECORD that is not of the
-    form of a record of format VERSION; returns RECORD. STAGE_FILES, the
-    run's file names in order, or None where the record gives no layout."""
+    form of a record of format FORMAT; returns RECORD. Its files are checked
+    against the run's file names as the program's own record lays them out,
+    where it does (layout_files)."""
     if not isinstance(record, dict):
         raise RecordError('the record', 'not a JSON object')
     form = _field(record, 'format', (int,))
-    if form != version:
-        raise RecordError('format', 'version %d, this summary reads version %d' % (form, version))
+    if form != FORMAT:
+        raise RecordError('format', 'version %d, this summary reads version %d' % (form, FORMAT))
+    stage_files = layout_files(record)
     available = _field(record, 'available', (bool,), required=False)
     for key in ('machine', 'driver', 'platform', 'device'):
         _field(record, key, TEXT_OR_NONE, required=available is False)
@@ -101,8 +109,8 @@ def check(record, version, stage_files, verdicts, check_verdicts):
         where = 'checks[%d].' % index
         _text(entry, where[:-1], (dict,))
         _field(entry, 'name', TEXT, where)
-        if _field(entry, 'verdict', TEXT, where) not in check_verdicts:
-            raise RecordError(where + 'verdict', 'not one of %s' % ', '.join(check_verdicts))
+        if _field(entry, 'verdict', TEXT, where) not in CHECK_VERDICTS:
+            raise RecordError(where + 'verdict', 'not one of %s' % ', '.join(CHECK_VERDICTS))
         _field(entry, 'reason', TEXT_OR_NONE, where)
     verifier = _field(record, 'verifier', (dict,))
     _field(verifier, 'status', (int, type(None)), 'verifier.')
@@ -116,8 +124,8 @@ def check(record, version, stage_files, verdicts, check_verdicts):
         name = stage_files[index] if stage_files is not None else entry.get('name')
         if _field(entry, 'name', TEXT, where) != name:
             raise RecordError(where + 'name', '%r where the run\'s file %r stands' % (entry['name'], name))
-        if _field(entry, 'verdict', TEXT, where) not in verdicts:
-            raise RecordError(where + 'verdict', 'not one of %s' % ', '.join(verdicts))
+        if _field(entry, 'verdict', TEXT, where) not in FILE_VERDICTS:
+            raise RecordError(where + 'verdict', 'not one of %s' % ', '.join(FILE_VERDICTS))
         for key in ('reason', 'expected'):
             _field(entry, key, TEXT_OR_NONE, where)
         when = _field(entry, 'modified', TEXT_OR_NONE, where)
@@ -174,17 +182,24 @@ def load(directory):
     except RecursionError:
         raise ResultsError('%s: not a results record (nested too deeply)' % shown(path)) from None
     try:
-        return check(record, FORMAT, layout_files(record), VERDICTS + ('unknown',), ('passed', 'failed'))
+        return check(record)
     except RecordError as error:
         raise ResultsError('%s: not a results record of this version: %s' % (shown(path), error)) from None
+
+
+def program_part(record, key, kind=dict):
+    """A section of the program's own record within a run's (its "rounds",
+    "debug_output", "layout", ...) when it is of KIND, else None."""
+    program = record.get('program') if isinstance(record, dict) else None
+    part = program.get(key) if isinstance(program, dict) else None
+    return part if isinstance(part, kind) else None
 
 
 def layout_files(record):
     """The run's file names in order as the program's own record gives them
     (its "layout"), or None where the record holds no such list."""
-    program = record.get('program') if isinstance(record, dict) else None
-    layout = program.get('layout') if isinstance(program, dict) else None
-    files = layout.get('files') if isinstance(layout, dict) else None
+    layout = program_part(record, 'layout')
+    files = layout.get('files') if layout is not None else None
     if isinstance(files, list) and all(isinstance(name, str) for name in files):
         return files
     return None

@@ -25,8 +25,8 @@ import re
 import shlex
 import sys
 
-from . import filter_refusal, results, rounds as rounds_module, tga2png
-from .record import LEFT_REASON, ResultsError, load, write_atomically
+from . import debug_rows, filter_refusal, results, rounds as rounds_module, tga2png
+from .record import LEFT_REASON, REPORT_NAME, ResultsError, load, write_atomically
 from .page import html_page
 from .text import escape, say, shown
 
@@ -133,7 +133,7 @@ def glut_note(record):
 # the page's own rules, after the base style of every page
 # --- the rounds (kestrava-bench --rounds N, docs/rounds.md) ---
 # The figures the program judges, as its record keys them and as a reader reads them.
-ROUND_FIGURES = (('heap', 'heap'), ('resident', 'resident set'))
+ROUND_FIGURES = rounds_module.MEMORY_FIGURES
 STAGE_LABELS = (('textures', 'textures'), ('clock', 'clock'),
                 ('multiple_render_target', 'multiple render target'), ('box_filter', 'box filter'))
 MIB = 1024.0 * 1024.0
@@ -360,8 +360,8 @@ def checks_section(record):
 
 def debug_section(record):
     """The driver's messages of --debug-output, under each stage in the run's order, errors first."""
-    debug = (record.get('program') or {}).get('debug_output')
-    if not isinstance(debug, dict):
+    debug = debug_rows.debug_of(record)
+    if debug is None:
         return ''
     messages = debug.get('messages') or []
     counted = debug.get('counted_only') or []
@@ -414,7 +414,7 @@ def main(argv):
     parser = argparse.ArgumentParser(prog='report.py', description='Writes DIR/report.html of a run.')
     parser.add_argument('dir', metavar='DIR', help='the run\'s directory, holding results.json')
     directory = parser.parse_args(argv[1:]).dir
-    target = os.path.join(directory, 'report.html')
+    target = os.path.join(directory, REPORT_NAME)
     try:
         run = load(directory)
         write_atomically(target, render(directory, run))

@@ -3,6 +3,8 @@ pages and the JUnit files judge them: two rows, the memory and the
 readbacks, each passed, failed or not judged, from the rounds' section of
 the program's record (docs/rounds-pages.md)."""
 
+from .record import program_part
+
 # The rows of the rounds' verdicts (kestrava-bench --rounds N, docs/rounds.md)
 # on the pages and in the JUnit files.
 MEMORY_ROW = 'memory'
@@ -11,13 +13,14 @@ NOT_JUDGED = 'not judged'
 # Below this many rounds the program judges no growth (its record says only
 # that it did not judge; this gives the reason on the pages).
 LEAST_JUDGED_ROUNDS = 10
+# The memory figures the program judges per round: (its key in the rounds'
+# verdicts, the label the pages and the JUnit reasons give it).
+MEMORY_FIGURES = (('heap', 'heap'), ('resident', 'resident set'))
 
 
 def rounds_of(record):
     """The rounds' section of the program's record (--rounds N above 1), or None."""
-    program = record.get('program') if isinstance(record, dict) else None
-    rounds = program.get('rounds') if isinstance(program, dict) else None
-    return rounds if isinstance(rounds, dict) else None
+    return program_part(record, 'rounds')
 
 
 def amount_text(value):
@@ -42,8 +45,7 @@ def rounds_cells(record):
     message = failure.get('message') or ''
     total, done = rounds.get('rounds') or 0, rounds.get('rounds_done') or 0
     verdicts = rounds.get('verdicts') if isinstance(rounds.get('verdicts'), dict) else {}
-    figures = [(name, verdicts.get(key)) for name, key in (('heap', 'heap'), ('resident set', 'resident'))
-               if isinstance(verdicts.get(key), dict)]
+    figures = [(name, verdicts.get(key)) for key, name in MEMORY_FIGURES if isinstance(verdicts.get(key), dict)]
     if failure.get('kind') == 'growth':
         memory = ('failed', message)
     elif done < total:

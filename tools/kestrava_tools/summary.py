@@ -65,8 +65,9 @@ from .page import frame
 from .text import escape, say, shown
 
 STATUS_ROW = 'exit status'
-# What each outcome counts as: a pass, a failure, or neither (skipped).
-PASSES = ('consistent', 'passed', 'complete')
+# What each outcome counts as: a pass (as for the expected results), a
+# failure, or neither (skipped).
+PASSES = expectations.PASSES
 FAILURES = ('inconsistent', 'failed', 'stopped', 'unknown')
 # The JUnit file's logs (standard output and error of every run) share this
 # many characters, at most PER_LOG_MOST and at least PER_LOG_LEAST per log:
@@ -123,7 +124,7 @@ class Run:
     def outcome(self, row):
         """(outcome, reason) of a row, None when the run has no such row; every
         row of a driver that is not available is "not available", with why."""
-        return self.cells.get(row) if self.available else ('not available', self.record.get('why'))
+        return self.cells.get(row) if self.available else (expectations.SKIPPED, self.record.get('why'))
 
 
 class Column:
@@ -307,23 +308,23 @@ def name_columns(runs):
     when the runs come from several machines, and where that is still shared
     (one machine's runs twice, CI hosts that report one hostname), the run's
     directory as given, and last its place."""
+    def sharing_labels():
+        seen = {}
+        for run in runs:
+            seen.setdefault(run.label, []).append(run)
+        return seen.values()
+
     machines = {run.machine for run in runs}
     for run in runs:
         run.label = '%s/%s' % (run.machine, run.name) if len(machines) > 1 else run.name
     for tell in (lambda run, same: os.path.basename(os.path.normpath(run.directory)),
                  lambda run, same: os.path.relpath(run.directory, os.path.commonpath(
                      [os.path.abspath(r.directory) for r in same]))):
-        seen = {}
-        for run in runs:
-            seen.setdefault(run.label, []).append(run)
-        for same in seen.values():
+        for same in sharing_labels():
             if len(same) > 1 and len({tell(run, same) for run in same}) == len(same):
                 for run in same:
                     run.label += ' (%s)' % shown(tell(run, same))
-    seen = {}
-    for run in runs:
-        seen.setdefault(run.label, []).append(run)
-    for same in seen.values():
+    for same in sharing_labels():
         if len(same) > 1:
             for place, run in enumerate(same, 1):
                 run.label += ' #%d' % place
@@ -420,7 +421,8 @@ def judgement(run, row, changes, all_unavailable=False):
 
 
 def cases_of(run):
-    return run.cells.items() if run.available else [('available', ('not available', run.record.get('why')))]
+    row = expectations.AVAILABLE_ROW
+    return run.cells.items() if run.available else [(row, run.outcome(row))]
 
 
 def cut(text, most):
@@ -551,7 +553,7 @@ def column_head(run, out):
 
 def link(run, out, row=None):
     """A relative URL of the run's report (bytes that are not UTF-8 percent-encoded, as a browser reads them)."""
-    target = urllib.parse.quote(os.fsencode(os.path.relpath(os.path.join(run.directory, 'report.html'), out)))
+    target = urllib.parse.quote(os.fsencode(os.path.relpath(os.path.join(run.directory, records.REPORT_NAME), out)))
     return target + '#' + row if row in records.file_names(run.record) else target
 
 
