@@ -41,7 +41,10 @@ GOOD = {
     'docs/picture.png': '',
     'run.sh': '#!/bin/sh\n',
     'scripts/run.sh': '#!/bin/sh\n# KESTRAVA_COMMENTED=1 sets nothing\n'
-                      'dir=${KESTRAVA_SH:-build}\nKESTRAVA_OWN=1\necho "${KESTRAVA_OWN:-}"\n',
+                      'dir=${KESTRAVA_SH:-build}\nKESTRAVA_OWN=1\necho "${KESTRAVA_OWN:-}"\n'
+                      # set through the scripts' own setters, which name the variable
+                      'kestrava_path_of KESTRAVA_PATH mktemp\necho "${KESTRAVA_PATH:-}"\n'
+                      'kestrava_make_dir KESTRAVA_MADE out\necho "${KESTRAVA_MADE:-}"\n',
     'src/main.cpp': 'const char *p = std::getenv("KESTRAVA_SEEN");\n'
                     'const char *q = "KESTRAVA_NO_SWITCH_";\n// KESTRAVA_HEADER_GUARD_H in a comment\n',
     'tools/tool.py': "import os\nos.environ.get('KESTRAVA_" + "PY')\n",  # split, or this file would read it

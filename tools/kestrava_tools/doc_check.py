@@ -41,7 +41,7 @@ C_LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 PYTHON_READ = re.compile(r'''environ(?:\.get\(|\[)\s*['"](KESTRAVA_\w+)['"]''')
 SHELL_READ = re.compile(r'\$\{(KESTRAVA_[A-Z0-9_]+)(?::?[-+])')
 SHELL_SET = re.compile(r'(?:^|[\s;(&|])(?:local\s+|export\s+)?(KESTRAVA_[A-Z0-9_]+)\+?='
-                       r'|kestrava_temp_dir\s+(KESTRAVA_\w+)')
+                       r'|(?:kestrava_temp_dir|kestrava_path_of|kestrava_make_dir)\s+(KESTRAVA_\w+)')
 SKIPPED_DIRECTORIES = {'.git', 'corpus', 'regressions', '__pycache__'}
 
 
