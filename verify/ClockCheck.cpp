@@ -101,15 +101,6 @@ const std::vector<unsigned char> &r_HandAreaTable()
 	return v_hand_area;
 }
 
-bool b_IsFaceGrey(const unsigned char *p_pixel)
-{
-	// 0.75 of 255 is 191.25; either neighbour is a fair rounding: a byte less
-	// 191 is 0 or 1 as an unsigned number (and no branch, for the passes over
-	// every pixel)
-	return (unsigned(p_pixel[0] - 191) <= 1) & (unsigned(p_pixel[1] - 191) <= 1) &
-		(unsigned(p_pixel[2] - 191) <= 1) & (p_pixel[3] == 0xff);
-}
-
 /** Black blended over the grey face: equal channels, not brighter than the face. */
 bool b_IsHandShade(const unsigned char *p_pixel)
 {

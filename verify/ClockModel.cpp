@@ -467,12 +467,10 @@ const std::vector<unsigned char> &r_UnderTable()
 inline bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned char *p_noise)
 {
 	// byte by byte, not memcmp (the sanitizers' builds intercept every call,
-	// 65 536 times an image), and without branches for the pass over them all;
-	// 191 or 192: a byte less 191 is 0 or 1, as an unsigned number
+	// 65 536 times an image), and without branches for the pass over them all
 	const bool b_noise = (n_under != clock_under_Face) & (p_pixel[0] == p_noise[0]) & (p_pixel[1] == p_noise[1]) &
 		(p_pixel[2] == p_noise[2]) & (p_pixel[3] == p_noise[3]);
-	const bool b_face = (n_under != clock_under_Noise) & (p_pixel[3] == 0xff) & (unsigned(p_pixel[0] - 191) <= 1) &
-		(unsigned(p_pixel[1] - 191) <= 1) & (unsigned(p_pixel[2] - 191) <= 1);
+	const bool b_face = (n_under != clock_under_Noise) & b_IsFaceGrey(p_pixel);
 	return b_noise | b_face;
 }
 
