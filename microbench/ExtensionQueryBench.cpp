@@ -4,43 +4,19 @@
 // of the plain search without the query of the string and without the
 // whole-word test.
 #include "microbench/Benchmarks.h"
+#include "microbench/ExtensionCases.h"
 #include "microbench/Pairs.h"
 #include "gl/extensions/ExtensionHandler.h"
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char *const p_s_unlisted = "GL_KESTRAVA_unlisted_extension";
-
 const char *p_s_ExtensionString()
 {
 	return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-}
-
-std::vector<std::string> v_ExtensionNames()
-{
-	std::vector<std::string> v_names;
-	if(const char *p_s_list = p_s_ExtensionString()) {
-		std::istringstream t_in(p_s_list);
-		for(std::string s_name; t_in >> s_name; )
-			v_names.push_back(s_name);
-	}
-	return v_names;
-}
-
-void TimeQuery(benchmark::State &r_state, const std::string &s_name)
-{
-	const char *p_s_name = s_name.c_str();
-	if(!CGLExtensionHandler::b_SupportedExtension(p_s_name) != (s_name == p_s_unlisted)) {
-		r_state.SkipWithError("the query gives the wrong answer");
-		return;
-	}
-	for(auto _ : r_state)
-		benchmark::DoNotOptimize(CGLExtensionHandler::b_SupportedExtension(p_s_name));
 }
 
 void TimeStrstr(benchmark::State &r_state, const std::string &s_name)
@@ -63,18 +39,12 @@ void RegisterExtensionQueryBenchmarks()
 	const std::vector<std::string> v_names = v_ExtensionNames();
 	if(v_names.empty())
 		return; // nothing to search in; the table then has no such rows
-	const std::string p_case_list[][2] = {
-		{"first", v_names.front()},
-		{"middle", v_names[v_names.size() / 2]},
-		{"last", v_names.back()},
-		{"unlisted", p_s_unlisted}
-	};
 	const std::string s_size = std::to_string(v_names.size()) + " names, " +
 		std::to_string(std::strlen(p_s_ExtensionString())) + " bytes";
-	for(const auto &r_case : p_case_list) {
-		const std::string s_name = r_case[1];
-		RegisterPair("b_SupportedExtension", r_case[0] + " " + s_name,
-			[s_name](benchmark::State &r_state) { TimeQuery(r_state, s_name); },
+	for(const TExtensionCase &r_case : v_ExtensionCases(v_names)) {
+		const std::string s_name = r_case.s_name;
+		RegisterPair("b_SupportedExtension", r_case.s_which + " " + s_name,
+			[s_name](benchmark::State &r_state) { TimeLibraryExtensionQuery(r_state, s_name); },
 			"strstr over the string (" + s_size + ")",
 			[s_name](benchmark::State &r_state) { TimeStrstr(r_state, s_name); });
 	}

@@ -18,22 +18,19 @@
 //   offers and tests every extension name, so the comparison is per entry
 //   point left loaded, reported.
 #include "microbench/Benchmarks.h"
+#include "microbench/ExtensionCases.h"
 #include "microbench/Pairs.h"
 #include "microbench/peers/Peers.h"
 #include "gl/extensions/EntryPointLists.h"
 #include "gl/extensions/ExtensionHandler.h"
 #include "gl/state/State.h"
 
-#include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 const char *const p_s_per_item_counter = "items per iteration";
 
 namespace {
-
-const char *const p_s_unlisted = "GL_KESTRAVA_unlisted_extension";
 
 #ifdef KESTRAVA_BENCH_OSG
 void TimeGuardEnableBlend(benchmark::State &r_state, CGLState *p_state)
@@ -53,18 +50,6 @@ void TimeGuardBindTexture2D(benchmark::State &r_state, CGLState *p_state, GLuint
 }
 #endif
 
-// a build without a peer leaves some of these unused
-[[maybe_unused]] void TimeLibraryQuery(benchmark::State &r_state, const std::string &s_name)
-{
-	const char *p_s_name = s_name.c_str();
-	if(!CGLExtensionHandler::b_SupportedExtension(p_s_name) != (s_name == p_s_unlisted)) {
-		r_state.SkipWithError("the query gives the wrong answer");
-		return;
-	}
-	for(auto _ : r_state)
-		benchmark::DoNotOptimize(CGLExtensionHandler::b_SupportedExtension(p_s_name));
-}
-
 #define KGL_COUNT(type, name) + 1
 const int n_gl20_entry_point_num = 0 KGL_GROUP_GL20(KGL_COUNT);
 #undef KGL_COUNT
@@ -78,17 +63,6 @@ const int n_gl20_entry_point_num = 0 KGL_GROUP_GL20(KGL_COUNT);
 	for(auto _ : r_state)
 		benchmark::DoNotOptimize(CGLExtensionHandler::n_GetGL20FuncPointers());
 	r_state.counters[p_s_per_item_counter] = n_gl20_entry_point_num;
-}
-
-std::vector<std::string> v_ExtensionNames()
-{
-	std::vector<std::string> v_names;
-	if(const char *p_s_list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS))) {
-		std::istringstream t_in(p_s_list);
-		for(std::string s_name; t_in >> s_name; )
-			v_names.push_back(s_name);
-	}
-	return v_names;
 }
 
 /** Against osg::State: the guard's redundant calls at most the peer's cost. */
@@ -122,32 +96,29 @@ void RegisterPeerBenchmarks(CGLState *p_state)
 #ifdef KESTRAVA_BENCH_GLEW
 	const bool b_glew = b_GLEWPeer_Init();
 #endif
-	if(!v_names.empty()) {
-		static std::vector<std::string> v_cases; // the names outlive the registration
-		v_cases = {v_names.front(), v_names[v_names.size() / 2], v_names.back(), p_s_unlisted};
-		const char *const p_s_which[] = {"first", "middle", "last", "unlisted"};
-		for(size_t i = 0; i < v_cases.size(); ++ i) {
-			[[maybe_unused]] const std::string &s_name = v_cases[i];
-			[[maybe_unused]] const bool b_listed = s_name != p_s_unlisted;
-			[[maybe_unused]] const std::string s_case = std::string(p_s_which[i]) + " " + s_name;
+	static std::vector<TExtensionCase> v_cases; // the names outlive the registration
+	v_cases = v_ExtensionCases(v_names);
+	for(const TExtensionCase &r_case : v_cases) {
+		[[maybe_unused]] const std::string &s_name = r_case.s_name;
+		[[maybe_unused]] const bool b_listed = s_name != p_s_unlisted_extension;
+		[[maybe_unused]] const std::string s_case = r_case.s_which + " " + s_name;
 #ifdef KESTRAVA_BENCH_EPOXY
-			RegisterPair("peer: b_SupportedExtension vs epoxy_has_gl_extension", s_case,
-				[&s_name](benchmark::State &r_state) { TimeLibraryQuery(r_state, s_name); },
-				"epoxy_has_gl_extension, asks the context each time",
-				[&s_name, b_listed](benchmark::State &r_state) {
-					TimeEpoxyHasExtension(r_state, s_name.c_str(), b_listed);
-				}, t_like_for_like_reported);
+		RegisterPair("peer: b_SupportedExtension vs epoxy_has_gl_extension", s_case,
+			[&s_name](benchmark::State &r_state) { TimeLibraryExtensionQuery(r_state, s_name); },
+			"epoxy_has_gl_extension, asks the context each time",
+			[&s_name, b_listed](benchmark::State &r_state) {
+				TimeEpoxyHasExtension(r_state, s_name.c_str(), b_listed);
+			}, t_like_for_like_reported);
 #endif
 #ifdef KESTRAVA_BENCH_GLEW
-			if(b_glew)
-				RegisterPair("peer: b_SupportedExtension vs glewIsSupported", s_case,
-					[&s_name](benchmark::State &r_state) { TimeLibraryQuery(r_state, s_name); },
-					"glewIsSupported, answers from glewInit's flags",
-					[&s_name, b_listed](benchmark::State &r_state) {
-						TimeGLEWIsSupported(r_state, s_name.c_str(), b_listed);
-					}, t_different_work_reported);
+		if(b_glew)
+			RegisterPair("peer: b_SupportedExtension vs glewIsSupported", s_case,
+				[&s_name](benchmark::State &r_state) { TimeLibraryExtensionQuery(r_state, s_name); },
+				"glewIsSupported, answers from glewInit's flags",
+				[&s_name, b_listed](benchmark::State &r_state) {
+					TimeGLEWIsSupported(r_state, s_name.c_str(), b_listed);
+				}, t_different_work_reported);
 #endif
-		}
 	}
 #ifdef KESTRAVA_BENCH_GLEW
 	if(b_glew)

@@ -18,4 +18,11 @@ const float f_mark_inner = 0.7f;
 const float f_hour_hand = 0.3f;
 const float f_minute_hand = 0.8f;
 
+/**
+ * The face is a polygon with a corner every n_face_step_degrees; the ring, a
+ * loop with one every n_ring_step_degrees.
+ */
+const int n_face_step_degrees = 15;
+const int n_ring_step_degrees = 5;
+
 #endif // KESTRAVA_RUN_CLOCKGEOMETRY_H

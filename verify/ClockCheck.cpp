@@ -83,8 +83,10 @@ const std::vector<unsigned char> &r_NearMarkTable()
 const std::vector<unsigned char> &r_HandAreaTable()
 {
 	static const std::vector<unsigned char> v_hand_area = []() {
-		// the face is a 24-gon of circumradius 0.95: its edges come to 0.95 cos 7.5 degrees
-		const float f_face_inside = f_face_radius * std::cos(7.5f * f_clock_pi / 180) - f_margin;
+		// the face is a polygon of circumradius f_face_radius: its edges come
+		// to f_face_radius times the cosine of half its step
+		const float f_half_step = float(n_face_step_degrees) / 2 * f_clock_pi / 180;
+		const float f_face_inside = f_face_radius * std::cos(f_half_step) - f_margin;
 		const unsigned char *p_near_mark = r_NearMarkTable().data();
 		std::vector<unsigned char> v_table(size_t(n_size) * n_size, 0);
 		for(int n_row = 0; n_row < n_size; ++ n_row) {
@@ -97,15 +99,6 @@ const std::vector<unsigned char> &r_HandAreaTable()
 		return v_table;
 	}();
 	return v_hand_area;
-}
-
-bool b_IsFaceGrey(const unsigned char *p_pixel)
-{
-	// 0.75 of 255 is 191.25; either neighbour is a fair rounding: a byte less
-	// 191 is 0 or 1 as an unsigned number (and no branch, for the passes over
-	// every pixel)
-	return (unsigned(p_pixel[0] - 191) <= 1) & (unsigned(p_pixel[1] - 191) <= 1) &
-		(unsigned(p_pixel[2] - 191) <= 1) & (p_pixel[3] == 0xff);
 }
 
 /** Black blended over the grey face: equal channels, not brighter than the face. */

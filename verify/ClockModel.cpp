@@ -13,8 +13,8 @@ namespace {
 const float f_pixels_per_unit = 128;
 const int n_image_size = 256;
 const int n_mark_num = 12;
-const int n_ring_vertex_num = 72;
-const int n_face_vertex_num = 24;
+const int n_ring_vertex_num = 360 / n_ring_step_degrees;
+const int n_face_vertex_num = 360 / n_face_step_degrees;
 
 /** Lines reach 2 pixels from their axis; beyond 3.5 no line of the clock can touch a pixel. */
 const float f_reach = 3.5f / f_pixels_per_unit;
@@ -267,7 +267,7 @@ float f_MeasureHand(const unsigned char *p_bgra, int n_hand, float f_direction, 
 	const float f_length = (b_minute)? f_minute_hand : f_hour_hand;
 	const float f_other_length = (b_minute)? f_hour_hand : f_minute_hand;
 	const float f_nearest = (p_f_other)? 0 : f_hour_hand + f_reach;
-	const float f_face_inside = f_face_radius * std::cos(f_Degrees(15) / 2) - f_reach;
+	const float f_face_inside = f_face_radius * std::cos(f_Degrees(n_face_step_degrees) / 2) - f_reach;
 	const float f_search = f_Degrees(n_search_degrees);
 	// every pixel the hand may cover anywhere in the search
 	const float f_tip = f_length * f_pixels_per_unit + 4;
@@ -396,7 +396,8 @@ std::vector<TClockLine> v_ClockLines(const THandDirections &r_hands)
 	v_lines.push_back(t_Line(0, 0, f_minute_hand * std::sin(r_hands.f_minute),
 		f_minute_hand * std::cos(r_hands.f_minute), 0, 0, 0, clock_part_MinuteHand, r_hands.f_minute_slack));
 	for(int j = 0; j < n_ring_vertex_num; ++ j) {
-		const float f_a0 = f_Degrees(5 * j), f_a1 = f_Degrees(5 * ((j + 1) % n_ring_vertex_num));
+		const float f_a0 = f_Degrees(n_ring_step_degrees * j),
+			f_a1 = f_Degrees(n_ring_step_degrees * ((j + 1) % n_ring_vertex_num));
 		v_lines.push_back(t_Line(f_face_radius * std::sin(f_a0), f_face_radius * std::cos(f_a0),
 			f_face_radius * std::sin(f_a1), f_face_radius * std::cos(f_a1), 0, 0, 1, clock_part_Ring));
 	}
@@ -428,12 +429,12 @@ namespace {
 int n_FaceCovers(int n_x, int n_y)
 {
 	const float f_x = f_PixelCentre(n_x), f_y = f_PixelCentre(n_y);
-	const int n_sector = int(f_Direction(f_x, f_y) / f_Degrees(15)) % n_face_vertex_num;
+	const int n_sector = int(f_Direction(f_x, f_y) / f_Degrees(n_face_step_degrees)) % n_face_vertex_num;
 	bool b_inside = true;
 	float f_nearest = 1e9f;
 	for(int n_edge = n_sector - 1; n_edge <= n_sector + 1; ++ n_edge) {
 		const int n_from = (n_edge + n_face_vertex_num) % n_face_vertex_num, n_to = (n_from + 1) % n_face_vertex_num;
-		const float f_a0 = f_Degrees(15 * n_from), f_a1 = f_Degrees(15 * n_to);
+		const float f_a0 = f_Degrees(n_face_step_degrees * n_from), f_a1 = f_Degrees(n_face_step_degrees * n_to);
 		const float f_distance = f_EdgeDistance(f_x, f_y, f_face_radius * std::sin(f_a0), f_face_radius * std::cos(f_a0),
 			f_face_radius * std::sin(f_a1), f_face_radius * std::cos(f_a1)) * f_pixels_per_unit;
 		b_inside &= f_distance > 0;
@@ -466,12 +467,10 @@ const std::vector<unsigned char> &r_UnderTable()
 inline bool b_BarePossible(int n_under, const unsigned char *p_pixel, const unsigned char *p_noise)
 {
 	// byte by byte, not memcmp (the sanitizers' builds intercept every call,
-	// 65 536 times an image), and without branches for the pass over them all;
-	// 191 or 192: a byte less 191 is 0 or 1, as an unsigned number
+	// 65 536 times an image), and without branches for the pass over them all
 	const bool b_noise = (n_under != clock_under_Face) & (p_pixel[0] == p_noise[0]) & (p_pixel[1] == p_noise[1]) &
 		(p_pixel[2] == p_noise[2]) & (p_pixel[3] == p_noise[3]);
-	const bool b_face = (n_under != clock_under_Noise) & (p_pixel[3] == 0xff) & (unsigned(p_pixel[0] - 191) <= 1) &
-		(unsigned(p_pixel[1] - 191) <= 1) & (unsigned(p_pixel[2] - 191) <= 1);
+	const bool b_face = (n_under != clock_under_Noise) & b_IsFaceGrey(p_pixel);
 	return b_noise | b_face;
 }
 
@@ -533,7 +532,7 @@ public:
 					r_pixel.n_mark_num = 1;
 				if(b_near_ring) {
 					// the chord the direction falls on and its neighbours, in the order drawn
-					const int n_chord = int(f_direction / f_Degrees(5)) % n_ring_vertex_num;
+					const int n_chord = int(f_direction / f_Degrees(n_ring_step_degrees)) % n_ring_vertex_num;
 					int p_chords[3] = {(n_chord + n_ring_vertex_num - 1) % n_ring_vertex_num, n_chord,
 						(n_chord + 1) % n_ring_vertex_num};
 					std::sort(p_chords, p_chords + 3);

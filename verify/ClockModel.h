@@ -26,6 +26,18 @@ inline float f_PixelCentre(int n_index)
 	return (float(n_index) + 0.5f) / 128 - 1;
 }
 
+/**
+ * Whether a pixel is the face's grey: 0.75 of 255 is 191.25, and either
+ * neighbour is a fair rounding, on each channel; opaque.
+ */
+inline bool b_IsFaceGrey(const unsigned char *p_pixel)
+{
+	// a byte less 191 is 0 or 1 as an unsigned number (and no branch, for
+	// the passes over every pixel)
+	return (unsigned(p_pixel[0] - 191) <= 1) & (unsigned(p_pixel[1] - 191) <= 1) &
+		(unsigned(p_pixel[2] - 191) <= 1) & (p_pixel[3] == 0xff);
+}
+
 /** What a line of the clock is, for the reasons. */
 enum {
 	clock_part_Mark,

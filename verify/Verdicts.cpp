@@ -86,10 +86,10 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 	const size_t n_file_num = r_v_names.size();
 	std::vector<TFileVerdict> v_verdicts(n_file_num);
 	// a file that has the bytes of one decoded before (one file at several
-	// names) is decoded once: its image is the same
+	// names) is decoded once: its image is the same; a file's image is null
+	// where it was not decoded
 	std::vector<TVerifyImage> v_decoded_images(n_file_num);
 	std::vector<const TVerifyImage *> v_images(n_file_num, nullptr);
-	std::vector<bool> v_decoded(n_file_num, false);
 	for(size_t i = 0; i < n_file_num; ++ i) {
 		TFileVerdict &r_verdict = v_verdicts[i];
 		r_verdict.s_name = r_v_names[i];
@@ -110,14 +110,13 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 			const TVerifyInput &r_input = p_found->second;
 			for(size_t j = 0; j < i && !v_images[i]; ++ j) {
 				const auto p_earlier = r_files.find(r_v_names[j]);
-				if(v_decoded[j] && p_earlier->second.n_Size() == r_input.n_Size() &&
+				if(v_images[j] && p_earlier->second.n_Size() == r_input.n_Size() &&
 				   p_earlier->second.v_bytes == r_input.v_bytes)
 					v_images[i] = v_images[j];
 			}
 			if(v_images[i] || b_DecodeTGA(r_input, v_decoded_images[i], r_verdict.s_reason)) {
 				if(!v_images[i])
 					v_images[i] = &v_decoded_images[i];
-				v_decoded[i] = true;
 				r_verdict.n_verdict = verdict_Consistent;
 			}
 		}
@@ -126,7 +125,7 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 	static const std::vector<float> v_no_filter;
 	const std::vector<float> *p_filtered = &v_no_filter; // the filter of the clock, computed once for both passes
 	for(size_t i = 0; i < n_file_num; ++ i) {
-		if(!v_decoded[i])
+		if(!v_images[i])
 			continue;
 		std::string &r_s_reason = v_verdicts[i].s_reason;
 		const TVerifyImage &r_image = *v_images[i];
@@ -146,7 +145,7 @@ std::vector<TFileVerdict> v_VerifyFiles(const std::map<std::string, TVerifyInput
 			b_ok = b_JudgeClock(r_image, r_files.at(r_v_names[i]), p_given_time, r_s_reason);
 		else if(p_SolidColour(i))
 			b_ok = b_CheckSolid(r_image, p_SolidColour(i), r_s_reason);
-		else if(!v_decoded[file_Clock]) {
+		else if(!v_images[file_Clock]) {
 			// a run that wrote a filtered file wrote the clock before it
 			r_s_reason = (v_verdicts[file_Clock].n_verdict == verdict_Missing)?
 				"3_clock.tga, the filter's source, is missing" :

@@ -50,7 +50,7 @@ void DrawClock(CGLState *p_guard, int n_hour, int n_minute, int n_second)
 
 	// the face writes depth at z = 0
 	glBegin(GL_POLYGON);
-	for(int n_degrees = 0; n_degrees < 360; n_degrees += 15)
+	for(int n_degrees = 0; n_degrees < 360; n_degrees += n_face_step_degrees)
 		Vertex(f_face_radius, f_Degrees(n_degrees));
 	glEnd();
 
@@ -83,7 +83,7 @@ void DrawClock(CGLState *p_guard, int n_hour, int n_minute, int n_second)
 
 	p_guard->Color3f(1, 0, 0);
 	glBegin(GL_LINE_LOOP);
-	for(int n_degrees = 0; n_degrees < 360; n_degrees += 5)
+	for(int n_degrees = 0; n_degrees < 360; n_degrees += n_ring_step_degrees)
 		Vertex(f_face_radius, f_Degrees(n_degrees));
 	glEnd();
 
