@@ -5,8 +5,9 @@
 # as many at once as there are build jobs (CMAKE_BUILD_PARALLEL_LEVEL,
 # default one per processor).
 #
-#   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh [SECONDS [TARGET...]]
 #   scripts/fuzz.sh 3600      # a campaign: an hour per target, see docs/fuzzing.md
+#   scripts/fuzz.sh 60 verify_file   # one target (the names of fuzz/corpus/)
 #
 # Each target's line gives its executions and their rate, executions a
 # second. A short run works on a temporary copy of each corpus, so the
@@ -24,8 +25,22 @@ set -u
 
 n_seconds=${1:-10}
 case $n_seconds in
-	''|*[!0-9]*|0) echo "usage: $0 [SECONDS]  (a whole number of seconds per target)" >&2; exit 2 ;;
+	''|*[!0-9]*|0) echo "usage: $0 [SECONDS [TARGET...]]  (a whole number of seconds per target)" >&2; exit 2 ;;
 esac
+[ $# -gt 0 ] && shift
+# the targets named, each one with a corpus directory; all of them by default
+targets=("$@")
+for name in "${targets[@]}"; do
+	case $name in
+		''|*/*|.*) false ;;
+		*) [ -d "$KESTRAVA_ROOT/fuzz/corpus/$name" ] ;;
+	esac || { echo "$0: no fuzz target '$name' (the targets are the names in fuzz/corpus/)" >&2; exit 2; }
+done
+if [ ${#targets[@]} -eq 0 ]; then
+	for seeds in "$KESTRAVA_ROOT"/fuzz/corpus/*/; do
+		targets+=("$(basename "$seeds")")
+	done
+fi
 build_dir=${KESTRAVA_FUZZ_BUILD:-$KESTRAVA_ROOT/build-fuzz}
 merge=${KESTRAVA_FUZZ_MERGE:-}
 [ -n "$merge" ] || { [ "$n_seconds" -ge 600 ] && merge=1 || merge=0; }
@@ -93,7 +108,7 @@ fuzz_target() {
 }
 
 # each target takes one processor: as many at once as there are build jobs
-for seeds in "$KESTRAVA_ROOT"/fuzz/corpus/*/; do
-	kestrava_spawn fuzz_target "$(basename "$seeds")"
+for name in "${targets[@]}"; do
+	kestrava_spawn fuzz_target "$name"
 done
 kestrava_spawned_wait
