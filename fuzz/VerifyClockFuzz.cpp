@@ -8,7 +8,9 @@
 // Checked: the input decodes exactly when it has a run file's header and
 // size, and its reason is the decoding's otherwise; a clock is consistent
 // exactly when it has no reason; a consistent clock's hands are directions
-// within the search around where its dark pixels lie, a turn at most.
+// within the search around where its dark pixels lie, a turn at most, and
+// the same clock with its corner pixel (the noise, which no line reaches)
+// changed by a unit is inconsistent for that pixel alone.
 #include "fuzz/FuzzCheck.h"
 #include "verify/Verify.h"
 
@@ -46,5 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 	// a first direction from atan2, then searched a few degrees either way
 	for(const float f_angle : {t_hands.f_hour_angle, t_hands.f_minute_angle})
 		FUZZ_CHECK(std::isfinite(f_angle) && f_angle > -0.25f && f_angle < 2 * 3.1415927f + 0.25f);
+	// few inputs come this far: a second judgement costs little
+	t_image.v_bgra[0] ^= 1;
+	FUZZ_CHECK(!b_CheckClock(t_image, t_NoiseImage(), s_reason));
+	FUZZ_CHECK(s_reason.rfind("1 pixels outside the face differ from the noise, first at (0, 0)", 0) == 0);
 	return 0;
 }
