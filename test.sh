@@ -50,7 +50,7 @@ run_suite() {
 
 # the Python tests of the scripts that start no X server and run no program
 # on OpenGL (the others run ./run.sh for real)
-script_tests_without_x=(ExitHandlerTest ValgrindLogTest BuildTest CTestPropertiesTest StepsTest)
+script_tests_without_x=(ExitHandlerTest ValgrindLogTest BuildTest CTestPropertiesTest StepsTest FuzzScriptTest)
 
 if [ $quick -eq 1 ]; then
 	build=$KESTRAVA_ROOT/build

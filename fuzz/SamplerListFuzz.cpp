@@ -1,14 +1,17 @@
 // Fuzzes the sampler list of shader source descriptors: the input (up to its
 // first NUL) is the list. Invariants: the entry count is the item count
 // ("|" count plus one, 0 for an empty list), entry i holds item i exactly as
-// written on unit i, a lookup finds the first entry of a name and -1 for a
-// name not listed, and the entries re-serialised give back the list, which
-// parses to the same entries. A GLSL descriptor and an assembly descriptor
+// written on unit i, a lookup finds the first entry of a name (those of the
+// first and the last sixteen items) and -1 for a name not listed, and the
+// entries re-serialised give back the list, which parses to the same
+// entries. A GLSL descriptor and an assembly descriptor
 // built from the same list carry the same entries.
 #include "fuzz/FuzzCheck.h"
 #include "gl/shaderobject/ShaderInfo.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -34,13 +37,32 @@ std::string s_Join(const std::vector<std::string> &v_names)
 	return s_list;
 }
 
+/**
+ * Lookups: a name listed is found at its first entry, a name not listed is
+ * not found. A lookup reads the list from its start, so that asking for
+ * every name would cost the square of a long list's length (a campaign's
+ * inputs grow to thousands of names and its rate fell tenfold): the names of
+ * the first and the last items are asked for, each once, and two names that
+ * are not listed, which are read against every entry.
+ */
 void CheckLookups(const THighLevelSource &r_source, const std::vector<std::string> &v_items)
 {
+	const size_t n_ends = 16;
+	std::unordered_map<std::string, size_t> t_first;
+	for(size_t i = 0; i < v_items.size(); ++ i)
+		t_first.emplace(v_items[i], i);
+	std::unordered_set<std::string> t_asked;
 	for(size_t i = 0; i < v_items.size(); ++ i) {
-		const size_t n_first = size_t(std::find(v_items.begin(), v_items.end(), v_items[i]) - v_items.begin());
-		FUZZ_CHECK(r_source.n_Find_Sampler(v_items[i].c_str()) == int(n_first));
-		const std::string s_other = v_items[i] + "#";
-		if(std::find(v_items.begin(), v_items.end(), s_other) == v_items.end())
+		if(i == n_ends && v_items.size() > 2 * n_ends)
+			i = v_items.size() - n_ends;
+		if(t_asked.insert(v_items[i]).second)
+			FUZZ_CHECK(r_source.n_Find_Sampler(v_items[i].c_str()) == int(t_first.at(v_items[i])));
+	}
+	if(v_items.empty())
+		return;
+	for(const std::string &r_s_item : {v_items.front(), v_items.back()}) {
+		const std::string s_other = r_s_item + "#";
+		if(!t_first.count(s_other))
 			FUZZ_CHECK(r_source.n_Find_Sampler(s_other.c_str()) == -1);
 	}
 }

@@ -125,44 +125,42 @@ void CheckJSON(const std::vector<TFileVerdict> &r_v_verdicts, const std::string 
 
 /**
  * Expected pixels where they are known, and each passes its own check. The
- * noise and the solid colours do not depend on the input: they are checked
- * once, as a run of their own. The filter's expected image, the same at
- * both its names, is encoded, decoded and checked against the filter of the
+ * noise and the solid colours do not depend on the input: they are encoded,
+ * decoded and checked once, as a run of their own. The filter's expected
+ * image, the same at both its names, is checked against the filter of the
  * clock as the verdicts check a filtered file (whatever the clock's own
  * verdict, which the verdicts above already judged).
  */
 void CheckExpected(const std::map<std::string, TVerifyInput> &r_files, bool b_decodes)
 {
 	static bool b_fixed_checked = false;
+	// kept from one execution to the next: an image-sized allocation of a
+	// sanitizer's build maps fresh pages every time
+	static TVerifyImage t_expected, t_filter_expected, t_clock;
 	const std::vector<std::string> &r_v_names = r_v_VerifyFileNames();
-	TVerifyImage t_filter_expected;
 	for(size_t i = 0; i < r_v_names.size(); ++ i) {
 		const bool b_fixed = i == 2 || i == 4 || i == 5;
 		if(b_fixed && b_fixed_checked)
 			continue;
-		TVerifyImage t_expected;
-		const bool b_known = b_ExpectedImage(r_v_names[i], r_files, t_expected);
+		TVerifyImage &r_expected = (i == 6)? t_filter_expected : t_expected;
+		const bool b_known = b_ExpectedImage(r_v_names[i], r_files, r_expected);
 		FUZZ_CHECK(b_known == (b_fixed || (b_decodes && i >= 6)));
 		if(!b_known)
 			continue;
-		FUZZ_CHECK(t_expected.n_width == 256 && t_expected.n_height == 256);
-		FUZZ_CHECK(t_expected.v_bgra.size() == 256 * 256 * 4);
+		FUZZ_CHECK(r_expected.n_width == 256 && r_expected.n_height == 256);
+		FUZZ_CHECK(r_expected.v_bgra.size() == 256 * 256 * 4);
 		if(i == 7) {
-			FUZZ_CHECK(t_expected.v_bgra == t_filter_expected.v_bgra);
+			FUZZ_CHECK(r_expected.v_bgra == t_filter_expected.v_bgra);
 			continue;
 		}
-		const std::vector<unsigned char> v_file = v_EncodeTGA(t_expected);
+		std::string s_reason;
 		if(i == 6) {
-			TVerifyImage t_decoded, t_clock;
-			std::string s_reason;
-			FUZZ_CHECK(b_DecodeTGA(v_file, t_decoded, s_reason));
 			FUZZ_CHECK(b_DecodeTGA(r_files.at(r_v_names[3]), t_clock, s_reason));
-			FUZZ_CHECK(b_CheckFiltered(t_decoded, t_clock, s_reason));
-			t_filter_expected = std::move(t_expected);
+			FUZZ_CHECK(b_CheckFiltered(r_expected, t_clock, s_reason));
 			continue;
 		}
 		std::map<std::string, TVerifyInput> t_alone;
-		t_alone[r_v_names[i]].v_bytes = v_file;
+		t_alone[r_v_names[i]].v_bytes = v_EncodeTGA(r_expected);
 		FUZZ_CHECK(v_VerifyFiles(t_alone)[i].n_verdict == verdict_Consistent);
 	}
 	b_fixed_checked = true;

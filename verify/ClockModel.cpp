@@ -172,13 +172,22 @@ bool b_Blends(const float p_under[4], const TClockLayer *p_layers, size_t n_laye
 		int n_begin = 0, n_end = n_step_num;
 		if(n_first + 2 == n_layer_num) // the next layer is the last: only the steps that may pass
 			GetStepsThatMayBlend(p_under, r_layer, p_layers[n_first + 1], p_pixel, f_tolerance, n_step_num, n_begin, n_end);
-		for(int i = n_begin; i <= n_end; ++ i) {
+		auto b_Step = [&](int i) {
 			const float f_a = r_layer.f_low + (r_layer.f_high - r_layer.f_low) * float(i) / float(n_step_num);
 			float p_over[4];
 			for(int n_c = 0; n_c < 3; ++ n_c)
 				p_over[n_c] = f_a * p_colour[n_c] + (1 - f_a) * p_under[n_c];
 			p_over[3] = f_a * f_a * 255 + (1 - f_a) * p_under[3];
-			if(b_Blends(p_over, p_layers, n_layer_num, n_first + 1, p_pixel, f_tolerance))
+			return b_Blends(p_over, p_layers, n_layer_num, n_first + 1, p_pixel, f_tolerance);
+		};
+		// every step once, from the middle of the range outwards: a pixel the
+		// lines can make is mostly made near the middle, and which step passes
+		// first does not change whether one does
+		int n_down = n_begin + (n_end - n_begin) / 2, n_up = n_down + 1;
+		while(n_down >= n_begin || n_up <= n_end) {
+			if(n_down >= n_begin && b_Step(n_down --))
+				return true;
+			if(n_up <= n_end && b_Step(n_up ++))
 				return true;
 		}
 		return false;

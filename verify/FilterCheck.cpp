@@ -159,12 +159,11 @@ bool b_CheckFiltered(const TVerifyImage &r_filtered, const std::vector<float> &v
 			const float f_channel = std::fabs(p_pixel[n_c] - p_filter[n_c]);
 			f_diff = (f_diff < f_channel)? f_channel : f_diff; // std::max by value, no temporary in memory
 		}
-		if(f_diff > f_tolerance)
-			++ n_bad_num;
-		if(f_diff > f_worst) {
-			f_worst = f_diff;
-			n_worst = i;
-		}
+		// without branches: selects, not jumps, in the pass over every pixel
+		n_bad_num += (f_diff > f_tolerance)? 1 : 0;
+		const bool b_worse = f_diff > f_worst;
+		f_worst = (b_worse)? f_diff : f_worst;
+		n_worst = (b_worse)? i : n_worst;
 	}
 	if(!n_bad_num)
 		return true;

@@ -203,7 +203,9 @@ bool b_ExpectedImage(const std::string &s_name, const std::map<std::string, TVer
 	if(n_file != file_ARBfp && n_file != file_GLSL)
 		return false;
 	const auto p_clock = r_files.find(r_v_VerifyFileNames()[file_Clock]);
-	TVerifyImage t_clock;
+	// decoded into a buffer kept per thread: a sanitizer's build maps fresh
+	// pages for every image-sized allocation
+	thread_local TVerifyImage t_clock;
 	std::string s_reason;
 	if(p_clock == r_files.end() || !p_clock->second.b_read_ok || !b_DecodeTGA(p_clock->second, t_clock, s_reason))
 		return false;

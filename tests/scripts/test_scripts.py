@@ -705,6 +705,28 @@ x.XCloseDisplay(display)
         self.assertEqual(run.stdout, 'kept\n', run.stderr)
 
 
+class FuzzScriptTest(unittest.TestCase):
+    """scripts/fuzz.sh refuses what it cannot run before it builds anything:
+    a typo must not cost a build of the fuzz targets, nor fuzz all of them
+    for an hour."""
+
+    def test_a_bad_count_or_target_is_refused_before_the_build(self):
+        fuzz = os.path.join(ROOT, 'scripts', 'fuzz.sh')
+        with tempfile.TemporaryDirectory() as work:
+            tree = os.path.join(work, 'build-fuzz')
+            for arguments, named in ((['5', 'nope'], "'nope'"), (['5', 'verify_file', '../corpus'], "'../corpus'"),
+                                     (['5', 'verify_file', ''], "''"), (['5', '.'], "'.'"),
+                                     (['0'], 'usage'), (['ten', 'verify_file'], 'usage')):
+                with self.subTest(arguments=arguments):
+                    done = subprocess.run([fuzz] + arguments, stdin=subprocess.DEVNULL, capture_output=True,
+                                          text=True, env=dict(os.environ, KESTRAVA_FUZZ_BUILD=tree), timeout=60)
+                    self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+                    self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                    self.assertIn(named, done.stderr)
+                    self.assertEqual(done.stdout, '')
+                    self.assertFalse(os.path.exists(tree), 'the fuzz targets were built')
+
+
 class ValgrindLogTest(unittest.TestCase):
     """valgrind.sh's verdict on a memcheck log (scripts/valgrind_log.sh): a
     lost block is the project's when a frame of its allocation stack is the
