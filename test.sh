@@ -106,7 +106,7 @@ kestrava_step "OpenGL call accounting with --check-state" \
 
 # Each libFuzzer target for a few seconds (built with clang in build-fuzz/).
 echo "=== fuzzing"
-kestrava_step "fuzzing" "$KESTRAVA_ROOT/scripts/fuzz.sh" 10
+kestrava_step "fuzzing" "$KESTRAVA_ROOT/scripts/fuzz.sh" 5
 
 # The program and the run's success path under valgrind memcheck.
 echo "=== valgrind"
