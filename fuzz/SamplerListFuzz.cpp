@@ -1,10 +1,10 @@
 // Fuzzes the sampler list of shader source descriptors: the input (up to its
-// first NUL) is the list. Invariants: the entry count is the item count
-// ("|" count plus one, 0 for an empty list), entry i holds item i exactly as
-// written on unit i, a lookup finds the first entry of a name (those of the
-// first and the last sixteen items) and -1 for a name not listed, and the
-// entries re-serialised give back the list, which parses to the same
-// entries. A GLSL descriptor and an assembly descriptor
+// first NUL, and its first 512 bytes) is the list. Invariants: the entry
+// count is the item count ("|" count plus one, 0 for an empty list), entry i
+// holds item i exactly as written on unit i, a lookup finds the first entry
+// of a name (those of the first and the last sixteen items) and -1 for a
+// name not listed, and the entries re-serialised give back the list, which
+// parses to the same entries. A GLSL descriptor and an assembly descriptor
 // built from the same list carry the same entries.
 #include "fuzz/FuzzCheck.h"
 #include "gl/shaderobject/ShaderInfo.h"
@@ -71,7 +71,11 @@ void CheckLookups(const THighLevelSource &r_source, const std::vector<std::strin
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 {
-	const std::string s_list = fuzz::s_Text(p_data, n_size);
+	// at most 512 bytes, some 250 names, far more than any shader's
+	// samplers: each name costs a few allocations, and a campaign's inputs
+	// grow to libFuzzer's 4 096 bytes, thousands of names, at a few hundred
+	// executions a second
+	const std::string s_list = fuzz::s_Text(p_data, std::min(n_size, size_t(512)));
 	const std::vector<std::string> v_items = fuzz::v_Items(s_list);
 	FUZZ_CHECK(n_Count_Items(s_list.c_str(), '|') == int(v_items.size()));
 

@@ -240,7 +240,10 @@ kestrava_start_x() {
 		for i in $(seq 1 100); do
 			[ -e "/tmp/.X11-unix/X$n" ] && break
 			kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null || break
-			sleep 0.1
+			# a builtin's wait, not sleep's: a SIGINT that comes as sleep
+			# ends by itself is taken by bash for one its child handled,
+			# and lost (under load this let a Ctrl-C go by unseen)
+			read -r -t 0.1 <> <(:)
 		done
 		# a server that is running but not listening yet is no display
 		if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null; then
