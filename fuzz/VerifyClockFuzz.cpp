@@ -15,14 +15,6 @@
 #include "verify/Verify.h"
 
 #include <cmath>
-#include <cstring>
-
-namespace {
-
-const unsigned char p_header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 32, 0x20};
-const size_t n_file_size = 18 + 256 * 256 * 4;
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 {
@@ -34,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 	t_input.v_bytes.assign(p_data, p_data + n_size);
 	std::string s_reason;
 	const bool b_decodes = b_DecodeTGA(t_input, t_image, s_reason);
-	const bool b_header = n_size >= sizeof(p_header) && !std::memcmp(p_data, p_header, sizeof(p_header));
-	FUZZ_CHECK(b_decodes == (b_header && n_size == n_file_size));
+	FUZZ_CHECK(b_decodes == (fuzz::b_HasRunHeader(p_data, n_size) && n_size == fuzz::n_run_file_size));
 	FUZZ_CHECK(b_decodes == s_reason.empty());
 	if(!b_decodes)
 		return 0;

@@ -19,8 +19,6 @@
 
 namespace {
 
-const unsigned char p_header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 32, 0x20};
-const size_t n_file_size = 18 + 256 * 256 * 4;
 
 /** A directory whose eight names are one file; removed at exit. */
 struct TRunDirectory {
@@ -174,10 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 	t_dir.Write(p_data, n_size);
 	const std::map<std::string, TVerifyInput> t_files = t_ReadRunFiles(t_dir.s_dir);
 	CheckRead(t_files, p_data, n_size);
-	const bool b_header = n_size >= sizeof(p_header) && !std::memcmp(p_data, p_header, sizeof(p_header));
-	const bool b_decodes = b_header && n_size == n_file_size;
+	const bool b_header = fuzz::b_HasRunHeader(p_data, n_size);
+	const bool b_decodes = b_header && n_size == fuzz::n_run_file_size;
 	const std::vector<TFileVerdict> v_verdicts = v_VerifyFiles(t_files);
-	const bool b_zero = b_decodes && std::all_of(p_data + sizeof(p_header), p_data + n_size,
+	const bool b_zero = b_decodes && std::all_of(p_data + fuzz::n_run_header_size, p_data + n_size,
 		[](uint8_t n_byte) { return n_byte == 0; });
 	CheckVerdicts(v_verdicts, b_header, b_decodes, b_zero, n_size);
 	CheckJSON(v_verdicts, t_dir.s_dir);
