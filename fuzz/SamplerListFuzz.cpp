@@ -10,31 +10,35 @@
 #include "gl/shaderobject/ShaderInfo.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> v_Entries(const THighLevelSource &r_source)
+/** The descriptor's entries are the items, in order, each on its own unit. */
+void CheckEntries(const THighLevelSource &r_source, const std::vector<std::string> &v_items)
 {
-	FUZZ_CHECK(r_source.n_SamplerNum >= 0);
+	FUZZ_CHECK(r_source.n_SamplerNum == int(v_items.size()));
 	FUZZ_CHECK((r_source.n_SamplerNum == 0) == (r_source.p_Samplers == nullptr));
-	std::vector<std::string> v_names;
 	for(int i = 0; i < r_source.n_SamplerNum; ++ i) {
 		FUZZ_CHECK(r_source.p_Samplers[i].p_s_Name != nullptr);
 		FUZZ_CHECK(r_source.p_Samplers[i].n_Index == i);
-		v_names.push_back(r_source.p_Samplers[i].p_s_Name);
+		FUZZ_CHECK(v_items[i] == r_source.p_Samplers[i].p_s_Name);
 	}
-	return v_names;
 }
 
 std::string s_Join(const std::vector<std::string> &v_names)
 {
 	std::string s_list;
 	for(size_t i = 0; i < v_names.size(); ++ i)
-		s_list += ((i)? "|" : "") + v_names[i];
+		(s_list += ((i)? "|" : "")) += v_names[i];
 	return s_list;
+}
+
+/** The index of the first item that is the name, or -1. */
+int n_First(const std::vector<std::string> &v_items, const std::string &r_s_name)
+{
+	const auto p_found = std::find(v_items.begin(), v_items.end(), r_s_name);
+	return (p_found == v_items.end())? -1 : int(p_found - v_items.begin());
 }
 
 /**
@@ -42,28 +46,25 @@ std::string s_Join(const std::vector<std::string> &v_names)
  * not found. A lookup reads the list from its start, so that asking for
  * every name would cost the square of a long list's length (a campaign's
  * inputs grow to thousands of names and its rate fell tenfold): the names of
- * the first and the last items are asked for, each once, and two names that
- * are not listed, which are read against every entry.
+ * the first and the last items are asked for, and the first and the last
+ * item with "#" added, mostly not listed, so read against every entry. The
+ * expected answers are searched for in the items, not kept in a table, whose
+ * allocation per name (under ASan, with its stack) cost more than the rest of
+ * an execution together.
  */
 void CheckLookups(const THighLevelSource &r_source, const std::vector<std::string> &v_items)
 {
 	const size_t n_ends = 16;
-	std::unordered_map<std::string, size_t> t_first;
-	for(size_t i = 0; i < v_items.size(); ++ i)
-		t_first.emplace(v_items[i], i);
-	std::unordered_set<std::string> t_asked;
 	for(size_t i = 0; i < v_items.size(); ++ i) {
 		if(i == n_ends && v_items.size() > 2 * n_ends)
 			i = v_items.size() - n_ends;
-		if(t_asked.insert(v_items[i]).second)
-			FUZZ_CHECK(r_source.n_Find_Sampler(v_items[i].c_str()) == int(t_first.at(v_items[i])));
+		FUZZ_CHECK(r_source.n_Find_Sampler(v_items[i].c_str()) == n_First(v_items, v_items[i]));
 	}
 	if(v_items.empty())
 		return;
 	for(const std::string &r_s_item : {v_items.front(), v_items.back()}) {
 		const std::string s_other = r_s_item + "#";
-		if(!t_first.count(s_other))
-			FUZZ_CHECK(r_source.n_Find_Sampler(s_other.c_str()) == -1);
+		FUZZ_CHECK(r_source.n_Find_Sampler(s_other.c_str()) == n_First(v_items, s_other));
 	}
 }
 
@@ -81,20 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 
 	THighLevelSource t_source("source", s_list.c_str());
 	FUZZ_CHECK(t_source.p_s_Source && std::string(t_source.p_s_Source) == "source");
-	const std::vector<std::string> v_entries = v_Entries(t_source);
-	FUZZ_CHECK(v_entries == v_items);
+	CheckEntries(t_source, v_items);
 	CheckLookups(t_source, v_items);
 
 	// round trip: the entries written out again are the list, and read the same
-	const std::string s_again = s_Join(v_entries);
+	// (the entries are the items, as checked above)
+	const std::string s_again = s_Join(v_items);
 	FUZZ_CHECK(s_again == s_list);
 	THighLevelSource t_again("source", s_again.c_str());
-	FUZZ_CHECK(v_Entries(t_again) == v_entries);
+	CheckEntries(t_again, v_items);
 
 	const CGLShaderInfo t_glsl("name", 1, "source", s_list.c_str());
 	const CGLShaderInfo t_arb("name", 1, "source", "v_pix:l:0", s_list.c_str());
 	FUZZ_CHECK(t_glsl.p_HighLevel && !t_glsl.p_LowLevel && t_arb.p_LowLevel && !t_arb.p_HighLevel);
-	FUZZ_CHECK(v_Entries(*t_glsl.p_HighLevel) == v_items);
-	FUZZ_CHECK(v_Entries(*t_arb.p_LowLevel) == v_items);
+	CheckEntries(*t_glsl.p_HighLevel, v_items);
+	CheckEntries(*t_arb.p_LowLevel, v_items);
 	return 0;
 }
