@@ -73,9 +73,9 @@ void CheckLookups(const THighLevelSource &r_source, const std::vector<std::strin
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 {
 	// at most 512 bytes, some 250 names, far more than any shader's
-	// samplers: each name costs a few allocations, and a campaign's inputs
-	// grow to libFuzzer's 4 096 bytes, thousands of names, at a few hundred
-	// executions a second
+	// samplers: each name costs an allocation in each of the four
+	// descriptors below, and a campaign's inputs would grow to libFuzzer's
+	// 4 096 bytes, thousands of names
 	const std::string s_list = fuzz::s_Text(p_data, std::min(n_size, size_t(512)));
 	const std::vector<std::string> v_items = fuzz::v_Items(s_list);
 	FUZZ_CHECK(n_Count_Items(s_list.c_str(), '|') == int(v_items.size()));
@@ -85,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t n_size)
 	CheckEntries(t_source, v_items);
 	CheckLookups(t_source, v_items);
 
-	// round trip: the entries written out again are the list, and read the same
-	// (the entries are the items, as checked above)
+	// round trip: the entries, which are the items (checked above), written
+	// out again are the list, so the split the checks rely on loses nothing;
+	// and the list read a second time gives the same entries, so no parse
+	// keeps state for the next
 	const std::string s_again = s_Join(v_items);
 	FUZZ_CHECK(s_again == s_list);
 	THighLevelSource t_again("source", s_again.c_str());

@@ -221,6 +221,14 @@ kestrava_install_packages() {
 	apt-get update -qq >/dev/null && apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# A tenth of a second's wait in a polling loop, in a builtin (read -t on a
+# pipe that stays open) rather than sleep: a SIGINT that comes as sleep ends
+# by itself is taken by bash for one its child handled, and lost (under load
+# this once let a Ctrl-C go by unseen while the X server started).
+kestrava_nap() {
+	read -r -t 0.1 <> <(:) || : # the timeout is the wait, not a failure
+}
+
 # Starts Xvfb on a free display when DISPLAY is not set; the server stops
 # when the calling script exits, whatever the way, also while it starts.
 kestrava_start_x() {
@@ -240,10 +248,7 @@ kestrava_start_x() {
 		for i in $(seq 1 100); do
 			[ -e "/tmp/.X11-unix/X$n" ] && break
 			kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null || break
-			# a builtin's wait, not sleep's: a SIGINT that comes as sleep
-			# ends by itself is taken by bash for one its child handled,
-			# and lost (under load this let a Ctrl-C go by unseen)
-			read -r -t 0.1 <> <(:)
+			kestrava_nap
 		done
 		# a server that is running but not listening yet is no display
 		if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$KESTRAVA_XVFB_PID" 2>/dev/null; then
@@ -339,7 +344,7 @@ kestrava_spawn() {
 			[ -e "$output.status" ] || running=$((running + 1))
 		done
 		[ $running -lt "$(kestrava_jobs)" ] && break
-		sleep 0.1
+		kestrava_nap
 	done
 	output=$KESTRAVA_SPAWN_DIR/${#KESTRAVA_SPAWNED[@]}
 	KESTRAVA_SPAWNED+=("$output")

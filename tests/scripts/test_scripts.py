@@ -618,7 +618,7 @@ class ExitHandlerTest(unittest.TestCase):
         # and the scripts' temporary directory (kestrava_temp_dir), made in TMPDIR, goes with all it holds
         script = ('. "$1"; kestrava_at_exit touch "$2/first"; kestrava_at_exit touch "$2/second"; '
                   'kestrava_temp_dir scratch test && touch "$scratch/file" && echo "$scratch"; '
-                  'echo ready; [ "$3" = exit ] && exit 3; while :; do sleep 0.05; done')
+                  'echo ready; [ "$3" = exit ] && exit 3; while :; do kestrava_nap; done')
         for how in ['exit', signal.SIGHUP, signal.SIGINT, signal.SIGPIPE, signal.SIGTERM]:
             with self.subTest(how=str(how)), tempfile.TemporaryDirectory() as work:
                 process = subprocess.Popen(['bash', '-c', script, 'bash', COMMON, work, str(how)],
@@ -635,6 +635,17 @@ class ExitHandlerTest(unittest.TestCase):
                 self.assertEqual(process.wait(timeout=30), 3 if how == 'exit' else -how)
                 process.stdout.close()
                 self.assertEqual(sorted(os.listdir(work)), ['first', 'second'])
+
+    def test_a_nap_waits(self):
+        # the polling loops' wait (kestrava_nap, read -t): a tenth of a second
+        # each time, not a loop that spins, as it would on a pipe that is
+        # closed at once; and a wait that ran out is no failure
+        script = '. "$1"; for i in 1 2 3 4 5 6 7 8 9 10; do kestrava_nap || exit 1; done'
+        start = time.monotonic()
+        run = subprocess.run(['bash', '-c', script, 'bash', COMMON], stdin=subprocess.DEVNULL,
+                             capture_output=True, text=True, timeout=60)
+        self.assertGreaterEqual(time.monotonic() - start, 0.9)
+        self.assertEqual(run.returncode, 0, run.stderr)
 
 
 class StartXTest(unittest.TestCase):
