@@ -18,12 +18,16 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
 from junitparser import Failure, JUnitXml
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+from kestrava_tools.expectations import RERUN_NAME  # noqa: E402
+
 TOOL = os.path.join(ROOT, 'scripts', 'ci_local.sh')
 SMALL = ['--variable', 'KESTRAVA_DRIVERS=llvmpipe']
 JOB_LINE = re.compile(r'^\s*(PASS|FAIL|WARN)\s+(\S.*?)\s*$')
@@ -162,19 +166,33 @@ class PipelineTest(unittest.TestCase):
                                                 'results.json')))
 
     def test_an_image_changed_in_an_artifact_fails_the_summary_job_alone(self):
-        project = self.planted('tampered')
-        image = artifact(project, 'run', 'results', 'egl-*', 'llvmpipe-device0', '2_noise.tga')
-        with open(image, 'r+b') as f:
-            f.seek(18 + 4 * 1000)
-            pixel = f.read(4)
-            f.seek(18 + 4 * 1000)
-            f.write(bytes(255 - b for b in pixel))
-        status, output, jobs = pipeline(project, 'summary')
-        self.assertNotEqual(status, 0)
-        self.assertEqual(jobs, {'summary': 'FAIL'}, output[-3000:])
-        self.assertRegex(output, r'summary +> failed: llvmpipe-device0: 2_noise\.tga \(inconsistent')
-        self.assertIn(('llvmpipe-device0', '2_noise.tga'), self.failing_cases(project))
-        self.assertNotIn('llvmpipe', {suite for suite, _ in self.failing_cases(project)})
+        # A run job runs a driver once more when a result was not as expected
+        # (a memory figure of a loaded runner, say), and a cell that differs
+        # between the two runs is a flake, not a failure: so the image is
+        # changed in the run and in its rerun alike, with the rerun the clean
+        # pipeline happened to make or without one, and with one made here.
+        for name, rerun in (('as left', False), ('made twice', True)):
+            with self.subTest(name):
+                project = self.planted('tampered ' + name)
+                run = artifact(project, 'run', 'results', 'egl-*', 'llvmpipe-device0')
+                made = os.path.join(run, RERUN_NAME)
+                if rerun and not os.path.isdir(made):
+                    kept = os.path.join(self.scratch, 'rerun of ' + name)
+                    shutil.copytree(run, kept, symlinks=True)
+                    os.rename(kept, made)
+                images = [os.path.join(where, '2_noise.tga') for where in (run, made) if os.path.isdir(where)]
+                for image in images:
+                    with open(image, 'r+b') as f:
+                        f.seek(18 + 4 * 1000)
+                        pixel = f.read(4)
+                        f.seek(18 + 4 * 1000)
+                        f.write(bytes(255 - b for b in pixel))
+                status, output, jobs = pipeline(project, 'summary')
+                self.assertNotEqual(status, 0, output[-3000:])
+                self.assertEqual(jobs, {'summary': 'FAIL'}, output[-3000:])
+                self.assertRegex(output, r'summary +> failed: llvmpipe-device0: 2_noise\.tga \(inconsistent')
+                self.assertIn(('llvmpipe-device0', '2_noise.tga'), self.failing_cases(project))
+                self.assertNotIn('llvmpipe', {suite for suite, _ in self.failing_cases(project)})
 
 
 if __name__ == '__main__':
