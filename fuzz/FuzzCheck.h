@@ -24,17 +24,18 @@
 namespace fuzz {
 
 /**
- * Whether the input starts with the header of a run's file (32-bit, 256 by
- * 256 pixels, top to bottom), written out here rather than taken from the
- * verifier, whose decoding the verifier's targets check against it; and the
- * size of such a file.
+ * The header of a run's file (32-bit, 256 by 256 pixels, top to bottom) and
+ * the size of such a file, written out here rather than taken from the
+ * verifier, whose decoding the verifier's targets check against them.
  */
+const size_t n_run_header_size = 18, n_run_file_size = n_run_header_size + 256 * 256 * 4;
+
+/** Whether the input starts with the header of a run's file. */
 inline bool b_HasRunHeader(const uint8_t *p_data, size_t n_size)
 {
-	static const unsigned char p_header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 32, 0x20};
-	return n_size >= sizeof(p_header) && std::equal(p_header, p_header + sizeof(p_header), p_data);
+	static const unsigned char p_header[n_run_header_size] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 32, 0x20};
+	return n_size >= n_run_header_size && std::equal(p_header, p_header + n_run_header_size, p_data);
 }
-const size_t n_run_header_size = 18, n_run_file_size = n_run_header_size + 256 * 256 * 4;
 
 /** The input up to its first NUL (or all of it): the text a C string would hold. */
 inline std::string s_Text(const uint8_t *p_data, size_t n_size, size_t n_from = 0)

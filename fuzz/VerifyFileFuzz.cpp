@@ -19,7 +19,6 @@
 
 namespace {
 
-
 /** A directory whose eight names are one file; removed at exit. */
 struct TRunDirectory {
 	std::string s_dir, s_file;
@@ -90,7 +89,8 @@ void CheckVerdicts(const std::vector<TFileVerdict> &r_v_verdicts, bool b_header,
 		if(!b_decodes)
 			FUZZ_CHECK(r_verdict.n_verdict == verdict_Inconsistent);
 		if(b_header && !b_decodes)
-			FUZZ_CHECK(r_verdict.s_reason == "file is " + std::to_string(n_size) + " bytes, expected 262162");
+			FUZZ_CHECK(r_verdict.s_reason == "file is " + std::to_string(n_size) + " bytes, expected " +
+				std::to_string(fuzz::n_run_file_size));
 		if(!b_header)
 			FUZZ_CHECK(r_verdict.s_reason.find("header") != std::string::npos);
 		if(b_decodes && i < 2) // an empty image is consistent exactly when every pixel byte is zero

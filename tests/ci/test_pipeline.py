@@ -26,7 +26,9 @@ from junitparser import Failure, JUnitXml
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tools'))
+sys.path.insert(0, os.path.join(ROOT, 'tests', 'support'))
 from kestrava_tools.expectations import RERUN_NAME  # noqa: E402
+from tamper import tamper_pixels  # noqa: E402
 
 TOOL = os.path.join(ROOT, 'scripts', 'ci_local.sh')
 SMALL = ['--variable', 'KESTRAVA_DRIVERS=llvmpipe']
@@ -171,22 +173,18 @@ class PipelineTest(unittest.TestCase):
         # between the two runs is a flake, not a failure: so the image is
         # changed in the run and in its rerun alike, with the rerun the clean
         # pipeline happened to make or without one, and with one made here.
-        for name, rerun in (('as left', False), ('made twice', True)):
+        for name, make_rerun in (('as left', False), ('made twice', True)):
             with self.subTest(name):
                 project = self.planted('tampered ' + name)
                 run = artifact(project, 'run', 'results', 'egl-*', 'llvmpipe-device0')
-                made = os.path.join(run, RERUN_NAME)
-                if rerun and not os.path.isdir(made):
-                    kept = os.path.join(self.scratch, 'rerun of ' + name)
-                    shutil.copytree(run, kept, symlinks=True)
-                    os.rename(kept, made)
-                images = [os.path.join(where, '2_noise.tga') for where in (run, made) if os.path.isdir(where)]
-                for image in images:
-                    with open(image, 'r+b') as f:
-                        f.seek(18 + 4 * 1000)
-                        pixel = f.read(4)
-                        f.seek(18 + 4 * 1000)
-                        f.write(bytes(255 - b for b in pixel))
+                rerun = os.path.join(run, RERUN_NAME)
+                if make_rerun and not os.path.isdir(rerun):
+                    copy = os.path.join(self.scratch, 'rerun of ' + name)
+                    shutil.copytree(run, copy, symlinks=True)
+                    os.rename(copy, rerun)
+                for where in (run, rerun):
+                    if os.path.isdir(where):
+                        tamper_pixels(os.path.join(where, '2_noise.tga'), [1000])
                 status, output, jobs = pipeline(project, 'summary')
                 self.assertNotEqual(status, 0, output[-3000:])
                 self.assertEqual(jobs, {'summary': 'FAIL'}, output[-3000:])
